@@ -1,0 +1,39 @@
+// Command numbers and help contexts that the board subsystems share.
+#pragma once
+
+#include <cstdint>
+
+// The windowing layer's own commands, by number.
+constexpr uint16_t cmQuit = 1;
+constexpr uint16_t cmClose = 4;
+constexpr uint16_t cmResize = 6;
+constexpr uint16_t cmNext = 7;
+constexpr uint16_t cmPrev = 8;
+constexpr uint16_t cmOK = 10;
+constexpr uint16_t cmCancel = 11;
+
+constexpr uint16_t cmAreas = 1000;
+constexpr uint16_t cmAlpha = 1001;
+constexpr uint16_t cmSpecial = 1002;
+constexpr uint16_t cmExportAscii = 1100;
+constexpr uint16_t cmExportCsv = 1101;
+constexpr uint16_t cmExportOther = 1102;
+constexpr uint16_t cmExportBluewave = 1103;
+constexpr uint16_t cmExportAnsi = 1104;
+constexpr uint16_t cmSearchKeyword = 1200;
+constexpr uint16_t cmWelcome = 1201;
+constexpr uint16_t cmSearchModem = 1202;
+constexpr uint16_t cmSearchSoftware = 1203;
+constexpr uint16_t cmSearchNetwork = 1204;
+constexpr uint16_t cmSearchMail = 1205;
+constexpr uint16_t cmSearchFeature = 1206;
+constexpr uint16_t cmScopeAll = 1300;
+constexpr uint16_t cmScopeSelected = 1301;
+constexpr uint16_t cmSearchSelected = 1302;
+constexpr uint16_t cmMergeSelected = 1303;
+constexpr uint16_t cmInfo = 1400;
+constexpr uint16_t cmBlurb = 1401;
+
+constexpr uint16_t hcNoContext = 0;
+constexpr uint16_t hcBbsList = 1500;
+constexpr uint16_t hcDialog = 1501;

@@ -1,0 +1,83 @@
+// A record-at-a-time reader for dBASE III table files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum : uint16_t {
+    dbOk = 0,
+    dbNoMemory = 1,
+    dbFieldNotFound = 2,
+    dbAlreadyOpen = 4,
+    dbFileNotFound = 5,
+    dbShortRead = 6,
+    dbNotOpen = 7,
+    dbSeekError = 8,
+    dbOutOfRange = 10,
+};
+
+// One table file. Every operation leaves its outcome in Status; the public
+// fields are read directly by callers, as the scans compare RecNo and RecCount.
+class TDbfTable {
+public:
+    explicit TDbfTable(std::string_view fileName);  // Init
+    ~TDbfTable();                                    // Done
+    TDbfTable(const TDbfTable&) = delete;
+    TDbfTable& operator=(const TDbfTable&) = delete;
+
+    void Open();
+    void Close();
+    void GoTo(int32_t n);
+    void First();
+    void Next();
+    std::string GetField(std::string_view name);
+    bool FieldStartsWith(std::string_view name, std::string_view text);
+    bool Locate(std::string_view name, std::string_view text);
+    bool LocateNext(std::string_view name, std::string_view text);
+
+    std::string FileName;  // at most 79 characters
+    uint16_t FieldCount = 0;
+    uint16_t Status = dbOk;
+    uint8_t Deleted = 0;
+    bool IsOpen = false;
+    int32_t RecNo = 0;
+    int32_t RecCount = 0;
+
+    // Fast path for bulk loaders: resolve a field once, then read its value
+    // from each record without a name search. Lookup sets Status as the field
+    // lookup does (dbOk or dbFieldNotFound); FieldValue is the GetField text
+    // (trailing NULs and blanks removed) as a view into the record buffer, valid
+    // until the next read, and empty for a field not found or a closed table.
+    struct FieldRef {
+        uint16_t offset = 0;
+        uint8_t length = 0;
+        bool found = false;
+    };
+    FieldRef Lookup(std::string_view name);
+    std::string_view FieldValue(FieldRef field) const;
+
+private:
+    struct Impl;
+    Impl* impl_ = nullptr;
+};
+
+// Whether a regular file (or a link to one) exists at the path, found with
+// ResolveDataFile's case-insensitive rule.
+bool FileExists(std::string_view path);
+
+// Data files come from DOS media with names such as BBS.DBF: the exact path
+// wins; otherwise the single entry of its directory whose name equals the last
+// component ignoring ASCII case. Returns the path unchanged when neither exists.
+std::string ResolveDataFile(std::string_view path);
+
+// Called before the run-time error report of an operating-system failure, so
+// that the screen is restored first. The windowing layer registers it.
+using FatalCleanup = void (*)();
+void SetFatalCleanup(FatalCleanup fn);
+
+// Reports an operating-system failure on a data file (one line on stderr with
+// the file name and the system's error text) and ends the program with exit
+// code 2, after the registered cleanup.
+[[noreturn]] void RuntimeError(std::string_view fileName, int err);
