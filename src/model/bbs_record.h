@@ -50,6 +50,10 @@ int16_t ParseIndex(std::string_view text);
 // Byte-wise unsigned comparison of the names: -1, 0 or 1.
 int CompareBoardNames(const TBbsRecord& a, const TBbsRecord& b);
 
+// The same order on bare texts: at the first differing byte the smaller
+// unsigned byte sorts first; a prefix sorts before the longer text.
+int CompareNames(std::string_view a, std::string_view b);
+
 // The text cut to w characters, or blank-filled on the right up to w.
 std::string FixWidth(std::string_view text, std::size_t w);
 

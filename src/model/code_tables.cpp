@@ -1,0 +1,102 @@
+#include "model/code_tables.h"
+
+const std::array<TCodeEntry, 16> SoftwareTable = {{
+    {"P", "PCBoard"},
+    {"M", "MajorBBS"},
+    {"R", "Remote Access"},
+    {"O", "Opus"},
+    {"X", "Maximus"},
+    {"W", "Wildcat"},
+    {"B", "TPBoard"},
+    {"U", "UltraBBS"},
+    {"S", "RBBS"},
+    {"F", "Unix"},
+    {"Y", "Premium Exe"},
+    {"I", "Tri BBS"},
+    {"T", "TBBS"},
+    {"Z", "Osiris SE"},
+    {"E", "Ezcom"},
+    {"A", "Amiga"},
+}};
+
+const std::array<TCodeEntry, 5> MailDoorTable = {{
+    {"Q", "QWK"},
+    {"R", "RAX"},
+    {"O", "Silver Express"},
+    {"B", "Bluewave"},
+    {"U", "Megamail"},
+}};
+
+const std::array<TCodeEntry, 8> ModemTable = {{
+    {"HS", "US Robotics HST"},
+    {"DS", "USR Dual Standard"},
+    {"MN", "2400 MNP 5"},
+    {"24", "Generic 2400"},
+    {"V3", "CCITT V.32"},
+    {"VB", "CCITT V.32bis"},
+    {"SM", "SpeedModem"},
+    {"16", "HST DS 16.8"},
+}};
+
+const std::array<TCodeEntry, 4> NetworkTable = {{
+    {"F", "Fidonet"},
+    {"I", "ILink"},
+    {"+", "CFCNet (Christian)"},
+    {"R", "RsaNET"},
+}};
+
+const std::array<TCodeEntry, 8> FeatureTable = {{
+    {"C", "Online CD"},
+    {"\x9F", "Free BBS"},  // the code-page-437 florin sign
+    {"*", "Subs or Ratios BBS"},
+    {"$", "Subscription BBS"},
+    {"T", "Overseas Tapes"},
+    {"%", "Adult GIFs"},
+    {"N", "New BBS"},
+    {"G", "Changed BBS"},
+}};
+
+const std::array<std::string_view, 12> MonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+namespace {
+
+constexpr std::string_view kNotListed = "not listed";
+
+std::string_view Find(TCodeTable table, std::string_view code, std::string_view fallBack) {
+    for (const TCodeEntry& e : table) {
+        if (e.code == code) return e.name;
+    }
+    return fallBack;
+}
+
+}  // namespace
+
+std::string_view MonthName(int month) {
+    if (month < 1 || month > 12) return {};
+    return MonthNames[static_cast<std::size_t>(month - 1)];
+}
+
+std::string_view SoftwareName(std::string_view code) {
+    if (code.empty()) return kNotListed;
+    return Find(SoftwareTable, code.substr(0, 1), kNotListed);
+}
+
+std::string_view ModemName(std::string_view code) {
+    if (code.empty()) return kNotListed;
+    return Find(ModemTable, code.substr(0, 4), kNotListed);
+}
+
+std::string_view MailDoorName(std::string_view code) {
+    if (code.empty()) return kNotListed;
+    return Find(MailDoorTable, code.substr(0, 1), kNotListed);
+}
+
+std::string_view NetworkName(char code) {
+    return Find(NetworkTable, std::string_view(&code, 1), {});
+}
+
+std::string_view FeatureName(char code) {
+    return Find(FeatureTable, std::string_view(&code, 1), {});
+}
