@@ -58,6 +58,11 @@ public:
     FieldRef Lookup(std::string_view name);
     std::string_view FieldValue(FieldRef field) const;
 
+    // Descriptor k (from 1 to FieldCount) by position, for tools that list
+    // every column; empty name and a not-found reference outside that range.
+    std::string FieldName(uint16_t k) const;
+    FieldRef FieldAt(uint16_t k) const;
+
 private:
     struct Impl;
     Impl* impl_ = nullptr;

@@ -1,0 +1,60 @@
+// Locating data files that were copied from DOS media, where names are
+// usually upper case (BBS.DBF) while the program asks for "bbs.dbf".
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+#include "table/dbf_table.h"
+
+namespace {
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ResolveDataFile(std::string_view path) {
+    std::string exact(path);
+    struct stat st;
+    if (exact.empty() || ::stat(exact.c_str(), &st) == 0) return exact;
+
+    size_t slash = exact.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : exact.substr(0, slash + 1);
+    std::string_view last = std::string_view(exact).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (last.empty()) return exact;
+
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return exact;
+    // Several names that differ only in case: take the first in byte order, so
+    // the choice does not depend on the order the directory lists them in.
+    std::string best;
+    bool found = false;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view name(e->d_name);
+        if (!EqualIgnoringAsciiCase(name, last)) continue;
+        if (!found || name < best) {
+            best.assign(name);
+            found = true;
+        }
+    }
+    ::closedir(d);
+    if (!found) return exact;
+    return (slash == std::string::npos ? std::string() : dir) + best;
+}
+
+bool FileExists(std::string_view path) {
+    std::string resolved = ResolveDataFile(path);
+    struct stat st;
+    return !resolved.empty() && ::stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}

@@ -1,0 +1,389 @@
+// dBASE III tables are read-only to this program: the file is opened for
+// reading, and records are served from a window of the file read in large
+// blocks, so that a scan of a big table costs few system calls while every
+// status comes out as a record-at-a-time reader would give it.
+#include "table/dbf_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr size_t kNameLength = 11;
+constexpr size_t kFixedHeader = 32;
+constexpr size_t kDescriptorSize = 32;
+// A sequential scan reads this much per system call; a jump elsewhere reads a
+// smaller block so that scattered GoTo calls do not drag in megabytes.
+constexpr size_t kScanBlock = size_t{1} << 20;
+constexpr size_t kJumpBlock = size_t{16} << 10;
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t Le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Reads up to `want` bytes at `offset`; fewer only at the end of the file.
+size_t ReadAt(int fd, const std::string& path, uint8_t* buf, size_t want, int64_t offset) {
+    size_t got = 0;
+    while (got < want) {
+        ssize_t r = ::pread(fd, buf + got, want - got, static_cast<off_t>(offset + got));
+        if (r > 0) {
+            got += static_cast<size_t>(r);
+        } else if (r == 0) {
+            break;
+        } else if (errno != EINTR) {
+            RuntimeError(path, errno);
+        }
+    }
+    return got;
+}
+
+void CloseFd(int fd, const std::string& path) {
+    // On Linux the descriptor is gone even when close reports EINTR.
+    if (::close(fd) != 0 && errno != EINTR) RuntimeError(path, errno);
+}
+
+std::string_view Trimmed(const uint8_t* p, size_t n) {
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    return {reinterpret_cast<const char*>(p), n};
+}
+
+}  // namespace
+
+struct TDbfTable::Impl {
+    struct Field {
+        std::string name;
+        uint16_t offset = 0;  // inside the record, clipped to the record length
+        uint8_t length = 0;
+    };
+
+    int fd = -1;
+    std::string path;  // the file actually opened
+    int64_t fileSize = 0;
+    uint16_t headerLength = 0;
+    uint16_t recordLength = 0;
+    uint32_t headerCount = 0;  // the record count as the header states it
+    std::vector<Field> fields;
+
+    // The current record: the zero-filled buffer until a record is read, then
+    // usually a place inside the window.
+    std::unique_ptr<uint8_t[]> record;
+    const uint8_t* current = nullptr;
+
+    std::unique_ptr<uint8_t[]> window;
+    size_t windowCapacity = 0;
+    int64_t windowStart = 0;
+    size_t windowLength = 0;
+
+    const Field* Find(std::string_view name) const {
+        name = name.substr(0, kNameLength);
+        for (const Field& f : fields) {
+            if (f.name == name) return &f;
+        }
+        return nullptr;
+    }
+
+    std::string_view Value(uint16_t offset, uint8_t length) const {
+        if (offset >= recordLength) return {};
+        size_t n = length;
+        if (n > size_t{recordLength} - offset) n = size_t{recordLength} - offset;
+        return Trimmed(current + offset, n);
+    }
+
+    // The record of recordLength bytes at `offset`, or nullptr when the file
+    // ends before it does.
+    const uint8_t* Fetch(int64_t offset) {
+        const int64_t windowEnd = windowStart + static_cast<int64_t>(windowLength);
+        if (offset >= windowStart && offset + recordLength <= windowEnd) {
+            return window.get() + (offset - windowStart);
+        }
+        // The window is about to be overwritten: keep the current record, which
+        // must survive a read that fails.
+        if (current != record.get()) {
+            std::memcpy(record.get(), current, recordLength);
+            current = record.get();
+        }
+        const bool sequential = windowLength == 0 || (offset >= windowStart && offset <= windowEnd);
+        size_t want = sequential ? windowCapacity : std::min(windowCapacity, kJumpBlock);
+        if (fileSize > offset && static_cast<uint64_t>(fileSize - offset) < want) {
+            want = static_cast<size_t>(fileSize - offset);
+        }
+        if (want < recordLength) want = recordLength;
+        windowStart = offset;
+        windowLength = ReadAt(fd, path, window.get(), want, offset);
+        return windowLength >= recordLength ? window.get() : nullptr;
+    }
+};
+
+TDbfTable::TDbfTable(std::string_view fileName) {
+    FileName.assign(fileName.substr(0, 79));
+    size_t sep = FileName.find_last_of("/\\:");
+    size_t start = sep == std::string::npos ? 0 : sep + 1;
+    if (FileName.find('.', start) == std::string::npos) {
+        FileName += ".dbf";
+        if (FileName.size() > 79) FileName.resize(79);
+    }
+}
+
+TDbfTable::~TDbfTable() {
+    if (IsOpen) Close();
+}
+
+void TDbfTable::Open() {
+    if (IsOpen) {
+        Status = dbAlreadyOpen;
+        return;
+    }
+    if (!FileExists(FileName)) {
+        Status = dbFileNotFound;
+        return;
+    }
+    std::unique_ptr<Impl> t(new (std::nothrow) Impl);
+    if (!t) {
+        Status = dbNoMemory;
+        return;
+    }
+    t->path = ResolveDataFile(FileName);
+    t->fd = ::open(t->path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (t->fd < 0) {
+        // Gone between the check and the open: still just a missing file.
+        if (errno == ENOENT) {
+            Status = dbFileNotFound;
+            return;
+        }
+        RuntimeError(t->path, errno);
+    }
+    struct stat st;
+    if (::fstat(t->fd, &st) != 0) RuntimeError(t->path, errno);
+    t->fileSize = st.st_size;
+
+    auto fail = [&](uint16_t status) {
+        CloseFd(t->fd, t->path);
+        Status = status;
+    };
+
+    uint8_t fixed[kFixedHeader];
+    if (ReadAt(t->fd, t->path, fixed, kFixedHeader, 0) < kFixedHeader) return fail(dbShortRead);
+    t->headerCount = Le32(fixed + 4);
+    t->headerLength = Le16(fixed + 8);
+    t->recordLength = Le16(fixed + 10);
+
+    // Both lengths are 16-bit, so these blocks stay small whatever the header
+    // claims; the window is bounded by the file size as well.
+    std::unique_ptr<uint8_t[]> header(new (std::nothrow) uint8_t[t->headerLength + 1]);
+    t->record.reset(new (std::nothrow) uint8_t[t->recordLength + 1]());
+    int64_t body = t->fileSize - t->headerLength;
+    size_t capacity = kScanBlock;
+    if (body >= 0 && static_cast<uint64_t>(body) < capacity) capacity = static_cast<size_t>(body);
+    if (capacity < t->recordLength) capacity = t->recordLength;
+    t->windowCapacity = capacity;
+    t->window.reset(new (std::nothrow) uint8_t[capacity + 1]);
+    if (!header || !t->record || !t->window) return fail(dbNoMemory);
+
+    if (ReadAt(t->fd, t->path, header.get(), t->headerLength, 0) < t->headerLength) {
+        return fail(dbShortRead);
+    }
+
+    uint16_t fieldCount = t->headerLength < kFixedHeader + 1
+                              ? 0
+                              : static_cast<uint16_t>((t->headerLength - kFixedHeader - 1) /
+                                                      kDescriptorSize);
+    // A field's offset is 1 for the deletion byte plus the lengths before it;
+    // descriptors that claim more than the record holds are clipped to it.
+    uint32_t offset = 1;
+    t->fields.resize(fieldCount);
+    for (uint16_t k = 0; k < fieldCount; ++k) {
+        const uint8_t* d = header.get() + kFixedHeader + kDescriptorSize * k;
+        size_t n = 0;
+        while (n < kNameLength && d[n] != '\0' && d[n] != ' ') ++n;
+        Impl::Field& f = t->fields[k];
+        f.name.assign(reinterpret_cast<const char*>(d), n);
+        uint8_t length = d[16];
+        if (offset < t->recordLength) {
+            f.offset = static_cast<uint16_t>(offset);
+            f.length = static_cast<uint8_t>(std::min<uint32_t>(length, t->recordLength - offset));
+        }
+        offset += length;
+    }
+    t->current = t->record.get();
+
+    impl_ = t.release();
+    FieldCount = fieldCount;
+    RecCount = static_cast<int32_t>(impl_->headerCount);
+    Deleted = 0;
+    IsOpen = true;
+    RecNo = 1;
+    Status = dbOk;
+}
+
+void TDbfTable::Close() {
+    if (!IsOpen) {
+        Status = dbNotOpen;
+        return;
+    }
+    int fd = impl_->fd;
+    std::string path = std::move(impl_->path);
+    delete impl_;
+    impl_ = nullptr;
+    IsOpen = false;
+    CloseFd(fd, path);
+    Status = dbOk;
+}
+
+void TDbfTable::GoTo(int32_t n) {
+    if (!IsOpen) {
+        Status = dbNotOpen;
+        return;
+    }
+    if (static_cast<int64_t>(n) > static_cast<int64_t>(impl_->headerCount)) {
+        Status = dbOutOfRange;
+        return;
+    }
+    if (n == 0) n = RecNo;
+    // No record lies before the first one.
+    if (n < 1) {
+        Status = dbSeekError;
+        return;
+    }
+    // A record of length 0 lacks even its deletion byte: it cannot be read whole.
+    if (impl_->recordLength == 0) {
+        Status = dbShortRead;
+        return;
+    }
+    int64_t offset = impl_->headerLength + (static_cast<int64_t>(n) - 1) * impl_->recordLength;
+    const uint8_t* p = impl_->Fetch(offset);
+    if (p == nullptr) {
+        Status = dbShortRead;
+        return;
+    }
+    impl_->current = p;
+    Deleted = p[0];
+    RecNo = n;
+    Status = dbOk;
+}
+
+void TDbfTable::First() {
+    RecNo = 0;
+    Next();
+}
+
+void TDbfTable::Next() {
+    do {
+        if (RecNo == INT32_MAX) {
+            Status = dbOutOfRange;
+            return;
+        }
+        ++RecNo;
+        GoTo(RecNo);
+    } while (Status == dbOk && Deleted == '*');
+}
+
+std::string TDbfTable::GetField(std::string_view name) {
+    if (!IsOpen) {
+        Status = dbNotOpen;
+        return {};
+    }
+    const Impl::Field* f = impl_->Find(name);
+    if (f == nullptr) {
+        Status = dbFieldNotFound;
+        return {};
+    }
+    Status = dbOk;
+    return std::string(impl_->Value(f->offset, f->length));
+}
+
+bool TDbfTable::FieldStartsWith(std::string_view name, std::string_view text) {
+    if (!IsOpen) {
+        Status = dbNotOpen;
+        return false;
+    }
+    const Impl::Field* f = impl_->Find(name);
+    if (f == nullptr) {
+        Status = dbFieldNotFound;
+        return false;
+    }
+    Status = dbOk;
+    return impl_->Value(f->offset, f->length).starts_with(text);
+}
+
+namespace {
+
+// Scans records from, to and including the header's last, for a live one whose
+// field starts with `text`. A record that cannot be read whole ends the scan
+// with the reader's status: what lies beyond it cannot be read either.
+bool Scan(TDbfTable& t, int64_t from, uint32_t count, std::string_view name,
+          std::string_view text) {
+    TDbfTable::FieldRef f = {};
+    bool looked = false;
+    for (int64_t i = from; i <= count && i <= INT32_MAX; ++i) {
+        t.GoTo(static_cast<int32_t>(i));
+        if (t.Status != dbOk) return false;
+        if (!looked) {
+            f = t.Lookup(name);
+            looked = true;
+            if (!f.found) return false;
+        }
+        if (t.Deleted != '*' && t.FieldValue(f).starts_with(text)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TDbfTable::Locate(std::string_view name, std::string_view text) {
+    if (Status != dbOk) return false;
+    if (!IsOpen) {
+        Status = dbNotOpen;
+        return false;
+    }
+    return Scan(*this, 1, impl_->headerCount, name, text);
+}
+
+bool TDbfTable::LocateNext(std::string_view name, std::string_view text) {
+    if (Status != dbOk) return false;
+    if (!IsOpen) {
+        Status = dbNotOpen;
+        return false;
+    }
+    return Scan(*this, static_cast<int64_t>(RecNo) + 1, impl_->headerCount, name, text);
+}
+
+TDbfTable::FieldRef TDbfTable::Lookup(std::string_view name) {
+    if (!IsOpen) {
+        Status = dbNotOpen;
+        return {};
+    }
+    const Impl::Field* f = impl_->Find(name);
+    if (f == nullptr) {
+        Status = dbFieldNotFound;
+        return {};
+    }
+    Status = dbOk;
+    return {f->offset, f->length, true};
+}
+
+std::string_view TDbfTable::FieldValue(FieldRef field) const {
+    if (!IsOpen || !field.found) return {};
+    return impl_->Value(field.offset, field.length);
+}
+
+std::string TDbfTable::FieldName(uint16_t k) const {
+    if (!IsOpen || k < 1 || k > impl_->fields.size()) return {};
+    return impl_->fields[k - 1].name;
+}
+
+TDbfTable::FieldRef TDbfTable::FieldAt(uint16_t k) const {
+    if (!IsOpen || k < 1 || k > impl_->fields.size()) return {};
+    const Impl::Field& f = impl_->fields[k - 1];
+    return {f.offset, f.length, true};
+}
