@@ -1,6 +1,8 @@
-// The single entry of the export subsystem.
+// The single entry of the export subsystem, the writer protocol and the four
+// built-in writers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,8 +13,36 @@ extern bool ExportFailed;
 // The name the caller puts before " was created" / " could not be created"
 // (at most 64 characters).
 extern std::string ExportFileName;
+// Set when the last ExportList call had no boards to write: no file was made,
+// and the caller tells the user there was nothing to export instead of naming a
+// file. Cleared at the start of every ExportList call.
+extern bool ExportNothing;
 
 // Writes the boards out for an export command (1100 to 1104). Returns true
 // when the caller is to report the outcome through ExportFailed and
 // ExportFileName. Does not take ownership of the boards.
 bool ExportList(uint16_t command, const TBoardList& boards);
+
+// The text the caller shows after ExportList returned true (and ExportNothing
+// is false): the file name followed by " was created", or by " could not be
+// created" when ExportFailed is set.
+std::string ExportOutcome();
+
+// A writer is called with index 0, 1, 2, ... and each board; the call with
+// index 0 first creates the output and resets the writer's state. One more
+// call with index -1 and no board finishes the output. The index is wider than
+// a 16-bit count because whole-table lists may hold more boards than that.
+using TExportWriter = void (*)(std::ptrdiff_t index, const TBbsRecord* board);
+
+// Runs the writer over the list: clears ExportFailed, hands out the boards in
+// order while ExportFailed stays clear, then always makes the finishing call.
+void ForEachBoard(TExportWriter writer, const TBoardList& boards);
+
+// "VANO-ASC.TXT": a plain-text table grouped under area headings.
+void AsciiWriter(std::ptrdiff_t index, const TBbsRecord* board);
+// "VANO-ANS.ANS": the same grouping drawn as an ANSI colour screen.
+void AnsiWriter(std::ptrdiff_t index, const TBbsRecord* board);
+// "VANO-ASC.CSV": one comma-separated line of fixed-width fields per board.
+void CsvWriter(std::ptrdiff_t index, const TBbsRecord* board);
+// "VANO-NAM.BW": one line per sysop with a FIDO address, runs left out.
+void BluewaveWriter(std::ptrdiff_t index, const TBbsRecord* board);

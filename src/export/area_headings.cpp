@@ -1,0 +1,44 @@
+#include "export/area_headings.h"
+
+#include "model/data_dir.h"
+
+namespace {
+
+// The writers read each heading field into a scratch string of this size.
+constexpr std::size_t kScratch = 40;
+
+std::string Scratch(std::string value) {
+    if (value.size() > kScratch) value.resize(kScratch);
+    return value;
+}
+
+}  // namespace
+
+void TAreaHeadings::Open() {
+    Close();
+    table_ = std::make_unique<TDbfTable>(DataDir + "areas");
+    table_->Open();
+}
+
+void TAreaHeadings::Close() {
+    if (table_ && table_->IsOpen) table_->Close();
+    table_.reset();
+    known_.clear();
+}
+
+const TAreaHeading* TAreaHeadings::Find(std::string_view code) {
+    // Locate gives up at once when an earlier operation left a status.
+    if (!table_ || table_->Status != dbOk) return nullptr;
+    auto it = known_.find(std::string(code));
+    if (it == known_.end()) {
+        std::optional<TAreaHeading> heading;
+        if (table_->Locate("AREA_C", code)) {
+            heading.emplace();
+            heading->DESC = Scratch(table_->GetField("DESC"));
+            heading->FIDO = Scratch(table_->GetField("FIDO"));
+            heading->NARR = Scratch(table_->GetField("NARR"));
+        }
+        it = known_.emplace(std::string(code), std::move(heading)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}

@@ -1,0 +1,69 @@
+// The buffered output file of a built-in writer.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+// Lines are assembled in one large buffer and reach the system in big writes;
+// every write and the close are checked. After the first failure nothing more
+// is written: what reached the disk stays, and Failed() stays true until the
+// next Create.
+class TExportFile {
+public:
+    TExportFile() = default;
+    ~TExportFile();
+    TExportFile(const TExportFile&) = delete;
+    TExportFile& operator=(const TExportFile&) = delete;
+
+    // Creates or truncates the file; false (and Failed()) when that fails.
+    bool Create(const char* name);
+    bool IsOpen() const { return fd_ >= 0; }
+    bool Failed() const { return failed_; }
+
+    void Put(std::string_view s) {
+        if (s.size() > kBufferSize) return PutLarge(s);
+        if (!Room(s.size())) return;
+        std::memcpy(buf_.get() + len_, s.data(), s.size());
+        len_ += s.size();
+    }
+    void Put(char c) {
+        if (!Room(1)) return;
+        buf_[len_++] = c;
+    }
+    // The text cut to w bytes, or blank-filled on the right up to w: the
+    // FixWidth rule, applied in place so that no line allocates. Widths are
+    // column widths, far below the buffer size.
+    void PutFixed(std::string_view s, std::size_t w) {
+        if (!Room(w)) return;
+        const std::size_t n = s.size() < w ? s.size() : w;
+        std::memcpy(buf_.get() + len_, s.data(), n);
+        std::memset(buf_.get() + len_ + n, ' ', w - n);
+        len_ += w;
+    }
+    void EndLine() { Put(std::string_view("\r\n", 2)); }
+
+    // Writes what is buffered and closes the file; false when anything since
+    // Create failed. Does nothing for a file that is not open.
+    bool Close();
+
+private:
+    // Makes room for n (at most kBufferSize) more bytes; false once the file
+    // has failed or when it is not open.
+    bool Room(std::size_t n) {
+        if (failed_ || fd_ < 0) return false;
+        if (len_ + n <= kBufferSize) return true;
+        return Flush();
+    }
+    bool Flush();
+    bool WriteAll(const char* p, std::size_t n);
+    void PutLarge(std::string_view s);
+
+    static constexpr std::size_t kBufferSize = std::size_t{256} << 10;
+
+    int fd_ = -1;
+    bool failed_ = false;
+    std::unique_ptr<char[]> buf_;
+    std::size_t len_ = 0;
+};

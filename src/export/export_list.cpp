@@ -1,0 +1,60 @@
+#include "export/export.h"
+
+#include "model/commands.h"
+
+bool ExportFailed = false;
+std::string ExportFileName;
+bool ExportNothing = false;
+
+namespace {
+
+struct TBuiltIn {
+    uint16_t command;
+    TExportWriter writer;
+    const char* fileName;
+};
+
+constexpr TBuiltIn kBuiltIns[] = {
+    {cmExportAscii, AsciiWriter, "VANO-ASC.TXT"},
+    {cmExportCsv, CsvWriter, "VANO-ASC.CSV"},
+    {cmExportBluewave, BluewaveWriter, "VANO-NAM.BW"},
+    {cmExportAnsi, AnsiWriter, "VANO-ANS.ANS"},
+};
+
+}  // namespace
+
+void ForEachBoard(TExportWriter writer, const TBoardList& boards) {
+    ExportFailed = false;
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(boards.size());
+    for (std::ptrdiff_t i = 0; i < count && !ExportFailed; ++i) {
+        writer(i, boards[static_cast<std::size_t>(i)].get());
+    }
+    writer(-1, nullptr);
+}
+
+bool ExportList(uint16_t command, const TBoardList& boards) {
+    ExportNothing = false;
+    if (command == cmExportOther) {
+        // The export through a module chosen by the user plugs in here; until
+        // it exists the command behaves as when no module is found.
+        return false;
+    }
+    for (const TBuiltIn& b : kBuiltIns) {
+        if (b.command != command) continue;
+        if (boards.empty()) {
+            // The writers create their file with the first board: an empty
+            // list makes no file, and the caller says there was nothing.
+            ExportNothing = true;
+            ExportFailed = false;
+            ExportFileName = b.fileName;
+            return true;
+        }
+        ForEachBoard(b.writer, boards);
+        return true;
+    }
+    return false;
+}
+
+std::string ExportOutcome() {
+    return ExportFileName + (ExportFailed ? " could not be created" : " was created");
+}
