@@ -27,6 +27,8 @@ public:
         assign(s);
         return *this;
     }
+    // Without this, a literal could reach either assignment and be ambiguous.
+    FixedStr& operator=(const char* s) { return *this = std::string_view(s); }
 
     static constexpr std::size_t capacity() { return N; }
     std::size_t size() const { return len_; }

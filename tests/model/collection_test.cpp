@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board_test_util.h"
+#include "model/bbs_collection.h"
+
+namespace {
+
+std::unique_ptr<TBbsRecord> Board(std::string_view name, std::string_view number = "") {
+    auto b = std::make_unique<TBbsRecord>();
+    b->NAME = name;
+    b->NUMBER = number;
+    return b;
+}
+
+std::vector<std::string> Names(const TBbsCollection& c) {
+    std::vector<std::string> out;
+    for (const auto& b : c.Items()) out.push_back(b->NAME.str());
+    return out;
+}
+
+// Boards whose names collide often, share long prefixes (longer than any
+// shortcut key of a few bytes), use bytes above 127 and include the empty
+// name; NUMBER holds the row number so the winner of a name is visible.
+TBoardList RandomRows(std::size_t n, unsigned seed) {
+    static const std::vector<std::string> stems = {"",
+                                                   "Alpha",
+                                                   "alpha",
+                                                   "Alpha BBS",
+                                                   "Long Shared Prefix Board",
+                                                   "Long Shared Prefix Boar",
+                                                   "\x9F\xE0",
+                                                   "Z"};
+    static const std::string tail = "Aa z\xFF\x01";
+    std::mt19937 rng(seed);
+    TBoardList rows;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::string name = stems[rng() % stems.size()];
+        const std::size_t extra = rng() % 4;
+        for (std::size_t k = 0; k < extra; ++k) name += tail[rng() % tail.size()];
+        auto b = Board(name, std::to_string(i));
+        b->INDEX = static_cast<int16_t>(i);
+        b->SYSOP = "Sysop " + std::to_string(rng() % 1000);
+        rows.push_back(std::move(b));
+    }
+    return rows;
+}
+
+TBoardList CopyOf(const TBoardList& rows) {
+    TBoardList out;
+    for (const auto& b : rows) out.push_back(std::make_unique<TBbsRecord>(*b));
+    return out;
+}
+
+void ExpectSameCollection(const TBbsCollection& want, const TBbsCollection& got) {
+    ASSERT_EQ(want.Count(), got.Count());
+    for (std::size_t i = 0; i < want.Count(); ++i) {
+        ExpectSameBoard(want.At(i), got.At(i), "board " + std::to_string(i));
+    }
+}
+
+TEST(BbsCollection, SortsByBytesAndKeepsTheFirstOfAName) {
+    TBbsCollection c;
+    EXPECT_TRUE(c.Insert(Board("alpha", "1")));
+    EXPECT_TRUE(c.Insert(Board("Alpha BBS", "2")));
+    EXPECT_TRUE(c.Insert(Board("Alpha", "3")));
+    EXPECT_FALSE(c.Insert(Board("Alpha", "4")));  // same name: the newcomer is dropped
+    EXPECT_FALSE(c.Insert(Board("alpha", "5")));
+    EXPECT_TRUE(c.Insert(Board(" Blank first", "6")));
+    EXPECT_TRUE(c.Insert(Board("2600 Club", "7")));
+    EXPECT_FALSE(c.Insert(nullptr));
+
+    EXPECT_EQ(Names(c), (std::vector<std::string>{" Blank first", "2600 Club", "Alpha", "Alpha BBS",
+                                                  "alpha"}));
+    EXPECT_EQ(c.At(2).NUMBER.view(), "3");
+    EXPECT_EQ(c.At(4).NUMBER.view(), "1");
+}
+
+TEST(BbsCollection, LowerBoundAndAtRemove) {
+    TBbsCollection c;
+    for (const char* n : {"Alpha", "Alpha BBS", "Delta", "alpha"}) c.Insert(Board(n));
+
+    struct Case {
+        std::string_view name;
+        std::size_t want;
+    };
+    const Case cases[] = {{"", 0},      {"Alpha", 0},  {"Alpha ", 1}, {"Alpha BBS", 1}, {"B", 2},
+                          {"Delta", 2}, {"Delta!", 3}, {"alpha", 3},  {"\x80", 4}};
+    for (const Case& k : cases) EXPECT_EQ(c.LowerBound(k.name), k.want) << k.name;
+
+    c.AtRemove(1);
+    EXPECT_EQ(Names(c), (std::vector<std::string>{"Alpha", "Delta", "alpha"}));
+    c.AtRemove(3);  // past the end: nothing happens
+    EXPECT_EQ(c.Count(), 3u);
+    // The name is free again once its board is gone.
+    EXPECT_TRUE(c.Insert(Board("Alpha BBS")));
+    EXPECT_EQ(c.Count(), 4u);
+}
+
+TEST(BbsCollection, FromRowsEqualsInsertingOneByOne) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const TBoardList rows = RandomRows(4000, seed);
+
+        TBbsCollection byInsert;
+        for (const auto& b : rows) byInsert.Insert(std::make_unique<TBbsRecord>(*b));
+        ASSERT_LT(byInsert.Count(), rows.size() / 2) << "the fixture should hold many duplicates";
+
+        const TBbsCollection built = TBbsCollection::FromRows(CopyOf(rows));
+        ExpectSameCollection(byInsert, built);
+    }
+}
+
+TEST(BbsCollection, FromRowsOfNothingIsEmpty) {
+    EXPECT_TRUE(TBbsCollection::FromRows({}).Empty());
+}
+
+TEST(BbsCollection, MergeCopiesEqualsInsertingCopiesOneByOne) {
+    struct Case {
+        std::size_t mine;
+        std::size_t theirs;
+    };
+    // Empty on either side, a few into many, many into a few, both large.
+    const Case cases[] = {{0, 300}, {300, 0}, {2000, 5}, {5, 2000}, {1500, 1500}};
+    unsigned seed = 10;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.mine) + " + " + std::to_string(k.theirs));
+        const TBoardList mine = RandomRows(k.mine, ++seed);
+        TBoardList theirs = RandomRows(k.theirs, ++seed);
+        for (auto& b : theirs) b->NUMBER = "theirs " + b->NUMBER.str();
+
+        TBbsCollection want;
+        TBbsCollection got;
+        for (const auto& b : mine) {
+            want.Insert(std::make_unique<TBbsRecord>(*b));
+            got.Insert(std::make_unique<TBbsRecord>(*b));
+        }
+        for (const auto& b : theirs) want.Insert(std::make_unique<TBbsRecord>(*b));
+
+        got.MergeCopies(theirs);
+        ExpectSameCollection(want, got);
+        // The source list keeps its boards.
+        ASSERT_EQ(theirs.size(), k.theirs);
+        for (const auto& b : theirs) ASSERT_NE(b, nullptr);
+    }
+}
+
+TEST(BbsCollection, MergeCopiesCopiesTheBoards) {
+    TBbsCollection c;
+    c.Insert(Board("Beta", "1"));
+    TBoardList other;
+    other.push_back(Board("Alpha", "2"));
+    other.push_back(Board("Beta", "3"));
+    other.push_back(Board("Alpha", "4"));
+    c.MergeCopies(other);
+
+    EXPECT_EQ(Names(c), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(c.At(0).NUMBER.view(), "2");
+    EXPECT_EQ(c.At(1).NUMBER.view(), "1");
+    other[0]->NUMBER = "changed";
+    EXPECT_EQ(c.At(0).NUMBER.view(), "2");
+}
+
+}  // namespace
