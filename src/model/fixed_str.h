@@ -21,7 +21,8 @@ public:
 
     void assign(std::string_view s) {
         len_ = static_cast<uint8_t>(std::min(s.size(), N));
-        std::memcpy(data_, s.data(), len_);
+        // An empty view may carry a null pointer, which memcpy must not get.
+        if (len_ != 0) std::memcpy(data_, s.data(), len_);
     }
     FixedStr& operator=(std::string_view s) {
         assign(s);
