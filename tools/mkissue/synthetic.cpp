@@ -36,14 +36,14 @@ struct Area {
 };
 
 constexpr std::array<Area, 20> kAreas = {{
-    {"011", "Aldwin Metro", "Aldwin and the Reef towns", "5:7101"},
-    {"012", "Marrick", "Marrick and Northern Suburbs", "5:7102"},
-    {"013", "Eastvale", "Eastvale and the Koppies", "5:7103"},
-    {"014", "Rustfield", "Rustfield and Platinum Belt", "5:7104"},
-    {"015", "Lowmoor", "Lowmoor and the Far North", "5:7105"},
-    {"016", "Vaalmouth", "Vaalmouth Industrial Triangle", "5:7106"},
-    {"017", "Highcrest", "Highcrest Plateau", "5:7107"},
-    {"018", "Western Plains", "Western Plains and Dorpsrand", "5:7108"},
+    {"011", "Aldwin Metro", "Aldwin and the Reef towns", "5:7111"},
+    {"012", "Marrick", "Marrick and Northern Suburbs", "5:7112"},
+    {"013", "Eastvale", "Eastvale and the Koppies", "5:7113"},
+    {"014", "Rustfield", "Rustfield and Platinum Belt", "5:7114"},
+    {"015", "Lowmoor", "Lowmoor and the Far North", "5:7115"},
+    {"016", "Vaalmouth", "Vaalmouth Industrial Triangle", "5:7116"},
+    {"017", "Highcrest", "Highcrest Plateau", "5:7117"},
+    {"018", "Western Plains", "Western Plains and Dorpsrand", "5:7118"},
     {"021", "Cape Harrow", "Cape Harrow Peninsula", "5:7121"},
     {"022", "Saltbush Coast", "Saltbush Bay and West Coast", "5:7122"},
     {"023", "Vine Valleys", "Vine Valleys and Klein Oord", "5:7123"},
