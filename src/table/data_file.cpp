@@ -31,7 +31,8 @@ std::string ResolveDataFile(std::string_view path) {
 
     size_t slash = exact.rfind('/');
     std::string dir = slash == std::string::npos ? "." : exact.substr(0, slash + 1);
-    std::string_view last = std::string_view(exact).substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string_view last =
+        std::string_view(exact).substr(slash == std::string::npos ? 0 : slash + 1);
     if (last.empty()) return exact;
 
     DIR* d = ::opendir(dir.c_str());

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -25,7 +25,9 @@ constexpr size_t kDescriptorSize = 32;
 constexpr size_t kScanBlock = size_t{1} << 20;
 constexpr size_t kJumpBlock = size_t{16} << 10;
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint32_t Le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -194,10 +196,10 @@ void TDbfTable::Open() {
         return fail(dbShortRead);
     }
 
-    uint16_t fieldCount = t->headerLength < kFixedHeader + 1
-                              ? 0
-                              : static_cast<uint16_t>((t->headerLength - kFixedHeader - 1) /
-                                                      kDescriptorSize);
+    uint16_t fieldCount =
+        t->headerLength < kFixedHeader + 1
+            ? 0
+            : static_cast<uint16_t>((t->headerLength - kFixedHeader - 1) / kDescriptorSize);
     // A field's offset is 1 for the deletion byte plus the lengths before it;
     // descriptors that claim more than the record holds are clipped to it.
     uint32_t offset = 1;

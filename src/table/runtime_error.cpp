@@ -10,7 +10,9 @@ namespace {
 FatalCleanup g_cleanup = nullptr;
 }
 
-void SetFatalCleanup(FatalCleanup fn) { g_cleanup = fn; }
+void SetFatalCleanup(FatalCleanup fn) {
+    g_cleanup = fn;
+}
 
 void RuntimeError(std::string_view fileName, int err) {
     // The cleanup restores the terminal; without it the report would be lost
@@ -19,8 +21,8 @@ void RuntimeError(std::string_view fileName, int err) {
         g_cleanup = nullptr;
         fn();
     }
-    std::fprintf(stderr, "bbsview: %.*s: %s\n", static_cast<int>(fileName.size()),
-                 fileName.data(), std::strerror(err));
+    std::fprintf(stderr, "bbsview: %.*s: %s\n", static_cast<int>(fileName.size()), fileName.data(),
+                 std::strerror(err));
     std::fflush(stderr);
     std::exit(2);
 }

@@ -18,7 +18,9 @@ void PutLe32(std::string& out, size_t at, uint32_t v) {
     PutLe16(out, at + 2, v >> 16);
 }
 
-size_t HeaderLength(const std::vector<DbfField>& fields) { return 32 + 32 * fields.size() + 1; }
+size_t HeaderLength(const std::vector<DbfField>& fields) {
+    return 32 + 32 * fields.size() + 1;
+}
 
 size_t RecordLength(const std::vector<DbfField>& fields) {
     size_t n = 1;

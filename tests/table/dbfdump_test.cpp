@@ -1,0 +1,92 @@
+// dbfdump prints a table through the reader as tab-separated lines.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dbfwrite/dbf_writer.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct DumpResult {
+    std::string out;
+    int exitCode = -1;
+};
+
+// Runs dbfdump with the arguments, stdout captured and stderr in a file.
+DumpResult Dump(const std::string& args, const std::string& errFile) {
+    DumpResult r;
+    std::string cmd = std::string(DBFDUMP_PATH) + " " + args + " 2>" + errFile;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class DbfDumpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.ok());
+        const std::vector<DbfField> fields = {
+            {"NAME", 12, 'C'}, {"AREA_C", 3, 'C'}, {"INDEX", 5, 'N'}};
+        const std::vector<DbfRow> rows = {
+            {{"First BBS", "011", "5"}, false},
+            {{"Gone", "012", "10"}, true},
+            {{"  \x82t\xE9", "", "0"}, false},  // code page 437 bytes pass unchanged
+        };
+        ASSERT_TRUE(WriteDbf(dir_ / "BBS.DBF", fields, rows));
+    }
+    TempDir dir_;
+};
+
+TEST_F(DbfDumpTest, PrintsLiveRecords) {
+    DumpResult r = Dump("'" + dir_ / "bbs" + "'", dir_ / "err");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "NAME\tAREA_C\tINDEX\n"
+              "First BBS\t011\t    5\n"
+              "  \x82t\xE9\t\t    0\n");
+    EXPECT_EQ(ReadBytes(dir_ / "err"), "");
+}
+
+TEST_F(DbfDumpTest, AllAddsAFlagColumnOnEveryLine) {
+    DumpResult r = Dump("--all '" + dir_ / "bbs.dbf" + "'", dir_ / "err");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              "\tNAME\tAREA_C\tINDEX\n"
+              "\tFirst BBS\t011\t    5\n"
+              "*\tGone\t012\t   10\n"
+              "\t  \x82t\xE9\t\t    0\n");
+}
+
+TEST_F(DbfDumpTest, FailuresExitWithOneAndAMessage) {
+    struct Case {
+        std::string args;
+        std::string stdoutStart;
+    };
+    std::string truncated = ReadBytes(dir_ / "BBS.DBF");
+    truncated.resize(truncated.size() - 30);  // cuts into the last record
+    ASSERT_TRUE(WriteBytes(dir_ / "cut.dbf", truncated));
+    const Case cases[] = {
+        {"'" + dir_ / "nosuch" + "'", ""},
+        {"", ""},
+        {"--bogus '" + dir_ / "bbs" + "'", ""},
+        {"'" + dir_ / "cut" + "'", "NAME\tAREA_C\tINDEX\nFirst BBS\t011\t    5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        DumpResult r = Dump(c.args, dir_ / "err");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, c.stdoutStart);
+        EXPECT_NE(ReadBytes(dir_ / "err"), "");
+    }
+}
+
+}  // namespace
