@@ -1,0 +1,59 @@
+#include "app/board_lists.h"
+
+#include "model/board_loader.h"
+#include "model/data_dir.h"
+#include "table/dbf_table.h"
+
+std::optional<TBoardList> LoadAllBoards() {
+    TDbfTable table(DataDir + "bbs");
+    table.Open();
+    if (table.Status != dbOk) return std::nullopt;
+    TBoardList rows;
+    TBoardLoader loader(table);
+    for (table.First(); table.Status == dbOk; table.Next()) {
+        auto board = std::make_unique<TBbsRecord>();
+        loader.Load(*board);
+        rows.push_back(std::move(board));
+    }
+    table.Close();
+    return rows;
+}
+
+std::optional<TBbsCollection> LoadAlphaList() {
+    auto rows = LoadAllBoards();
+    if (!rows) return std::nullopt;
+    return TBbsCollection::FromRows(std::move(*rows));
+}
+
+std::optional<TBbsCollection> LoadAreaBoards(std::string_view areaCode) {
+    std::string code(areaCode.substr(0, 3));
+    TDbfTable table(DataDir + "bbs");
+    table.Open();
+    if (table.Status != dbOk) return std::nullopt;
+    TBoardList rows;
+    TBoardLoader loader(table);
+    for (bool found = table.Locate("AREA_C", code); found;
+         found = table.LocateNext("AREA_C", code)) {
+        auto board = std::make_unique<TBbsRecord>();
+        loader.Load(*board);
+        rows.push_back(std::move(board));
+    }
+    table.Close();
+    return TBbsCollection::FromRows(std::move(rows));
+}
+
+std::optional<std::vector<TAreaRecord>> LoadAreas() {
+    TDbfTable table(DataDir + "areas");
+    table.Open();
+    if (table.Status != dbOk) return std::nullopt;
+    std::vector<TAreaRecord> areas;
+    for (table.First(); table.Status == dbOk; table.Next()) {
+        TAreaRecord area;
+        area.AREA_C = table.GetField("AREA_C");
+        area.DESC = table.GetField("DESC");
+        area.NARR = table.GetField("NARR");
+        areas.push_back(area);
+    }
+    table.Close();
+    return areas;
+}

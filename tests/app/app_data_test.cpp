@@ -1,0 +1,141 @@
+// Start-up checks and the list loaders, on real tables in a temporary folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/board_lists.h"
+#include "app/startup.h"
+#include "dbfwrite/dbf_writer.h"
+#include "model/blurb.h"
+#include "model/data_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class IssueDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = fs::temp_directory_path().string() + "/app_data_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern + "/";
+        DataDir = dir_;
+    }
+    void TearDown() override {
+        DataDir.clear();
+        fs::remove_all(dir_);
+    }
+
+    void WriteBoards(const std::vector<DbfRow>& rows, const std::string& name = "bbs.dbf") {
+        std::vector<DbfField> fields = {{"NAME", 30},   {"NUMBER", 16}, {"AREA_C", 3},
+                                        {"SYSOP", 35},  {"INDEX", 5, 'N'}};
+        ASSERT_TRUE(WriteDbf(dir_ + name, fields, rows));
+    }
+    void WriteAreas(const std::vector<DbfRow>& rows) {
+        ASSERT_TRUE(WriteDbf(dir_ + "areas.dbf", {{"AREA_C", 3}, {"DESC", 15}, {"NARR", 30}},
+                             rows));
+    }
+    void Touch(const std::string& name) { std::ofstream(dir_ + name) << "x"; }
+
+    std::string dir_;
+};
+
+std::vector<std::string> Names(const TBbsCollection& c) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < c.Count(); ++i) out.push_back(c.At(i).NAME.str());
+    return out;
+}
+
+}  // namespace
+
+TEST(DeriveDataDir, KeepsTheDirectoryWithItsSlash) {
+    EXPECT_EQ(DeriveDataDir("/opt/list/bbsview"), "/opt/list/");
+    EXPECT_EQ(DeriveDataDir("/bbsview"), "/");
+    EXPECT_EQ(DeriveDataDir("bbsview"), "");
+    EXPECT_EQ(DeriveDataDir("rel/dir/bbsview"), "rel/dir/");
+}
+
+TEST_F(IssueDir, FileCheckReportsTheFirstMissingTableInOrder) {
+    EXPECT_EQ(CheckDataFiles(dir_), 1);
+    EXPECT_EQ(FileErrorText[1], "AREAS.DBF Missing");
+    Touch("control.dbf");
+    EXPECT_EQ(CheckDataFiles(dir_), 1);  // areas and bbs missing: only areas is told
+    Touch("AREAS.DBF");                  // names from DOS media are found too
+    EXPECT_EQ(CheckDataFiles(dir_), 2);
+    Touch("bbs.dbf");
+    EXPECT_EQ(CheckDataFiles(dir_), 0);
+    fs::remove(dir_ + "control.dbf");
+    EXPECT_EQ(CheckDataFiles(dir_), 3);
+    EXPECT_EQ(FileErrorText[3], "CONTROL.DBF Missing");
+}
+
+TEST_F(IssueDir, AlphaListSortsKeepsFirstOfANameAndSkipsDeletedRows) {
+    WriteBoards({{{"Zeta", "1", "011", "Z. Sysop", "0"}},
+                 {{"Alpha", "2", "012", "first", "5"}},
+                 {{"Gone", "3", "011", "", "0"}, true},
+                 {{"Alpha", "4", "011", "second", "0"}},
+                 {{"alpha", "5", "011", "", "0"}}});
+    auto list = LoadAlphaList();
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"Alpha", "Zeta", "alpha"}));
+    EXPECT_EQ(list->At(0).SYSOP.str(), "first");
+    EXPECT_EQ(list->At(0).INDEX, 5);
+
+    auto all = LoadAllBoards();
+    ASSERT_TRUE(all.has_value());
+    ASSERT_EQ(all->size(), 4u);  // table order, duplicates kept, deleted row left out
+    EXPECT_EQ((*all)[3]->NAME.str(), "alpha");
+}
+
+TEST_F(IssueDir, AreaBoardsMatchByPrefixOfTheAreaCode) {
+    WriteBoards({{{"B", "1", "011", "", "0"}},
+                 {{"A", "2", "012", "", "0"}},
+                 {{"C", "3", "01", "", "0"}},
+                 {{"D", "4", "011", "", "0"}, true}});
+    EXPECT_EQ(Names(*LoadAreaBoards("011")), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(Names(*LoadAreaBoards("01")), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Names(*LoadAreaBoards("")), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(LoadAreaBoards("099")->Empty());
+}
+
+TEST_F(IssueDir, MissingTablesGiveNoList) {
+    EXPECT_FALSE(LoadAlphaList().has_value());
+    EXPECT_FALSE(LoadAreaBoards("011").has_value());
+    EXPECT_FALSE(LoadAllBoards().has_value());
+    EXPECT_FALSE(LoadAreas().has_value());
+}
+
+TEST_F(IssueDir, AreasComeInTableOrderWithoutDeletedRows) {
+    WriteAreas({{{"021", "Cape Town", "Western Cape"}},
+                {{"011", "Johannesburg", "Gauteng"}, true},
+                {{"012", "Pretoria", "Tshwane"}}});
+    auto areas = LoadAreas();
+    ASSERT_TRUE(areas.has_value());
+    ASSERT_EQ(areas->size(), 2u);
+    EXPECT_EQ((*areas)[0].DESC.str(), "Cape Town");
+    EXPECT_EQ((*areas)[1].AREA_C.str(), "012");
+}
+
+TEST_F(IssueDir, BlurbShowsWholeRecordsAndBlankRowsPastTheEnd) {
+    std::string text;
+    for (char c : std::string("abcdefg")) text += std::string(70, c);
+    text += "partial";  // a record the file does not hold whole
+    std::ofstream(dir_ + "bbs.txt", std::ios::binary) << text;
+
+    TBlurb b = ReadBlurb(dir_ + "bbs.txt", 1);
+    EXPECT_EQ(b[0], std::string(70, 'b'));
+    EXPECT_EQ(b[4], std::string(70, 'f'));
+
+    b = ReadBlurb(dir_ + "bbs.txt", 5);
+    EXPECT_EQ(b[0], std::string(70, 'f'));
+    EXPECT_EQ(b[1], std::string(70, 'g'));
+    EXPECT_EQ(b[2], std::string(70, ' '));  // the partial record is not shown
+    EXPECT_EQ(b[4], std::string(70, ' '));
+
+    b = ReadBlurb(dir_ + "missing.txt", 0);
+    EXPECT_EQ(b[0], std::string(70, ' '));
+    b = ReadBlurb(dir_ + "bbs.txt", -1);  // INDEX taken as unsigned: far past the end
+    EXPECT_EQ(b[0], std::string(70, ' '));
+}
