@@ -1,0 +1,52 @@
+#include "export/module/run_module.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "export/module/local_number.h"
+
+TDiallingInfoRec DefaultDiallingInfo(const TModuleImage& module) {
+    TDiallingInfoRec info;
+    info.OutputPath = module.OutputPath();
+    return info;
+}
+
+char ProtocolLetter(int16_t protocol) {
+    switch (protocol) {
+        case 0:
+            return 'X';
+        case 1:
+            return 'Y';
+        default:
+            return 'Z';
+    }
+}
+
+TModuleRunResult RunModule(TModuleImage& module, const TBoardList& boards,
+                           const TDiallingInfoRec& info, const TModuleLimits& limits) {
+    TModuleRunResult result;
+    result.OutputPath = module.StoreOutputPath(info.OutputPath);
+    TModuleHost host(module, limits);
+
+    TModuleCallRec rec;
+    rec.Protocol = ProtocolLetter(info.Protocol);
+    rec.BaudIndex = static_cast<uint8_t>(info.BaudIndex);
+    uint16_t answer = 0;
+    for (std::size_t i = 0; i < boards.size() && answer == 0; ++i) {
+        const TBbsRecord& board = *boards[i];
+        // Index is 16-bit; past 32767 boards it stays there rather than wrap
+        // round to -1, the finishing call's mark, or to 0.
+        rec.Index = static_cast<int16_t>(std::min<std::size_t>(i, INT16_MAX));
+        rec.Name = board.NAME.view();
+        rec.Number = LocalNumber(board.NUMBER.view(), info.DiallingCode);
+        answer = host.Call(rec);
+    }
+    if (answer != 1) {
+        rec.Index = -1;
+        answer = host.Call(rec);
+    }
+    result.Failed = answer == 1;
+    result.Stop = host.Stop();
+    host.End();
+    return result;
+}

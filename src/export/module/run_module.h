@@ -1,0 +1,40 @@
+// The dialling-directory export: a loaded module called once per board.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "export/module/module_file.h"
+#include "export/module/module_host.h"
+#include "model/bbs_record.h"
+
+// The values of the "Dialling Info" dialog, in the order of its controls.
+struct TDiallingInfoRec {
+    int16_t BaudIndex = 4;  // 0-8: 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200
+    int16_t Protocol = 2;   // 0-2: Xmodem, Ymodem, Zmodem
+    std::string OutputPath;  // at most 64 characters
+    std::string DiallingCode = "011";  // at most 6 characters
+};
+
+// The dialog's starting values: the defaults and the module's own path.
+TDiallingInfoRec DefaultDiallingInfo(const TModuleImage& module);
+
+// "X", "Y" or "Z" for Protocol 0, 1, 2 (anything else is taken as Zmodem).
+char ProtocolLetter(int16_t protocol);
+
+struct TModuleRunResult {
+    bool Failed = true;
+    // The path stored in the module's header: what the caller reports
+    // (a typed path of 64 characters loses its last one).
+    std::string OutputPath;
+    // Why the module was stopped, if it was; a stop counts as a result of 1.
+    TModuleStop Stop = TModuleStop::None;
+};
+
+// Stores info.OutputPath into the loaded module's header, then calls it for
+// the boards in order while it answers 0, and makes the finishing call
+// (Index -1) unless it answered 1. The outcome is failed when a board call
+// answered 1, or else when the finishing call did. Every file the module
+// left open is closed before this returns.
+TModuleRunResult RunModule(TModuleImage& module, const TBoardList& boards,
+                           const TDiallingInfoRec& info, const TModuleLimits& limits = {});
