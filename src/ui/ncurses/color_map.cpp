@@ -1,0 +1,67 @@
+#include "ui/ncurses/color_map.h"
+
+namespace ui::term {
+
+namespace {
+
+bool IsHue(int c) {
+    return (c >= 1 && c <= 6) || (c >= 9 && c <= 14);
+}
+
+}  // namespace
+
+CellStyle MonoStyle(uint8_t attr) {
+    const int fg = attr & 0x0F;
+    const int bg = attr >> 4;
+    const bool paper = bg == 7 || bg == 15;
+    CellStyle s;
+    s.reverse = paper;
+    s.bold = fg >= 9;
+    s.dim = fg == 8;
+    if (IsHue(fg)) {
+        if (fg >= 9) {
+            s.underline = bg != 0 && bg != 1;
+        } else {
+            s.underline = paper || (fg == 1 && bg == 0);
+        }
+    }
+    return s;
+}
+
+CellStyle StyleFor(uint8_t attr, ColorMode mode) {
+    const int fg = attr & 0x0F;
+    const int bg = attr >> 4;
+    switch (mode) {
+        case ColorMode::Mono: return MonoStyle(attr);
+        case ColorMode::Eight: {
+            CellStyle s;
+            s.fg = kPcToCurses[fg & 7];
+            s.bg = kPcToCurses[bg & 7];
+            s.bold = fg >= 8;
+            return s;
+        }
+        case ColorMode::Sixteen: {
+            CellStyle s;
+            s.fg = kPcToCurses[fg];
+            s.bg = kPcToCurses[bg];
+            return s;
+        }
+    }
+    return {};
+}
+
+PairTable::PairTable(int pairCount, bool keepPairZero) : pairCount_(pairCount) {
+    pairs_.fill(-1);
+    if (keepPairZero) pairs_[7 * 16 + 0] = 0;
+}
+
+PairTable::Lookup PairTable::Find(int fg, int bg) {
+    if (fg < 0 || fg > 15 || bg < 0 || bg > 15) return {0, false};
+    int16_t& slot = pairs_[fg * 16 + bg];
+    if (slot >= 0) return {slot, false};
+    if (next_ >= pairCount_) return {0, false};
+    slot = static_cast<int16_t>(next_++);
+    return {slot, true};
+}
+
+}  // namespace ui::term

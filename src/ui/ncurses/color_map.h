@@ -1,0 +1,65 @@
+// PC text attributes (low nibble foreground, high nibble background) as curses
+// colours and video attributes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace ui::term {
+
+enum class ColorMode {
+    Mono,     // no colour, or NO_COLOR set
+    Eight,    // 8 colours: bright foregrounds by bold, bright backgrounds lost
+    Sixteen,  // 16 or more colours: every attribute exact
+};
+
+// PC colour order has red and blue swapped against curses order (bits 0 and 2).
+inline constexpr std::array<uint8_t, 16> kPcToCurses = {0, 4, 2, 6, 1, 5, 3, 7,
+                                                         8, 12, 10, 14, 9, 13, 11, 15};
+
+struct CellStyle {
+    int fg = -1;  // curses colour numbers; -1 in the monochrome scheme
+    int bg = -1;
+    bool bold = false;
+    bool dim = false;
+    bool reverse = false;
+    bool underline = false;
+    friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+// The monochrome scheme keeps apart what colour keeps apart in the usual
+// palettes (menu and status bars, cursor bars, buttons, hot letters):
+//   - grey or white background (7, 15): reverse video (bars, dialogs);
+//     any other background: normal video (cursor bars and buttons on green,
+//     list boxes on cyan, blue windows);
+//   - bright foreground (9-15): bold; dark grey (8, disabled items and shadows): dim;
+//   - underline for a coloured foreground that marks something: a bright hue
+//     (9-14) on a background other than black or blue (default button, hot
+//     letters, selected list items), a dark hue (1-6) on grey or white
+//     (hot letters on the menu bar), and blue on black (the monochrome
+//     adapter's underline attribute 0x01).
+CellStyle MonoStyle(uint8_t attr);
+
+CellStyle StyleFor(uint8_t attr, ColorMode mode);
+
+// Colour pairs are allocated on first use: an 8-colour terminal often has only
+// 64 pairs, and pair 0 cannot be redefined there, so grey on black stays pair 0
+// when `keepPairZero` is set.
+class PairTable {
+public:
+    PairTable(int pairCount, bool keepPairZero);
+
+    struct Lookup {
+        int pair = 0;
+        bool isNew = false;  // the caller must define the pair
+    };
+    // Pair 0 when the pairs run out.
+    Lookup Find(int fg, int bg);
+
+private:
+    std::array<int16_t, 256> pairs_;
+    int pairCount_;
+    int next_ = 1;
+};
+
+}  // namespace ui::term

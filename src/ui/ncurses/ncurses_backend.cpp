@@ -1,0 +1,479 @@
+#include "ui/ncurses/ncurses_backend.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "ui/cp437.h"
+#include "ui/ncurses/color_map.h"
+#include "ui/ncurses/glyph_fallback.h"
+#include "ui/ncurses/key_decode.h"
+#include "ui/ncurses/mouse_decode.h"
+#include "ui/ncurses/term_env.h"
+
+namespace ui {
+
+namespace {
+
+// ncurses reports only presses and releases; mode 1002 adds motion while a
+// button is down, for dragging windows and scroll bar thumbs.
+constexpr const char* kDragOn = "\033[?1002h";
+constexpr const char* kDragOff = "\033[?1002l";
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Signal and terminate handlers cannot reach the backend object, so what they
+// need to give the terminal back lives here.
+std::atomic<bool> g_active{false};
+std::atomic<bool> g_dragOn{false};
+struct sigaction g_oldActions[std::size(kFatalSignals)];
+bool g_installed[std::size(kFatalSignals)] = {};
+std::terminate_handler g_oldTerminate = nullptr;
+
+void OnFatalSignal(int sig) {
+    RestoreTerminal();
+    // SA_RESETHAND has put the default action back and the signal stays
+    // blocked until this handler returns: the re-raised signal then ends the
+    // process with the status a parent expects.
+    raise(sig);
+}
+
+[[noreturn]] void OnTerminate() {
+    RestoreTerminal();
+    if (g_oldTerminate != nullptr) g_oldTerminate();
+    std::abort();
+}
+
+void InstallHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnFatalSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+        struct sigaction old {};
+        sigaction(kFatalSignals[i], nullptr, &old);
+        // A signal the parent chose to ignore (nohup) stays ignored.
+        g_installed[i] = old.sa_handler != SIG_IGN;
+        if (g_installed[i]) sigaction(kFatalSignals[i], &sa, &g_oldActions[i]);
+    }
+    g_oldTerminate = std::set_terminate(OnTerminate);
+}
+
+void RemoveHandlers() {
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+        if (g_installed[i]) sigaction(kFatalSignals[i], &g_oldActions[i], nullptr);
+        g_installed[i] = false;
+    }
+    std::set_terminate(g_oldTerminate);
+    g_oldTerminate = nullptr;
+}
+
+bool Valid(const char* cap) {
+    return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+}
+
+std::string Quoted(const char* s) {
+    return std::string("\"") + s + "\"";
+}
+
+// Decides between Unicode and the ASCII fallback; sets LC_CTYPE only, as the
+// rest of the program must keep reading and writing numbers the C way.
+bool ChooseUnicode() {
+    const bool loaded = std::setlocale(LC_CTYPE, "") != nullptr;
+    const term::LocalePlan plan =
+        term::PlanLocale(term::EffectiveLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")),
+                         loaded, nl_langinfo(CODESET));
+    switch (plan) {
+        case term::LocalePlan::KeepLocale: return true;
+        case term::LocalePlan::Ascii: return false;
+        case term::LocalePlan::TryCUtf8:
+            return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+                   term::IsUtf8Codeset(nl_langinfo(CODESET));
+    }
+    return false;
+}
+
+// Under xterm-256color Home and End come as ESC [1~ and ESC [4~, under
+// tmux-256color the keypad sends sequences the description lacks.
+void DefineMissingKeys() {
+    struct Seq {
+        const char* seq;
+        int code;
+    };
+    static constexpr Seq kSeqs[] = {
+        {"\033[1~", KEY_HOME}, {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME},
+        {"\033[4~", KEY_END},  {"\033[F", KEY_END},  {"\033OF", KEY_END},
+        {"\033OM", KEY_ENTER},
+    };
+    for (const Seq& s : kSeqs) {
+        if (key_defined(s.seq) == 0) define_key(s.seq, s.code);
+    }
+}
+
+const cchar_t* WideAcs(term::Acs acs) {
+    switch (acs) {
+        case term::Acs::None: return nullptr;
+        case term::Acs::HLine: return WACS_HLINE;
+        case term::Acs::VLine: return WACS_VLINE;
+        case term::Acs::ULCorner: return WACS_ULCORNER;
+        case term::Acs::URCorner: return WACS_URCORNER;
+        case term::Acs::LLCorner: return WACS_LLCORNER;
+        case term::Acs::LRCorner: return WACS_LRCORNER;
+        case term::Acs::LTee: return WACS_LTEE;
+        case term::Acs::RTee: return WACS_RTEE;
+        case term::Acs::BTee: return WACS_BTEE;
+        case term::Acs::TTee: return WACS_TTEE;
+        case term::Acs::Plus: return WACS_PLUS;
+        case term::Acs::CkBoard: return WACS_CKBOARD;
+        case term::Acs::Block: return WACS_BLOCK;
+        case term::Acs::Bullet: return WACS_BULLET;
+        case term::Acs::Diamond: return WACS_DIAMOND;
+        case term::Acs::Degree: return WACS_DEGREE;
+        case term::Acs::PlMinus: return WACS_PLMINUS;
+        case term::Acs::LEqual: return WACS_LEQUAL;
+        case term::Acs::GEqual: return WACS_GEQUAL;
+        case term::Acs::Pi: return WACS_PI;
+        case term::Acs::Sterling: return WACS_STERLING;
+        case term::Acs::LArrow: return WACS_LARROW;
+        case term::Acs::RArrow: return WACS_RARROW;
+        case term::Acs::UArrow: return WACS_UARROW;
+        case term::Acs::DArrow: return WACS_DARROW;
+    }
+    return nullptr;
+}
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+struct NcursesBackend::State {
+    SCREEN* screen = nullptr;
+    Point size;
+    std::vector<Cell> cells;
+    std::vector<Cell> shown;
+    bool redrawAll = true;
+
+    Point cursor;
+    bool cursorVisible = false;
+    int shownVisibility = -1;
+
+    term::ColorMode mode = term::ColorMode::Mono;
+    int colorCount = 0;
+    term::PairTable pairs{0, false};
+    struct Look {
+        bool ready = false;
+        attr_t attrs = A_NORMAL;
+        int pair = 0;
+    };
+    std::array<Look, 256> looks;
+
+    bool unicode = true;
+    struct Glyph {
+        wchar_t wch = L' ';
+        attr_t attrs = A_NORMAL;
+    };
+    std::array<Glyph, 256> glyphs;
+
+    term::ExtendedKeys extended;
+    term::MouseDecoder mouse;
+    std::deque<Event> queue;
+    std::optional<term::RawKey> pushedBack;
+
+    void Resized() {
+        size = {COLS, LINES};
+        const size_t n = static_cast<size_t>(size.x) * static_cast<size_t>(size.y);
+        cells.assign(n, Cell{});
+        shown.assign(n, Cell{});
+        redrawAll = true;
+    }
+
+    void BuildGlyphs() {
+        for (int b = 0; b < 256; ++b) {
+            Glyph& g = glyphs[b];
+            if (unicode) {
+                char32_t c = Cp437ToUnicode(static_cast<uint8_t>(b));
+                g = {c == 0 ? L' ' : static_cast<wchar_t>(c), A_NORMAL};
+                continue;
+            }
+            term::AsciiGlyph a = term::AsciiFallback(static_cast<uint8_t>(b));
+            g = {static_cast<wchar_t>(static_cast<unsigned char>(a.ch)), A_NORMAL};
+            if (const cchar_t* w = WideAcs(a.acs)) {
+                wchar_t text[CCHARW_MAX + 1] = {};
+                attr_t attrs = A_NORMAL;
+                short pair = 0;
+                if (getcchar(w, text, &attrs, &pair, nullptr) == OK && text[0] != 0) {
+                    g = {text[0], attrs & A_ALTCHARSET};
+                }
+            }
+        }
+    }
+
+    const Look& LookFor(uint8_t attr) {
+        Look& look = looks[attr];
+        if (look.ready) return look;
+        const term::CellStyle s = term::StyleFor(attr, mode);
+        look.attrs = (s.bold ? A_BOLD : 0) | (s.dim ? A_DIM : 0) | (s.reverse ? A_REVERSE : 0) |
+                     (s.underline ? A_UNDERLINE : 0);
+        look.pair = 0;
+        if (s.fg >= 0) {
+            term::PairTable::Lookup l = pairs.Find(s.fg, s.bg);
+            if (l.isNew) init_extended_pair(l.pair, s.fg, s.bg);
+            look.pair = l.pair;
+        }
+        look.ready = true;
+        return look;
+    }
+
+    void Draw(int x, int y, Cell cell) {
+        const Look& look = LookFor(cell.attr);
+        const Glyph& g = glyphs[cell.ch];
+        wchar_t text[2] = {g.wch, 0};
+        cchar_t cc;
+        int pair = look.pair;
+        setcchar(&cc, text, g.attrs | look.attrs, 0, &pair);
+        // The bottom-right cell reports ERR (the cursor cannot advance) but is drawn.
+        mvwadd_wch(stdscr, y, x, &cc);
+    }
+
+    bool Read(term::RawKey& raw, int waitMs) {
+        if (pushedBack) {
+            raw = *pushedBack;
+            pushedBack.reset();
+            return true;
+        }
+        wtimeout(stdscr, waitMs);
+        wint_t wc = 0;
+        int r = wget_wch(stdscr, &wc);
+        if (r == ERR) return false;
+        raw = {r == KEY_CODE_YES, static_cast<uint32_t>(wc)};
+        return true;
+    }
+
+    void PushKey(KeyEvent key) {
+        Event e;
+        e.what = evKeyDown;
+        e.key = key;
+        queue.push_back(e);
+    }
+
+    // Turns one read into events on the queue (none for a refused key).
+    void Translate(term::RawKey raw) {
+        term::Decoded d = term::DecodeKey(raw, extended);
+        switch (d.kind) {
+            case term::RawKind::Key: PushKey(d.key); break;
+            case term::RawKind::Escape: {
+                term::RawKey next;
+                std::optional<term::RawKey> polled;
+                if (Read(next, 0)) polled = next;
+                term::EscapeOutcome out = term::DecideEscape(polled, extended);
+                if (polled && !out.consumedNext) pushedBack = polled;
+                if (out.key) PushKey(*out.key);
+                break;
+            }
+            case term::RawKind::Mouse: {
+                MEVENT me{};
+                if (getmouse(&me) != OK) break;
+                std::vector<Event> events;
+                mouse.Decode({me.x, me.y, static_cast<uint32_t>(me.bstate)}, NowMs(), events);
+                queue.insert(queue.end(), events.begin(), events.end());
+                break;
+            }
+            case term::RawKind::Resize: {
+                Resized();
+                // The terminal may have rearranged what it showed: paint it all again.
+                clearok(curscr, TRUE);
+                Event e;
+                e.what = evResize;
+                e.mouse.where = size;
+                queue.push_back(e);
+                break;
+            }
+            case term::RawKind::Refused: break;
+        }
+    }
+};
+
+TerminalOpen OpenTerminal() {
+    TerminalOpen result;
+    if (g_active) {
+        result.error = "The terminal is already in use by this program.";
+        return result;
+    }
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        result.error =
+            "Standard input and output must be a terminal; this program cannot run redirected.";
+        return result;
+    }
+    const char* termName = getenv("TERM");
+    if (std::string problem = term::TermNameProblem(termName); !problem.empty()) {
+        result.error = problem;
+        return result;
+    }
+
+    // Extended key names (kNXT5 ...) are only read when this is on beforehand.
+    use_extended_names(TRUE);
+    // Look at the description before taking over the screen, so that a refusal
+    // leaves the terminal untouched.
+    int status = 0;
+    if (setupterm(termName, STDOUT_FILENO, &status) != OK) {
+        result.error = status == 0 ? "Unknown terminal type " + Quoted(termName) +
+                                         "; set TERM to the terminal in use (e.g. xterm-256color)."
+                                   : "No terminal descriptions found for TERM=" + Quoted(termName) +
+                                         ".";
+        return result;
+    }
+    const bool addressable = Valid(tigetstr("cup"));
+    del_curterm(cur_term);
+    if (!addressable) {
+        result.error = "The terminal type " + Quoted(termName) +
+                       " cannot position the cursor; a full-screen terminal is needed.";
+        return result;
+    }
+
+    auto st = std::make_unique<NcursesBackend::State>();
+    st->unicode = ChooseUnicode();
+
+    // Before newterm: ncurses then leaves SIGINT and SIGTERM to these handlers.
+    InstallHandlers();
+    st->screen = newterm(nullptr, stdout, stdin);
+    if (st->screen == nullptr) {
+        RemoveHandlers();
+        result.error = "Cannot start the terminal " + Quoted(termName) + ".";
+        return result;
+    }
+    g_active = true;
+
+    // Esc alone would otherwise wait a second for a sequence that never comes.
+    if (getenv("ESCDELAY") == nullptr) set_escdelay(25);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    DefineMissingKeys();
+    st->extended = term::LookupExtendedKeys([](const char* name) {
+        const char* seq = tigetstr(name);
+        return Valid(seq) ? key_defined(seq) : 0;
+    });
+
+    const bool noColor = term::NoColorRequested(getenv("NO_COLOR"));
+    const bool hasColors = has_colors();
+    if (hasColors && !noColor) start_color();
+    st->mode = term::ChooseColorMode(hasColors, hasColors && !noColor ? COLORS : 0, noColor);
+    st->colorCount = term::ColorCount(st->mode, hasColors && !noColor ? COLORS : 0);
+    if (st->mode != term::ColorMode::Mono) {
+        st->pairs = term::PairTable(COLOR_PAIRS, st->mode == term::ColorMode::Eight);
+    }
+
+    const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+    // Presses come at once instead of being held back to see whether they become clicks.
+    mouseinterval(0);
+    const char* kmous = tigetstr("kmous");
+    if (got != 0 && Valid(kmous) && kmous[0] == '\033' && kmous[1] == '[') {
+        putp(kDragOn);
+        g_dragOn = true;
+    }
+
+    st->BuildGlyphs();
+    st->Resized();
+    result.backend.reset(new NcursesBackend(std::move(st)));
+    return result;
+}
+
+void RestoreTerminal() {
+    if (!g_active.exchange(false)) return;
+    if (g_dragOn.exchange(false)) putp(kDragOff);
+    curs_set(1);
+    endwin();
+}
+
+NcursesBackend::NcursesBackend(std::unique_ptr<State> state) : s_(std::move(state)) {}
+
+NcursesBackend::~NcursesBackend() {
+    RestoreTerminal();
+    if (s_->screen != nullptr) delscreen(s_->screen);
+    RemoveHandlers();
+}
+
+Point NcursesBackend::Size() const {
+    return s_->size;
+}
+
+int NcursesBackend::Colors() const {
+    return s_->colorCount;
+}
+
+bool NcursesBackend::Unicode() const {
+    return s_->unicode;
+}
+
+void NcursesBackend::Put(int x, int y, Cell cell) {
+    if (x < 0 || y < 0 || x >= s_->size.x || y >= s_->size.y) return;
+    s_->cells[static_cast<size_t>(y) * static_cast<size_t>(s_->size.x) + static_cast<size_t>(x)] =
+        cell;
+}
+
+void NcursesBackend::SetCursor(Point where, bool visible) {
+    s_->cursor = where;
+    s_->cursorVisible = visible;
+}
+
+void NcursesBackend::Flush() {
+    State& st = *s_;
+    const int width = st.size.x;
+    for (size_t i = 0; i < st.cells.size(); ++i) {
+        if (!st.redrawAll && st.cells[i] == st.shown[i]) continue;
+        st.Draw(static_cast<int>(i % static_cast<size_t>(width)),
+                static_cast<int>(i / static_cast<size_t>(width)), st.cells[i]);
+        st.shown[i] = st.cells[i];
+    }
+    st.redrawAll = false;
+
+    const bool inside = st.cursor.x >= 0 && st.cursor.y >= 0 && st.cursor.x < st.size.x &&
+                        st.cursor.y < st.size.y;
+    const int visibility = st.cursorVisible && inside ? 1 : 0;
+    if (visibility != st.shownVisibility) {
+        curs_set(visibility);
+        st.shownVisibility = visibility;
+    }
+    if (visibility) wmove(stdscr, st.cursor.y, st.cursor.x);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+bool NcursesBackend::NextEvent(Event& event, int timeoutMs) {
+    State& st = *s_;
+    const int64_t deadline = NowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
+    while (st.queue.empty()) {
+        int wait = -1;
+        if (timeoutMs >= 0) wait = static_cast<int>(std::max<int64_t>(0, deadline - NowMs()));
+        term::RawKey raw;
+        if (!st.Read(raw, wait)) return false;
+        st.Translate(raw);
+        if (st.queue.empty() && timeoutMs >= 0 && NowMs() >= deadline) return false;
+    }
+    event = st.queue.front();
+    st.queue.pop_front();
+    return true;
+}
+
+}  // namespace ui

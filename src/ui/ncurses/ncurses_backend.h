@@ -1,0 +1,59 @@
+// The backend for real terminals, over ncursesw. Curses headers stay inside
+// the .cpp files: they define macros that clash with ordinary names.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/backend.h"
+
+namespace ui {
+
+class NcursesBackend;
+
+// A backend, or one line saying why the terminal cannot be used.
+struct TerminalOpen {
+    std::unique_ptr<NcursesBackend> backend;
+    std::string error;
+};
+
+// Takes over the terminal on stdin and stdout. Refuses when either is not a
+// terminal, or when TERM is unset, unknown or cannot position the cursor;
+// the program then prints `error` on stderr and ends with exit code 1.
+// Also installs handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT and a
+// terminate handler that give the terminal back before the program ends.
+// One backend at a time.
+TerminalOpen OpenTerminal();
+
+// Gives the terminal back: mouse tracking off, cursor visible, normal screen,
+// the modes it had. Does nothing when no backend holds the terminal or when it
+// has already been given back; meant for fatal-error paths that print a report
+// and exit without unwinding.
+void RestoreTerminal();
+
+class NcursesBackend final : public Backend {
+public:
+    ~NcursesBackend() override;
+    NcursesBackend(const NcursesBackend&) = delete;
+    NcursesBackend& operator=(const NcursesBackend&) = delete;
+
+    Point Size() const override;
+    int Colors() const override;
+    void Put(int x, int y, Cell cell) override;
+    void SetCursor(Point where, bool visible) override;
+    void Flush() override;
+    bool NextEvent(Event& event, int timeoutMs) override;
+
+    // False when the terminal shows only ASCII and line drawing.
+    bool Unicode() const;
+
+    struct State;
+
+private:
+    friend TerminalOpen OpenTerminal();
+    explicit NcursesBackend(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace ui

@@ -1,0 +1,71 @@
+#include "ui/ncurses/term_env.h"
+
+#include <cctype>
+
+namespace ui::term {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out;
+    for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+std::string TermNameProblem(const char* term) {
+    if (term == nullptr || *term == '\0') {
+        return "The terminal type is not set (TERM is empty); a full-screen terminal is needed.";
+    }
+    std::string_view name(term);
+    if (name == "dumb") {
+        return "The terminal type \"dumb\" cannot position the cursor; a full-screen terminal is "
+               "needed.";
+    }
+    return {};
+}
+
+bool NoColorRequested(const char* noColor) {
+    return noColor != nullptr && *noColor != '\0';
+}
+
+ColorMode ChooseColorMode(bool hasColors, int colors, bool noColor) {
+    if (noColor || !hasColors || colors < 8) return ColorMode::Mono;
+    return colors >= 16 ? ColorMode::Sixteen : ColorMode::Eight;
+}
+
+int ColorCount(ColorMode mode, int colors) {
+    switch (mode) {
+        case ColorMode::Mono: return 0;
+        case ColorMode::Eight: return 8;
+        case ColorMode::Sixteen: return colors >= 256 ? 256 : 16;
+    }
+    return 0;
+}
+
+std::string_view EffectiveLocale(const char* lcAll, const char* lcCtype, const char* lang) {
+    for (const char* v : {lcAll, lcCtype, lang}) {
+        if (v != nullptr && *v != '\0') return v;
+    }
+    return {};
+}
+
+bool IsUtf8Codeset(std::string_view codeset) {
+    std::string c = Lower(codeset);
+    return c == "utf-8" || c == "utf8";
+}
+
+LocalePlan PlanLocale(std::string_view envLocale, bool loaded, std::string_view codeset) {
+    if (loaded && IsUtf8Codeset(codeset)) return LocalePlan::KeepLocale;
+    // "de_DE.ISO-8859-1" says what the terminal shows, installed or not.
+    std::string_view name = envLocale.substr(0, envLocale.find('@'));
+    if (size_t dot = name.find('.'); dot != std::string_view::npos) {
+        return IsUtf8Codeset(name.substr(dot + 1)) ? LocalePlan::TryCUtf8 : LocalePlan::Ascii;
+    }
+    // An installed locale without a UTF-8 codeset (other than C and POSIX) is real.
+    if (loaded && !name.empty() && name != "C" && name != "POSIX") return LocalePlan::Ascii;
+    return LocalePlan::TryCUtf8;
+}
+
+}  // namespace ui::term

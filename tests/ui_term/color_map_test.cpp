@@ -1,0 +1,128 @@
+#include "ui/ncurses/color_map.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+namespace ui::term {
+namespace {
+
+TEST(ColorMap, PcColoursBecomeCursesColours) {
+    // PC order: black, blue, green, cyan, red, magenta, brown, grey; then the bright ones.
+    const int want[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    for (int pc = 0; pc < 16; ++pc) {
+        CellStyle s = StyleFor(static_cast<uint8_t>(pc | (pc << 4)), ColorMode::Sixteen);
+        EXPECT_EQ(s.fg, want[pc & 7] + (pc & 8)) << pc;
+        EXPECT_EQ(s.bg, want[pc & 7] + (pc & 8)) << pc;
+        EXPECT_FALSE(s.bold || s.reverse || s.underline || s.dim) << pc;
+    }
+}
+
+TEST(ColorMap, EightColoursUseBoldForBrightForegrounds) {
+    struct Case {
+        uint8_t attr;
+        CellStyle want;
+    };
+    const Case cases[] = {
+        {0x07, {COLOR_WHITE, COLOR_BLACK}},
+        {0x1F, {COLOR_WHITE, COLOR_BLUE, true}},
+        {0x1E, {COLOR_YELLOW, COLOR_BLUE, true}},
+        {0x74, {COLOR_RED, COLOR_WHITE}},
+        // A bright background cannot be shown: its dark half remains.
+        {0x9E, {COLOR_YELLOW, COLOR_BLUE, true}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StyleFor(c.attr, ColorMode::Eight), c.want) << int(c.attr);
+    }
+}
+
+CellStyle Mono(bool bold, bool dim, bool reverse, bool underline) {
+    CellStyle s;
+    s.bold = bold;
+    s.dim = dim;
+    s.reverse = reverse;
+    s.underline = underline;
+    return s;
+}
+
+TEST(ColorMap, MonochromeScheme) {
+    struct Case {
+        const char* what;
+        uint8_t attr;
+        CellStyle want;
+    };
+    const Case cases[] = {
+        {"normal", 0x07, Mono(false, false, false, false)},
+        {"intense", 0x0F, Mono(true, false, false, false)},
+        {"adapter underline", 0x01, Mono(false, false, false, true)},
+        {"shadow", 0x08, Mono(false, true, false, false)},
+        {"menu bar", 0x70, Mono(false, false, true, false)},
+        {"menu hot letter", 0x74, Mono(false, false, true, true)},
+        {"menu disabled", 0x78, Mono(false, true, true, false)},
+        {"menu cursor bar", 0x20, Mono(false, false, false, false)},
+        {"button", 0x20, Mono(false, false, false, false)},
+        {"default button", 0x2B, Mono(true, false, false, true)},
+        {"focused button", 0x2F, Mono(true, false, false, false)},
+        {"input line", 0x1F, Mono(true, false, false, false)},
+        {"list box", 0x30, Mono(false, false, false, false)},
+        {"list selected", 0x3E, Mono(true, false, false, true)},
+        {"blue window text", 0x1E, Mono(true, false, false, false)},
+        {"blue window cursor bar", 0x71, Mono(false, false, true, true)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StyleFor(c.attr, ColorMode::Mono), c.want) << c.what;
+    }
+}
+
+// What colour keeps apart in the usual palettes must stay apart without it.
+TEST(ColorMap, MonochromeKeepsStatesApart) {
+    const std::vector<std::vector<uint8_t>> groups = {
+        {0x70, 0x74, 0x20, 0x78},  // menu bar: normal, hot letter, cursor bar, disabled
+        {0x20, 0x2B, 0x2F},        // buttons: normal, default, focused
+        {0x30, 0x2F, 0x3E},        // list box: normal, focused, selected
+        {0x1E, 0x71},              // blue window: text, cursor bar
+        {0x70, 0x1F},              // dialog and input line
+    };
+    for (const auto& g : groups) {
+        for (size_t i = 0; i < g.size(); ++i) {
+            for (size_t j = i + 1; j < g.size(); ++j) {
+                EXPECT_NE(MonoStyle(g[i]), MonoStyle(g[j])) << int(g[i]) << " vs " << int(g[j]);
+            }
+        }
+    }
+}
+
+TEST(ColorMap, PairsAreAllocatedOnFirstUse) {
+    PairTable eight(64, true);
+    EXPECT_EQ(eight.Find(COLOR_WHITE, COLOR_BLACK).pair, 0);
+    EXPECT_FALSE(eight.Find(COLOR_WHITE, COLOR_BLACK).isNew);
+    PairTable::Lookup first = eight.Find(COLOR_YELLOW, COLOR_BLUE);
+    EXPECT_EQ(first.pair, 1);
+    EXPECT_TRUE(first.isNew);
+    PairTable::Lookup again = eight.Find(COLOR_YELLOW, COLOR_BLUE);
+    EXPECT_EQ(again.pair, 1);
+    EXPECT_FALSE(again.isNew);
+    // All 64 combinations of 8 colours fit into 64 pairs when grey on black is pair 0.
+    int distinct = 0;
+    for (int fg = 0; fg < 8; ++fg) {
+        for (int bg = 0; bg < 8; ++bg) {
+            PairTable::Lookup l = eight.Find(fg, bg);
+            if (l.isNew) ++distinct;
+            EXPECT_LT(l.pair, 64);
+            EXPECT_TRUE(l.pair > 0 || (fg == COLOR_WHITE && bg == COLOR_BLACK));
+        }
+    }
+    EXPECT_EQ(distinct, 62);
+
+    // With colours to spare, grey on black is defined like any other pair.
+    PairTable many(65536, false);
+    EXPECT_EQ(many.Find(COLOR_WHITE, COLOR_BLACK).pair, 1);
+
+    PairTable tiny(3, false);
+    EXPECT_EQ(tiny.Find(1, 2).pair, 1);
+    EXPECT_EQ(tiny.Find(2, 3).pair, 2);
+    EXPECT_EQ(tiny.Find(3, 4).pair, 0);  // ran out
+}
+
+}  // namespace
+}  // namespace ui::term

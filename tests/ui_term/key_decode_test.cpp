@@ -1,0 +1,145 @@
+#include "ui/ncurses/key_decode.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ui::term {
+namespace {
+
+RawKey Ch(uint32_t c) {
+    return {false, c};
+}
+RawKey Code(int code) {
+    return {true, static_cast<uint32_t>(code)};
+}
+Decoded Key_(Key k, uint8_t mods = 0) {
+    return {RawKind::Key, {k, 0, mods}};
+}
+Decoded Char_(uint8_t c, uint8_t mods = 0) {
+    return {RawKind::Key, {Key::Char, c, mods}};
+}
+
+constexpr uint32_t kCtrlPgDnCode = 600;  // assigned at run time by the terminal description
+
+ExtendedKeys SampleExtended() {
+    return {{kCtrlPgDnCode, {Key::PgDn, 0, kmCtrl}}};
+}
+
+TEST(KeyDecode, CharactersAndCodes) {
+    struct Case {
+        const char* what;
+        RawKey raw;
+        Decoded want;
+    };
+    const Case cases[] = {
+        {"letter", Ch('a'), Char_('a')},
+        {"capital", Ch('X'), Char_('X')},
+        {"space", Ch(' '), Char_(' ')},
+        {"CR", Ch(13), Key_(Key::Enter)},
+        {"LF", Ch(10), Key_(Key::Enter)},
+        {"keypad enter", Code(KEY_ENTER), Key_(Key::Enter)},
+        {"tab", Ch(9), Key_(Key::Tab)},
+        {"shift-tab", Code(KEY_BTAB), Key_(Key::BackTab)},
+        {"BS 8", Ch(8), Key_(Key::Backspace)},
+        {"DEL 127", Ch(127), Key_(Key::Backspace)},
+        {"KEY_BACKSPACE", Code(KEY_BACKSPACE), Key_(Key::Backspace)},
+        {"ctrl-a", Ch(1), Char_('a', kmCtrl)},
+        {"ctrl-y", Ch(25), Char_('y', kmCtrl)},
+        {"ctrl-space", Ch(0), Char_(' ', kmCtrl)},
+        {"ctrl-backslash", Ch(28), Char_('\\', kmCtrl)},
+        {"esc", Ch(27), {RawKind::Escape, {}}},
+        {"e acute", Ch(0xE9), Char_(0x82)},
+        {"light shade", Ch(0x2591), Char_(0xB0)},
+        {"smiley glyph", Ch(0x263A), Char_(0x01)},
+        {"euro: not in the code page", Ch(0x20AC), {RawKind::Refused, {}}},
+        {"CJK: not in the code page", Ch(0x4E2D), {RawKind::Refused, {}}},
+        {"F1", Code(KEY_F(1)), Key_(Key::F1)},
+        {"F6", Code(KEY_F(6)), Key_(Key::F6)},
+        {"F10", Code(KEY_F(10)), Key_(Key::F10)},
+        {"F12", Code(KEY_F(12)), Key_(Key::F12)},
+        {"shift-F1", Code(KEY_F(13)), Key_(Key::F1, kmShift)},
+        {"shift-F6", Code(KEY_F(18)), Key_(Key::F6, kmShift)},
+        {"ctrl-F5", Code(KEY_F(29)), Key_(Key::F5, kmCtrl)},
+        {"ctrl-shift-F4", Code(KEY_F(40)), Key_(Key::F4, kmCtrl | kmShift)},
+        {"alt-F3", Code(KEY_F(51)), Key_(Key::F3, kmAlt)},
+        {"alt-F12", Code(KEY_F(60)), Key_(Key::F12, kmAlt)},
+        {"F61: no such key", Code(KEY_F(61)), {RawKind::Refused, {}}},
+        {"home", Code(KEY_HOME), Key_(Key::Home)},
+        {"keypad home", Code(KEY_A1), Key_(Key::Home)},
+        {"end", Code(KEY_END), Key_(Key::End)},
+        {"pgup", Code(KEY_PPAGE), Key_(Key::PgUp)},
+        {"keypad pgdn", Code(KEY_C3), Key_(Key::PgDn)},
+        {"del", Code(KEY_DC), Key_(Key::Del)},
+        {"ins", Code(KEY_IC), Key_(Key::Ins)},
+        {"shift-up", Code(KEY_SR), Key_(Key::Up, kmShift)},
+        {"shift-pgdn", Code(KEY_SNEXT), Key_(Key::PgDn, kmShift)},
+        {"ctrl-pgdn via extended name", Code(kCtrlPgDnCode), Key_(Key::PgDn, kmCtrl)},
+        {"mouse", Code(KEY_MOUSE), {RawKind::Mouse, {}}},
+        {"resize", Code(KEY_RESIZE), {RawKind::Resize, {}}},
+        {"unused code", Code(KEY_FIND), {RawKind::Refused, {}}},
+    };
+    const ExtendedKeys ext = SampleExtended();
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeKey(c.raw, ext), c.want) << c.what;
+    }
+}
+
+// After a 27 the backend polls once with a zero timeout; `next` is what came.
+TEST(KeyDecode, EscapeVersusAlt) {
+    struct Case {
+        const char* what;
+        std::optional<RawKey> next;
+        EscapeOutcome want;
+    };
+    const KeyEvent esc{Key::Esc, 0, 0};
+    const Case cases[] = {
+        {"nothing followed: Esc alone", std::nullopt, {esc, false}},
+        {"alt-x", Ch('x'), {KeyEvent{Key::Char, 'x', kmAlt}, true}},
+        {"alt-shift-x is alt-x", Ch('X'), {KeyEvent{Key::Char, 'x', kmAlt}, true}},
+        {"alt-3", Ch('3'), {KeyEvent{Key::Char, '3', kmAlt}, true}},
+        {"alt-enter", Ch(13), {KeyEvent{Key::Enter, 0, kmAlt}, true}},
+        {"alt-ctrl-x", Ch(24), {KeyEvent{Key::Char, 'x', kmCtrl | kmAlt}, true}},
+        {"meta-prefixed F3", Code(KEY_F(3)), {KeyEvent{Key::F3, 0, kmAlt}, true}},
+        {"Esc Esc: first alone, second on its own", Ch(27), {esc, false}},
+        {"Esc then mouse report", Code(KEY_MOUSE), {esc, false}},
+        {"Esc then resize", Code(KEY_RESIZE), {esc, false}},
+        {"alt with a refused character", Ch(0x20AC), {std::nullopt, true}},
+    };
+    const ExtendedKeys ext = SampleExtended();
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecideEscape(c.next, ext), c.want) << c.what;
+    }
+}
+
+TEST(KeyDecode, ExtendedNamesFollowTheModifierDigit) {
+    std::vector<std::string> asked;
+    ExtendedKeys keys = LookupExtendedKeys([&](const char* name) {
+        asked.emplace_back(name);
+        const std::string n(name);
+        if (n == "kNXT5") return 571;
+        if (n == "kPRV5") return 572;
+        if (n == "kUP3") return 573;
+        if (n == "kDC2") return 574;
+        if (n == "kHOM7") return 575;
+        if (n == "kEND6") return 576;
+        if (n == "kLFT4") return -1;  // key_defined: a conflicting prefix
+        return 0;
+    });
+    EXPECT_EQ(keys.size(), 6u);
+    EXPECT_EQ(keys[571], (KeyEvent{Key::PgDn, 0, kmCtrl}));
+    EXPECT_EQ(keys[572], (KeyEvent{Key::PgUp, 0, kmCtrl}));
+    EXPECT_EQ(keys[573], (KeyEvent{Key::Up, 0, kmAlt}));
+    EXPECT_EQ(keys[574], (KeyEvent{Key::Del, 0, kmShift}));
+    EXPECT_EQ(keys[575], (KeyEvent{Key::Home, 0, kmCtrl | kmAlt}));
+    EXPECT_EQ(keys[576], (KeyEvent{Key::End, 0, kmCtrl | kmShift}));
+    // Ten keys, modifier digits 2 to 7, each name asked once.
+    EXPECT_EQ(asked.size(), 60u);
+    EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), 60u);
+}
+
+}  // namespace
+}  // namespace ui::term
