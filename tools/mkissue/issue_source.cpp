@@ -106,13 +106,13 @@ bool ReadTsv(const std::string& dir, const std::string& name,
             text.remove_prefix(2);
         }
         std::vector<std::string> parts = SplitTabs(text);
-        if (parts.size() > columns.size()) {
+        // Every field is there, empty ones too: a missing tab would shift
+        // the values into the wrong columns unnoticed.
+        if (parts.size() != columns.size()) {
             error = where + std::to_string(parts.size()) + " fields, the table has " +
                     std::to_string(columns.size()) + " columns";
             return false;
         }
-        // Editors drop trailing tabs: missing last fields are empty.
-        parts.resize(columns.size());
         for (std::size_t k = 0; k < parts.size(); ++k) {
             std::string value;
             if (!ToCp437(where + columns[k] + ": ", parts[k], value, error)) return false;
