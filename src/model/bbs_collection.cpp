@@ -15,45 +15,51 @@ bool SameName(const std::unique_ptr<TBbsRecord>& a, const std::unique_ptr<TBbsRe
     return a->NAME.view() == b->NAME.view();
 }
 
-// The first eight bytes of a name as a big-endian number, zero-filled. Two
-// names whose keys differ compare as their keys do, so most comparisons of a
-// large sort end here without touching the records.
-uint64_t NameKey(const TBbsRecord& board) {
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, board.NAME.data(), std::min<std::size_t>(board.NAME.size(), 8));
-    uint64_t key = 0;
-    for (unsigned char b : bytes) key = key << 8 | b;
-    return key;
+// A name copied next to its row number, zero-filled to the full field width,
+// so that sorting a large list compares neighbouring bytes instead of chasing
+// a pointer to each record. Zero-filled names compare as the names do, except
+// that a name and the same name followed by NUL bytes tie; the length, compared
+// next, puts the shorter first, as the byte order wants.
+struct SortEntry {
+    char name[decltype(TBbsRecord::NAME)::capacity()];
+    uint8_t length;
+    uint32_t row;
+};
+
+bool EntryLess(const SortEntry& a, const SortEntry& b) {
+    const int c = std::memcmp(a.name, b.name, sizeof a.name);
+    if (c != 0) return c < 0;
+    if (a.length != b.length) return a.length < b.length;
+    // The row number last makes the order total, so a plain sort keeps the
+    // boards of one name in the order they came.
+    return a.row < b.row;
 }
 
 // Sorts the boards by name, keeping the first of each name in the given order
 // and destroying the rest: the outcome of inserting them one by one.
 TBoardList SortUnique(TBoardList rows) {
     std::erase(rows, nullptr);
-    struct Entry {
-        uint64_t key;
-        uint32_t row;
-    };
-    std::vector<Entry> order;
-    order.reserve(rows.size());
+    std::vector<SortEntry> order(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        order.push_back({NameKey(*rows[i]), static_cast<uint32_t>(i)});
+        SortEntry& e = order[i];
+        const auto& name = rows[i]->NAME;
+        std::memset(e.name, 0, sizeof e.name);
+        if (!name.empty()) std::memcpy(e.name, name.data(), name.size());
+        e.length = static_cast<uint8_t>(name.size());
+        e.row = static_cast<uint32_t>(i);
     }
-    // The row number as the last key makes the order total, so a plain sort
-    // keeps equal names in table order.
-    std::sort(order.begin(), order.end(), [&rows](const Entry& a, const Entry& b) {
-        if (a.key != b.key) return a.key < b.key;
-        const int c = CompareBoardNames(*rows[a.row], *rows[b.row]);
-        if (c != 0) return c < 0;
-        return a.row < b.row;
-    });
+    std::sort(order.begin(), order.end(), EntryLess);
 
     TBoardList out;
     out.reserve(order.size());
-    for (const Entry& e : order) {
-        std::unique_ptr<TBbsRecord>& board = rows[e.row];
-        if (!out.empty() && out.back()->NAME.view() == board->NAME.view()) continue;
-        out.push_back(std::move(board));
+    const SortEntry* last = nullptr;
+    for (const SortEntry& e : order) {
+        if (last != nullptr && last->length == e.length &&
+            std::memcmp(last->name, e.name, sizeof e.name) == 0) {
+            continue;
+        }
+        out.push_back(std::move(rows[e.row]));
+        last = &e;
     }
     return out;  // the dropped duplicates are destroyed with rows
 }

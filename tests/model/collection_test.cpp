@@ -23,9 +23,9 @@ std::vector<std::string> Names(const TBbsCollection& c) {
     return out;
 }
 
-// Boards whose names collide often, share long prefixes (longer than any
-// shortcut key of a few bytes), use bytes above 127 and include the empty
-// name; NUMBER holds the row number so the winner of a name is visible.
+// Boards whose names collide often, share long prefixes, differ only by
+// trailing NUL bytes, use bytes above 127 and include the empty name; NUMBER
+// holds the row number so the winner of a name is visible.
 TBoardList RandomRows(std::size_t n, unsigned seed) {
     static const std::vector<std::string> stems = {"",
                                                    "Alpha",
@@ -35,7 +35,7 @@ TBoardList RandomRows(std::size_t n, unsigned seed) {
                                                    "Long Shared Prefix Boar",
                                                    "\x9F\xE0",
                                                    "Z"};
-    static const std::string tail = "Aa z\xFF\x01";
+    static const std::string tail("Aa z\xFF\x01\0", 7);
     std::mt19937 rng(seed);
     TBoardList rows;
     for (std::size_t i = 0; i < n; ++i) {
