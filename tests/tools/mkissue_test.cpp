@@ -16,11 +16,25 @@ TEST(Utf8ToCp437, MapsEveryRowOfTheUpperHalf) {
         const char* utf8;
         std::string cp437;
     } cases[] = {
-        {"Ç", "\x80"}, {"Å", "\x8F"}, {"É", "\x90"}, {"ƒ", "\x9F"}, {"á", "\xA0"},
-        {"»", "\xAF"}, {"░", "\xB0"}, {"┐", "\xBF"}, {"└", "\xC0"}, {"╧", "\xCF"},
-        {"╨", "\xD0"}, {"▀", "\xDF"}, {"α", "\xE0"}, {"∩", "\xEF"}, {"≡", "\xF0"},
-        {"\u00A0", "\xFF"}, {"Café ╔═╗ ñ ½", "Caf\x82 \xC9\xCD\xBB \xA4 \xAB"},
-        {"plain ASCII ~", "plain ASCII ~"}, {"", ""},
+        {"Ç", "\x80"},
+        {"Å", "\x8F"},
+        {"É", "\x90"},
+        {"ƒ", "\x9F"},
+        {"á", "\xA0"},
+        {"»", "\xAF"},
+        {"░", "\xB0"},
+        {"┐", "\xBF"},
+        {"└", "\xC0"},
+        {"╧", "\xCF"},
+        {"╨", "\xD0"},
+        {"▀", "\xDF"},
+        {"α", "\xE0"},
+        {"∩", "\xEF"},
+        {"≡", "\xF0"},
+        {"\u00A0", "\xFF"},
+        {"Café ╔═╗ ñ ½", "Caf\x82 \xC9\xCD\xBB \xA4 \xAB"},
+        {"plain ASCII ~", "plain ASCII ~"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         std::string out, error;
@@ -34,9 +48,10 @@ TEST(Utf8ToCp437, RejectsWhatTheCodePageCannotHold) {
         std::string utf8;
         const char* reason;
     } cases[] = {
-        {"price €5", "U+20AC"},  {"a\tb", "control"},     {"bell\x07", "control"},
-        {"\x7F", "control"},     {"trunc\xC3", "malformed"}, {"\xC3(", "malformed"},
-        {"\x80", "malformed"},   {"\xF0\x9F\x98\x80", "U+1F600"},
+        {"price €5", "U+20AC"},     {"a\tb", "control"},
+        {"bell\x07", "control"},    {"\x7F", "control"},
+        {"trunc\xC3", "malformed"}, {"\xC3(", "malformed"},
+        {"\x80", "malformed"},      {"\xF0\x9F\x98\x80", "U+1F600"},
     };
     for (const auto& c : cases) {
         std::string out, error;
@@ -52,7 +67,8 @@ TEST(SpecialFiles, IndexAndLineRecordsHaveTheirLayout) {
     };
     const std::string inx = BuildSpecialIndex(lists);
     ASSERT_EQ(inx.size(), 2 * kSpecialIndexSize);
-    EXPECT_EQ(inx.substr(0, 3), std::string("\x02" "Ab"));
+    EXPECT_EQ(inx.substr(0, 3), std::string("\x02"
+                                            "Ab"));
     EXPECT_EQ(inx.substr(3, 38), std::string(38, '\0'));
     EXPECT_EQ(inx.substr(41, 6), std::string("\0\0\0\0\x02\0", 6));  // first 0, count 2
     EXPECT_EQ(inx[47], '\x28');
@@ -115,8 +131,8 @@ TEST(ReadIssueSource, BuildsTablesBlurbsAndListsFromTheSources) {
     ASSERT_TRUE(ReadIssueSource(dir.path(), issue, error)) << error;
 
     ASSERT_EQ(issue.areas.size(), 1u);
-    EXPECT_EQ(issue.areas[0].values, (std::vector<std::string>{"011", "Aldwin", "Aldwin town",
-                                                               "5:7111"}));
+    EXPECT_EQ(issue.areas[0].values,
+              (std::vector<std::string>{"011", "Aldwin", "Aldwin town", "5:7111"}));
     ASSERT_EQ(issue.boards.size(), 4u);
     EXPECT_EQ(issue.boards[0].values[0], "Caf\x82 One");
     EXPECT_EQ(issue.boards[0].values[4], "\x9FN");

@@ -48,7 +48,9 @@ std::vector<Row> Live(const std::vector<Row>& rows) {
     return live;
 }
 
-long Number(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+long Number(const std::string& text) {
+    return std::strtol(text.c_str(), nullptr, 10);
+}
 
 std::string Hex(const std::string& bytes) {
     static const char* digits = "0123456789abcdef";
@@ -113,7 +115,7 @@ void ExpectDbfreadAgrees(const std::string& dir) {
 }
 
 class SampleIssue : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir_ = new ScratchDir();
         ran_ = RunCommand(std::string(MKISSUE_PATH) + " " + SAMPLE_DIR + " " + dir_->path()) == 0;
@@ -262,8 +264,8 @@ TEST_F(SampleIssue, SpecialIndexEntriesPointInsideTheLines) {
         std::set<unsigned char> colours;
         const std::size_t begin = first < 0 ? lines : static_cast<std::size_t>(first);
         for (std::size_t k = begin; k < begin + count && k < lines; ++k) {
-            const auto* line = reinterpret_cast<const unsigned char*>(txt.data()) +
-                               k * kSpecialLineSize;
+            const auto* line =
+                reinterpret_cast<const unsigned char*>(txt.data()) + k * kSpecialLineSize;
             EXPECT_LE(line[0], 80) << "line " << k;
             colours.insert(line[1]);
         }
@@ -272,10 +274,12 @@ TEST_F(SampleIssue, SpecialIndexEntriesPointInsideTheLines) {
     EXPECT_TRUE(longerThanAScreen);
 }
 
-TEST_F(SampleIssue, DbfreadReadsTheSameTables) { ExpectDbfreadAgrees(dir_->path()); }
+TEST_F(SampleIssue, DbfreadReadsTheSameTables) {
+    ExpectDbfreadAgrees(dir_->path());
+}
 
 class SyntheticIssue : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         ::setenv("SOURCE_DATE_EPOCH", "780969600", 1);  // fixed header dates

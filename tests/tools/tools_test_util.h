@@ -11,7 +11,7 @@
 #include <string>
 
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern =
@@ -29,7 +29,7 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -12,9 +12,9 @@ const std::vector<DbfField>& AreasFields() {
 
 const std::vector<DbfField>& BoardsFields() {
     static const std::vector<DbfField> fields = {
-        {"NAME", 30, 'C'},  {"NUMBER", 16, 'C'}, {"AREA_C", 3, 'C'}, {"BAUD", 4, 'C'},
-        {"SPECIAL", 6, 'C'}, {"NETS", 5, 'C'},   {"MAIL", 3, 'C'},   {"SFWARE", 1, 'C'},
-        {"SYSOP", 35, 'C'},  {"FIDO", 10, 'C'},  {"ILINK", 10, 'C'}, {"RSANET", 10, 'C'},
+        {"NAME", 30, 'C'},   {"NUMBER", 16, 'C'}, {"AREA_C", 3, 'C'}, {"BAUD", 4, 'C'},
+        {"SPECIAL", 6, 'C'}, {"NETS", 5, 'C'},    {"MAIL", 3, 'C'},   {"SFWARE", 1, 'C'},
+        {"SYSOP", 35, 'C'},  {"FIDO", 10, 'C'},   {"ILINK", 10, 'C'}, {"RSANET", 10, 'C'},
         {"HOURS", 11, 'C'},  {"INDEX", 5, 'N'}};
     return fields;
 }

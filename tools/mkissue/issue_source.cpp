@@ -51,8 +51,8 @@ std::vector<std::string> SplitTabs(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         std::size_t tab = text.find('\t', start);
-        parts.emplace_back(text.substr(start, tab == std::string_view::npos ? text.npos
-                                                                             : tab - start));
+        parts.emplace_back(
+            text.substr(start, tab == std::string_view::npos ? text.npos : tab - start));
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
@@ -134,8 +134,8 @@ std::vector<std::string> Names(const std::vector<DbfField>& fields) {
 }
 
 // Checks each value against its field and makes the table row.
-bool MakeRow(const std::string& file, const SourceRow& source,
-             const std::vector<DbfField>& fields, DbfRow& row, std::string& error) {
+bool MakeRow(const std::string& file, const SourceRow& source, const std::vector<DbfField>& fields,
+             DbfRow& row, std::string& error) {
     row.deleted = source.deleted;
     row.values.clear();
     for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -146,9 +146,8 @@ bool MakeRow(const std::string& file, const SourceRow& source,
                     " characters, the field " + std::to_string(f.length);
             return false;
         }
-        if (f.type == 'N' && !std::all_of(v.begin(), v.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            })) {
+        if (f.type == 'N' &&
+            !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             error = Where(file, source.line) + f.name + " must be a whole number";
             return false;
         }
@@ -180,8 +179,7 @@ struct Blurb {
 // The key "none" names the block at record 0, which INDEX 0 points at.
 constexpr std::string_view kNoBlurbKey = "none";
 
-bool ReadBlurbs(const std::string& dir, std::map<std::string, Blurb>& blurbs,
-                std::string& error) {
+bool ReadBlurbs(const std::string& dir, std::map<std::string, Blurb>& blurbs, std::string& error) {
     const std::string name = "blurbs.txt";
     std::vector<Line> lines;
     if (!ReadLines(dir + "/" + name, lines, error)) return false;
@@ -241,8 +239,8 @@ bool ReadBoards(const std::string& dir, std::map<std::string, Blurb>& blurbs, Is
     if (!ReadTsv(dir, name, columns, rows, error)) return false;
 
     auto none = blurbs.find(std::string(kNoBlurbKey));
-    issue.blurbs = BlurbRecords(none == blurbs.end() ? std::vector<std::string>{}
-                                                     : none->second.lines);
+    issue.blurbs =
+        BlurbRecords(none == blurbs.end() ? std::vector<std::string>{} : none->second.lines);
     if (none != blurbs.end()) none->second.used = true;
 
     for (const SourceRow& source : rows) {
@@ -289,8 +287,7 @@ int HexDigit(char c) {
 
 // First line the title; then one line per list line: two hex digits of the
 // colour attribute, a tab and the text (the tab and text may be left off).
-bool ReadSpecialList(const std::filesystem::path& path, SpecialList& list,
-                     std::string& error) {
+bool ReadSpecialList(const std::filesystem::path& path, SpecialList& list, std::string& error) {
     const std::string name = "special/" + path.filename().string();
     std::vector<Line> lines;
     if (!ReadLines(path.string(), lines, error)) return false;
@@ -333,7 +330,8 @@ bool ReadSpecials(const std::string& dir, std::vector<SpecialList>& lists, std::
     if (!fs::is_directory(folder, ec)) return true;  // an issue without special lists
     std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() == ".txt" && it->is_regular_file(ec)) files.push_back(it->path());
+        if (it->path().extension() == ".txt" && it->is_regular_file(ec))
+            files.push_back(it->path());
     }
     if (ec) {
         error = folder.string() + ": cannot be listed";

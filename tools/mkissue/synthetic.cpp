@@ -12,7 +12,7 @@ namespace {
 
 // splitmix64: cheap, and the same sequence on every platform.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : state_(seed) {}
     uint64_t Next() {
         uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -27,7 +27,7 @@ public:
         return items[Below(N)];
     }
 
-private:
+  private:
     uint64_t state_;
 };
 
@@ -59,36 +59,36 @@ constexpr std::array<Area, 20> kAreas = {{
 }};
 
 constexpr std::array<std::string_view, 48> kAdjectives = {
-    "Amber",   "Blue",    "Copper",   "Crimson", "Dusty",   "Electric", "Emerald", "Frozen",
-    "Golden",  "Hidden",  "Iron",     "Jade",    "Lonely",  "Lucky",    "Midnight", "Misty",
-    "Neon",    "Northern", "Obsidian", "Painted", "Purple",  "Quiet",    "Rapid",   "Rusty",
-    "Salty",   "Secret",  "Silent",   "Silver",  "Southern", "Starry",  "Stormy",  "Sunny",
-    "Tin",     "Twisted", "Velvet",   "Wild",    "Windy",   "Yellow",   "Cosmic",  "Digital",
-    "Dark",    "Bright",  "Broken",   "Crystal", "Ancient", "Final",    "Lost",    "Magic"};
+    "Amber",  "Blue",     "Copper",   "Crimson", "Dusty",    "Electric", "Emerald",  "Frozen",
+    "Golden", "Hidden",   "Iron",     "Jade",    "Lonely",   "Lucky",    "Midnight", "Misty",
+    "Neon",   "Northern", "Obsidian", "Painted", "Purple",   "Quiet",    "Rapid",    "Rusty",
+    "Salty",  "Secret",   "Silent",   "Silver",  "Southern", "Starry",   "Stormy",   "Sunny",
+    "Tin",    "Twisted",  "Velvet",   "Wild",    "Windy",    "Yellow",   "Cosmic",   "Digital",
+    "Dark",   "Bright",   "Broken",   "Crystal", "Ancient",  "Final",    "Lost",     "Magic"};
 
 constexpr std::array<std::string_view, 48> kNouns = {
-    "Anchor",  "Badger",   "Baobab",  "Beacon",  "Canyon",  "Castle",  "Cellar",   "Circuit",
-    "Comet",   "Compass",  "Cottage", "Crossing", "Dune",   "Engine",  "Falcon",   "Ferry",
-    "Forge",   "Garden",   "Gecko",   "Harbour", "Hideout", "Horizon", "Island",   "Junction",
-    "Kettle",  "Lagoon",   "Lantern", "Library", "Lighthouse", "Mill", "Mountain", "Oasis",
-    "Orchard", "Outpost",  "Owl",     "Pier",    "Pylon",   "Quarry",  "Raven",    "Reef",
-    "Rocket",  "Saloon",   "Shack",   "Signal",  "Station", "Tavern",  "Tower",    "Vault"};
+    "Anchor",  "Badger",  "Baobab",  "Beacon",   "Canyon",     "Castle",  "Cellar",   "Circuit",
+    "Comet",   "Compass", "Cottage", "Crossing", "Dune",       "Engine",  "Falcon",   "Ferry",
+    "Forge",   "Garden",  "Gecko",   "Harbour",  "Hideout",    "Horizon", "Island",   "Junction",
+    "Kettle",  "Lagoon",  "Lantern", "Library",  "Lighthouse", "Mill",    "Mountain", "Oasis",
+    "Orchard", "Outpost", "Owl",     "Pier",     "Pylon",      "Quarry",  "Raven",    "Reef",
+    "Rocket",  "Saloon",  "Shack",   "Signal",   "Station",    "Tavern",  "Tower",    "Vault"};
 
-constexpr std::array<std::string_view, 8> kSuffixes = {"",      " BBS",  " Online", " Board",
-                                                       " Net",  " Link", " Zone",   " Base"};
+constexpr std::array<std::string_view, 8> kSuffixes = {"",     " BBS",  " Online", " Board",
+                                                       " Net", " Link", " Zone",   " Base"};
 
 constexpr std::array<std::string_view, 32> kFirstNames = {
-    "Anton",  "Bettie", "Carel",  "Dawie",  "Elsa",   "Frik",   "Gerda",   "Hannes",
-    "Ina",    "Johan",  "Karin",  "Louis",  "Marlene", "Niel",  "Oupa",    "Petro",
-    "Quinton", "Riaan", "Sanet",  "Thabo",  "Ursula", "Vusi",   "Wendy",   "Xolani",
-    "Yvonne", "Zola",   "Andr\x82", "Bren", "Cobus",  "Dirk",   "Emile",   "Fanie"};
+    "Anton",   "Bettie", "Carel",    "Dawie", "Elsa",    "Frik", "Gerda", "Hannes",
+    "Ina",     "Johan",  "Karin",    "Louis", "Marlene", "Niel", "Oupa",  "Petro",
+    "Quinton", "Riaan",  "Sanet",    "Thabo", "Ursula",  "Vusi", "Wendy", "Xolani",
+    "Yvonne",  "Zola",   "Andr\x82", "Bren",  "Cobus",   "Dirk", "Emile", "Fanie"};
 
 constexpr std::array<std::string_view, 32> kLastNames = {
-    "Abrahams", "Botha",    "Coetzer",  "Dlamini",  "Engelbrecht", "Fourie",  "Greyling",
-    "Hattingh", "Isaacs",   "Jooste",   "Kruger",   "Lombard",     "Mokoena", "Naud\x82",
-    "Oosthuis", "Pretorius", "Quail",   "Rossouw",  "Steyn",       "Tshabalala", "Uys",
-    "Venter",   "Walters",  "Xaba",     "Yates",    "Zondi",       "van Wyk", "du Toit",
-    "le Roux",  "Mabena",   "Nkosi",    "Olivier"};
+    "Abrahams", "Botha",     "Coetzer", "Dlamini", "Engelbrecht", "Fourie",     "Greyling",
+    "Hattingh", "Isaacs",    "Jooste",  "Kruger",  "Lombard",     "Mokoena",    "Naud\x82",
+    "Oosthuis", "Pretorius", "Quail",   "Rossouw", "Steyn",       "Tshabalala", "Uys",
+    "Venter",   "Walters",   "Xaba",    "Yates",   "Zondi",       "van Wyk",    "du Toit",
+    "le Roux",  "Mabena",    "Nkosi",   "Olivier"};
 
 constexpr std::array<std::string_view, 16> kSoftware = {"P", "M", "R", "O", "X", "W", "B", "U",
                                                         "S", "F", "Y", "I", "T", "Z", "E", "A"};
@@ -102,9 +102,9 @@ constexpr std::array<std::string_view, 8> kHours = {"24 Hours",    "24hrs",     
                                                     "After hours", "19:00-05:00"};
 
 constexpr std::array<std::string_view, 12> kTopics = {
-    "shareware and utilities", "Amiga demos", "programming echoes", "ham radio",
-    "online games and doors",  "GIF art",     "Fidonet echomail",   "Christian fellowship",
-    "CD-ROM collections",       "business software", "technical support", "chess by mail"};
+    "shareware and utilities", "Amiga demos",       "programming echoes", "ham radio",
+    "online games and doors",  "GIF art",           "Fidonet echomail",   "Christian fellowship",
+    "CD-ROM collections",      "business software", "technical support",  "chess by mail"};
 
 // Name k of the pattern: every combination once (a permutation keeps
 // neighbours apart), then again with a round number, so names stay distinct
@@ -147,12 +147,15 @@ std::string BlurbOf(uint32_t j) {
     lines.push_back("Specialising in " + std::string(rng.Pick(kTopics)) + " and " +
                     std::string(rng.Pick(kTopics)) + ".");
     const uint32_t extra = rng.Below(4);
-    if (extra >= 1) lines.push_back(std::to_string(1 + rng.Below(8)) + " lines, " +
-                                    std::to_string(40 + 40 * rng.Below(50)) + " MB online.");
-    if (extra >= 2) lines.push_back("New callers get " + std::to_string(15 + 15 * rng.Below(4)) +
-                                    " minutes on their first call.");
-    if (extra >= 3) lines.push_back("\xC4\xC4\xC4 Sysop: " + std::string(rng.Pick(kFirstNames)) +
-                                    " \xC4\xC4\xC4");
+    if (extra >= 1)
+        lines.push_back(std::to_string(1 + rng.Below(8)) + " lines, " +
+                        std::to_string(40 + 40 * rng.Below(50)) + " MB online.");
+    if (extra >= 2)
+        lines.push_back("New callers get " + std::to_string(15 + 15 * rng.Below(4)) +
+                        " minutes on their first call.");
+    if (extra >= 3)
+        lines.push_back("\xC4\xC4\xC4 Sysop: " + std::string(rng.Pick(kFirstNames)) +
+                        " \xC4\xC4\xC4");
     return BlurbRecords(lines);
 }
 
@@ -170,9 +173,9 @@ bool WriteSyntheticIssue(const std::string& dir, uint32_t boards, std::string& e
 
     std::vector<DbfRow> areas;
     for (const Area& a : kAreas) {
-        areas.push_back({{std::string(a.code), std::string(a.desc), std::string(a.narr),
-                          std::string(a.fido)},
-                         false});
+        areas.push_back(
+            {{std::string(a.code), std::string(a.desc), std::string(a.narr), std::string(a.fido)},
+             false});
     }
     if (!WriteDbf(base + "areas.dbf", AreasFields(), areas)) return fail("areas.dbf");
     if (!WriteDbf(base + "control.dbf", ControlFields(), {{{"3", "1995"}, false}}))
@@ -215,17 +218,18 @@ bool WriteSyntheticIssue(const std::string& dir, uint32_t boards, std::string& e
         v[5] = rng.Percent(30) ? "" : Codes(rng, kNetworks, 3);
         v[6] = rng.Percent(50) ? "" : Codes(rng, kMailDoors, 3);
         v[7] = rng.Pick(kSoftware);
-        v[8] = rng.Percent(5) ? "" : std::string(rng.Pick(kFirstNames)) + " " +
-                                         std::string(rng.Pick(kLastNames));
+        v[8] = rng.Percent(5)
+                   ? ""
+                   : std::string(rng.Pick(kFirstNames)) + " " + std::string(rng.Pick(kLastNames));
         const std::string& nets = v[5];
         const std::string node = std::to_string(1 + rng.Below(400));
         v[9] = nets.find('F') != std::string::npos
                    ? "5:71" + std::string(area.code.substr(1)) + "/" + node
                    : "";
         v[10] = nets.find('I') != std::string::npos ? std::to_string(100 + rng.Below(900)) : "";
-        v[11] = nets.find('R') != std::string::npos ? "6:" + std::to_string(rng.Below(60)) + "/" +
-                                                          std::to_string(rng.Below(200))
-                                                    : "";
+        v[11] = nets.find('R') != std::string::npos
+                    ? "6:" + std::to_string(rng.Below(60)) + "/" + std::to_string(rng.Below(200))
+                    : "";
         v[12] = rng.Pick(kHours);
         if (rng.Percent(85)) {
             v[13] = std::to_string(kBlurbLines * (1 + withBlurb % pool));
@@ -242,8 +246,8 @@ bool WriteSyntheticIssue(const std::string& dir, uint32_t boards, std::string& e
             closed.lines.push_back({0x47, line});
         } else if (!row.deleted && v[4].find('N') != std::string::npos &&
                    fresh.lines.size() < 200) {
-            fresh.lines.push_back({static_cast<uint8_t>(fresh.lines.size() % 2 ? 0x1B : 0x17),
-                                   line});
+            fresh.lines.push_back(
+                {static_cast<uint8_t>(fresh.lines.size() % 2 ? 0x1B : 0x17), line});
         }
     }
     if (!writer.Close()) return fail("bbs.dbf");
