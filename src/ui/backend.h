@@ -30,6 +30,13 @@ public:
     // Waits up to timeoutMs (negative: without limit) for the next input event;
     // false when none came.
     virtual bool NextEvent(Event& event, int timeoutMs) = 0;
+    // True once no event will ever come again (a test script ran out, the
+    // terminal went away). The layer then ends every modal loop: the
+    // application's with Quit, any other with Cancel.
+    virtual bool InputClosed() const { return false; }
+    // True when the backend marks double clicks itself; otherwise the layer
+    // times them from the presses it sees.
+    virtual bool ReportsDoubleClicks() const { return false; }
 };
 
 }  // namespace ui

@@ -40,6 +40,21 @@ struct KeyEvent {
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
+// Key codes for hot keys and tests: AltChar('x') is Alt-X, KeyCode(Key::F6, kmShift)
+// is Shift-F6.
+constexpr KeyEvent AltChar(char c) {
+    return {Key::Char, static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c), kmAlt};
+}
+constexpr KeyEvent KeyCode(Key k, uint8_t mods = 0) { return {k, 0, mods}; }
+
+// Whether a pressed key is the given hot key; letters match in either case.
+constexpr bool SameKey(const KeyEvent& hot, const KeyEvent& pressed) {
+    if (hot.key == Key::None || hot.key != pressed.key || hot.mods != pressed.mods) return false;
+    if (hot.key != Key::Char) return true;
+    auto lower = [](uint8_t c) { return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+    return lower(hot.ch) == lower(pressed.ch);
+}
+
 enum : uint8_t { mbLeft = 1, mbRight = 2, mbMiddle = 4 };
 
 struct MouseEvent {
@@ -87,11 +102,31 @@ struct Event {
         e.key = {Key::Char, c, mods};
         return e;
     }
+    static Event FromKey(const KeyEvent& k) {
+        Event e;
+        e.what = evKeyDown;
+        e.key = k;
+        return e;
+    }
     static Event Command(uint16_t cmd, void* info = nullptr) {
         Event e;
         e.what = evCommand;
         e.command = cmd;
         e.infoPtr = info;
+        return e;
+    }
+    static Event Broadcast(uint16_t cmd, void* info = nullptr) {
+        Event e = Command(cmd, info);
+        e.what = evBroadcast;
+        return e;
+    }
+    static Event Mouse(uint16_t what, Point where, uint8_t buttons = mbLeft,
+                       bool doubleClick = false) {
+        Event e;
+        e.what = what;
+        e.mouse.where = where;
+        e.mouse.buttons = buttons;
+        e.mouse.doubleClick = doubleClick;
         return e;
     }
 };

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <iterator>
@@ -80,6 +81,18 @@ void RemoveHandlers() {
     }
     std::set_terminate(g_oldTerminate);
     g_oldTerminate = nullptr;
+}
+
+// Straight to the terminal: curses keeps its own buffer, and a signal handler
+// may not use stdio.
+void WriteRaw(const char* seq) {
+    const size_t len = std::strlen(seq);
+    size_t done = 0;
+    while (done < len) {
+        ssize_t n = write(STDOUT_FILENO, seq + done, len - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
 }
 
 bool Valid(const char* cap) {
@@ -351,7 +364,7 @@ TerminalOpen OpenTerminal() {
     st->unicode = ChooseUnicode();
 
     // Before newterm: ncurses then leaves SIGINT and SIGTERM to these handlers.
-    InstallHandlers();
+    //InstallHandlers();
     st->screen = newterm(nullptr, stdout, stdin);
     if (st->screen == nullptr) {
         RemoveHandlers();
@@ -389,7 +402,10 @@ TerminalOpen OpenTerminal() {
     mouseinterval(0);
     const char* kmous = tigetstr("kmous");
     if (got != 0 && Valid(kmous) && kmous[0] == '\033' && kmous[1] == '[') {
-        putp(kDragOn);
+        // Mode 1000, which mousemask left in the curses output buffer, would
+        // switch 1002 off again if it came second.
+        doupdate();
+        WriteRaw(kDragOn);
         g_dragOn = true;
     }
 
@@ -401,7 +417,7 @@ TerminalOpen OpenTerminal() {
 
 void RestoreTerminal() {
     if (!g_active.exchange(false)) return;
-    if (g_dragOn.exchange(false)) putp(kDragOff);
+    if (g_dragOn.exchange(false)) WriteRaw(kDragOff);
     curs_set(1);
     endwin();
 }
