@@ -134,6 +134,10 @@ public:
         uc_err err = uc_emu_start(uc_, kModuleLinear, kReturnLinear, 0,
                                   limits_.InstructionsPerCall);
         if (stop_ != TModuleStop::None) return Halt(stop_);
+        if (err == UC_ERR_INSN_INVALID) {  // what the CPU raises as exception 6
+            stopInterrupt_ = 6;
+            return Halt(TModuleStop::Interrupt);
+        }
         if (err != UC_ERR_OK) return Halt(TModuleStop::EmulatorError);
         uint32_t rcs = 0, rip = 0, ax = 0;
         int outRegs[] = {UC_X86_REG_CS, UC_X86_REG_IP, UC_X86_REG_AX};

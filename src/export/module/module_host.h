@@ -34,7 +34,8 @@ enum class TModuleStop : uint8_t {
     Terminated,     // asked DOS to terminate (21h/4Ch)
     Quota,          // wrote or read more than its quota
     ServiceLimit,   // made too many DOS calls in one call
-    EmulatorError,  // the emulator refused to start or reported an error
+    EmulatorError,  // the emulator failed, or refused the code (a 32-bit address
+                    // beyond memory, say)
 };
 
 struct TModuleLimits {

@@ -1,0 +1,54 @@
+; Misbehaves on its first call after creating its output file, so that the
+; host has a file to close when it stops the module. One of:
+;   LOOP       loops forever
+;   DIVIDE     divides by zero
+;   VIDEO      calls INT 10h
+;   TERMINATE  ends itself through INT 21h/4Ch
+;   FLOOD      writes 65535-byte blocks until something stops it
+;   BADOP      executes an undefined opcode
+;   FAR        reads far beyond the first megabyte through a 32-bit address
+
+%include "testmod.inc"
+
+entry:
+        push cs
+        pop ds
+        call create_output
+        jc .fail
+        mov bx, ax
+%ifdef LOOP
+.spin:
+        jmp .spin
+%elifdef DIVIDE
+        xor cx, cx
+        mov ax, 1
+        div cx
+%elifdef VIDEO
+        mov ax, 0003h
+        int 10h
+%elifdef TERMINATE
+        mov ax, 4C00h
+        int 21h
+%elifdef FLOOD
+.more:
+        mov ah, 40h
+        mov cx, 0FFFFh
+        xor dx, dx
+        int 21h
+        jc .fail
+        cmp ax, cx
+        je .more
+%elifdef BADOP
+        db 0Fh, 0FFh
+%elifdef FAR
+        cpu 386
+        mov eax, 7FFF0000h
+        mov al, [eax]
+%endif
+        xor ax, ax
+        retf 4
+.fail:
+        mov ax, 1
+        retf 4
+
+%include "testdata.inc"

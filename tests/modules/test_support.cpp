@@ -1,0 +1,67 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    char pattern[] = "/tmp/modXXXXXX";
+    const char* made = mkdtemp(pattern);
+    EXPECT_NE(made, nullptr);
+    path_ = std::string(made ? made : "/tmp") + "/";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+TBoardList Boards(const std::vector<std::pair<std::string, std::string>>& rows) {
+    TBoardList boards;
+    for (const auto& [name, number] : rows) {
+        auto board = std::make_unique<TBbsRecord>();
+        board->NAME = name;
+        board->NUMBER = number;
+        boards.push_back(std::move(board));
+    }
+    return boards;
+}
+
+namespace {
+TModuleImage Load(const std::string& dir, const std::string& name) {
+    auto image = LoadModule(dir, name + ".bin");
+    EXPECT_TRUE(image) << "module " << dir << name << ".bin";
+    if (image) return *image;
+    return *TModuleImage::FromBytes(std::vector<uint8_t>(kModuleHeaderSize, 0));
+}
+}  // namespace
+
+TModuleImage TestModule(const std::string& name) { return Load(TEST_MODULE_DIR, name); }
+TModuleImage ShippedModule(const std::string& name) { return Load(SHIPPED_MODULE_DIR, name); }
+
+std::size_t OpenFdCount() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
