@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -55,9 +56,29 @@ void CloseFd(int fd, const std::string& path) {
     if (::close(fd) != 0 && errno != EINTR) RuntimeError(path, errno);
 }
 
+// Fields are mostly padding, so trailing blanks and NULs are found eight
+// bytes at a time: a byte is 0x20 or 0x00 exactly when no bit but 0x20 is set,
+// and the highest byte with another bit set is the value's last.
 std::string_view Trimmed(const uint8_t* p, size_t n) {
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-    return {reinterpret_cast<const char*>(p), n};
+    const char* text = reinterpret_cast<const char*>(p);
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kAllButBlankBit = ~0x2020202020202020ULL;
+        auto lastByte = [](uint64_t m) {
+            return static_cast<size_t>(63 - std::countl_zero(m)) / 8;
+        };
+        for (; n >= 8; n -= 8) {
+            uint64_t word;
+            std::memcpy(&word, p + n - 8, 8);
+            if (uint64_t m = word & kAllButBlankBit) return {text, n - 8 + lastByte(m) + 1};
+        }
+        uint64_t word = 0;
+        for (size_t i = 0; i < n; ++i) word |= uint64_t{p[i]} << (8 * i);
+        uint64_t m = word & kAllButBlankBit;
+        return {text, m != 0 ? lastByte(m) + 1 : 0};
+    } else {
+        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+        return {text, n};
+    }
 }
 
 }  // namespace
@@ -67,6 +88,7 @@ struct TDbfTable::Impl {
         std::string name;
         uint16_t offset = 0;  // inside the record, clipped to the record length
         uint8_t length = 0;
+        bool firstOfName = true;  // a later namesake is never found by name
     };
 
     int fd = -1;
@@ -76,6 +98,7 @@ struct TDbfTable::Impl {
     uint16_t recordLength = 0;
     uint32_t headerCount = 0;  // the record count as the header states it
     std::vector<Field> fields;
+    size_t hint = 0;
 
     // The current record: the zero-filled buffer until a record is read, then
     // usually a place inside the window.
@@ -87,10 +110,22 @@ struct TDbfTable::Impl {
     int64_t windowStart = 0;
     size_t windowLength = 0;
 
-    const Field* Find(std::string_view name) const {
+    // Callers mostly ask for the fields of a record in descriptor order, so
+    // the field after the last one found is tried before the full search.
+    const Field* Find(std::string_view name) {
         name = name.substr(0, kNameLength);
-        for (const Field& f : fields) {
-            if (f.name == name) return &f;
+        if (hint < fields.size()) {
+            const Field& f = fields[hint];
+            if (f.firstOfName && f.name == name) {
+                ++hint;
+                return &f;
+            }
+        }
+        for (size_t k = 0; k < fields.size(); ++k) {
+            if (fields[k].name == name) {
+                hint = k + 1;
+                return &fields[k];
+            }
         }
         return nullptr;
     }
@@ -216,6 +251,9 @@ void TDbfTable::Open() {
             f.length = static_cast<uint8_t>(std::min<uint32_t>(length, t->recordLength - offset));
         }
         offset += length;
+        for (uint16_t j = 0; j < k && f.firstOfName; ++j) {
+            if (t->fields[j].name == f.name) f.firstOfName = false;
+        }
     }
     t->current = t->record.get();
 

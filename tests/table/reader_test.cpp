@@ -176,6 +176,60 @@ TEST_F(ReaderTest, FastPathMatchesGetFieldOnEveryRecord) {
     EXPECT_EQ(t.FieldValue(refs[0]), "");
 }
 
+// Widths 1 to 20 put the end of a value at every position of the eight-byte
+// words the padding is skipped by; padding is blanks, NULs or a mix.
+TEST_F(ReaderTest, TrailingPaddingOfAnyWidthIsRemoved) {
+    const std::string text = std::string("a b\xA0\x80 \x01z\xFF  q  r\x02s", 18) + "tu";
+    std::vector<DbfField> fields;
+    for (int w = 1; w <= 20; ++w) fields.push_back({"F" + std::to_string(w), uint8_t(w), 'C'});
+    std::vector<DbfRow> rows;
+    for (int r = 0; r <= 20; ++r) {
+        DbfRow row;
+        for (int w = 1; w <= 20; ++w) row.values.push_back(text.substr(0, std::min(r, w)));
+        rows.push_back(row);
+    }
+    std::string bytes = BuildDbf(fields, rows);
+    const size_t headerLength = 32 + 20 * 32 + 1;
+    const size_t recordLength = 1 + 20 * 21 / 2;
+    // Rows 1, 4, 7...: NUL padding; rows 2, 5, 8...: NUL and blank alternating.
+    for (int r = 0; r <= 20; ++r) {
+        size_t at = headerLength + r * recordLength + 1;
+        for (int w = 1; w <= 20; ++w, at += w - 1) {
+            for (int i = std::min(r, w); i < w; ++i) {
+                if (r % 3 == 1 || (r % 3 == 2 && i % 2 == 0)) bytes[at + i] = '\0';
+            }
+        }
+    }
+    ASSERT_TRUE(WriteBytes(dir_ / "pad.dbf", bytes));
+    TDbfTable t(dir_ / "pad");
+    t.Open();
+    for (int r = 0; r <= 20; ++r) {
+        t.GoTo(r + 1);
+        ASSERT_EQ(t.Status, dbOk);
+        for (int w = 1; w <= 20; ++w) {
+            std::string expected = text.substr(0, std::min(r, w));
+            while (!expected.empty() && (expected.back() == ' ' || expected.back() == '\0')) {
+                expected.pop_back();
+            }
+            ASSERT_EQ(t.GetField("F" + std::to_string(w)), expected)
+                << "row " << r << " width " << w;
+        }
+    }
+}
+
+TEST_F(ReaderTest, ANameUsedTwiceFindsTheFirstField) {
+    auto t =
+        OpenTable({{"A", 3, 'C'}, {"B", 3, 'C'}, {"A", 3, 'C'}}, {{{"one", "two", "3rd"}, false}});
+    t->First();
+    // In every order of asking, including the order of the descriptors.
+    EXPECT_EQ(t->GetField("A"), "one");
+    EXPECT_EQ(t->GetField("B"), "two");
+    EXPECT_EQ(t->GetField("A"), "one");
+    EXPECT_EQ(t->FieldValue(t->Lookup("A")), "one");
+    EXPECT_EQ(t->FieldValue(t->FieldAt(3)), "3rd");
+    EXPECT_EQ(t->FieldName(3), "A");
+}
+
 TEST_F(ReaderTest, FieldStartsWithIsAByteExactPrefixTest) {
     struct Case {
         const char* value;
