@@ -9,13 +9,13 @@ namespace {
 constexpr char kFileName[] = "VANO-ANS.ANS";
 
 constexpr char kHoriz = '\xC4';
-constexpr char kVert = '\xB3';
 
 // Colour and erase sequences.
 constexpr std::string_view kLineEnd = "\x1b[1;30;40m\x1b[K\x1b[1;47m";
 constexpr std::string_view kLeftMargin = "\x1b[1;30;40m    \x1b[1;47m";
-constexpr std::string_view kRed = "\x1b[1;31m";
+constexpr std::string_view kRedBar = "\x1b[1;31m\xB3";
 constexpr std::string_view kWhite = "\x1b[1;37m";
+constexpr std::string_view kWhiteBar = "\x1b[1;37m\xB3";
 constexpr std::string_view kYellow = "\x1b[1;33m";
 constexpr std::string_view kBlue = "\x1b[1;34m";
 constexpr std::string_view kGrey = "\x1b[1;30m";
@@ -60,24 +60,14 @@ struct TAnsiState {
 };
 TAnsiState ansi;
 
-void RedBar() {
-    ansi.file.Put(kRed);
-    ansi.file.Put(kVert);
-}
-
-void WhiteBar() {
-    ansi.file.Put(kWhite);
-    ansi.file.Put(kVert);
-}
-
 // Every line inside the box: margin, red bar, 70 visible characters, red bar.
 void BoxStart() {
     ansi.file.Put(kLeftMargin);
-    RedBar();
+    ansi.file.Put(kRedBar);
 }
 
 void BoxEnd() {
-    RedBar();
+    ansi.file.Put(kRedBar);
     ansi.file.Put(kLineEnd);
     ansi.file.EndLine();
 }
@@ -110,20 +100,29 @@ void WriteHeading(const TAreaHeading& area) {
 }
 
 void WriteBoard(const TBbsRecord& board) {
-    TExportFile& f = ansi.file;
-    BoxStart();
-    f.Put("  ");
-    f.Put(kYellow);
-    f.PutFixed(board.NAME, 25);
-    WhiteBar();
-    f.Put(' ');
-    f.Put(kYellow);
-    f.PutFixed(board.NUMBER, 18);
-    WhiteBar();
-    f.Put(' ');
-    f.Put(kYellow);
-    f.PutFixed(board.SYSOP, 21);
-    BoxEnd();
+    // Margin, red bar, the 70 columns with their five colour changes, red
+    // bar, line end.
+    constexpr std::size_t kLength =
+        21 + 8 + 2 + 7 + 25 + 8 + 1 + 7 + 18 + 8 + 1 + 7 + 21 + 8 + 20 + 2;
+    char* p = ansi.file.Reserve(kLength);
+    if (p == nullptr) return;
+    p = Append(p, kLeftMargin);
+    p = Append(p, kRedBar);
+    p = Append(p, "  ");
+    p = Append(p, kYellow);
+    p = AppendFixed<25>(p, board.NAME);
+    p = Append(p, kWhiteBar);
+    p = Append(p, " ");
+    p = Append(p, kYellow);
+    p = AppendFixed<18>(p, board.NUMBER);
+    p = Append(p, kWhiteBar);
+    p = Append(p, " ");
+    p = Append(p, kYellow);
+    p = AppendFixed<21>(p, board.SYSOP);
+    p = Append(p, kRedBar);
+    p = Append(p, kLineEnd);
+    p = Append(p, "\r\n");
+    ansi.file.Commit(p);
 }
 
 }  // namespace

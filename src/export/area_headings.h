@@ -25,7 +25,7 @@ struct TAreaHeading {
 // failed read or a missing column ends the headings exactly as it would
 // without the memory.
 class TAreaHeadings {
-public:
+  public:
     // Init with DataDir + "areas" and Open; a table that fails to open stays
     // in place and finds nothing.
     void Open();
@@ -35,7 +35,7 @@ public:
     // The first live row whose AREA_C begins with the code, or nullptr.
     const TAreaHeading* Find(std::string_view code);
 
-private:
+  private:
     std::unique_ptr<TDbfTable> table_;
     std::unordered_map<std::string, std::optional<TAreaHeading>> known_;
 };

@@ -10,7 +10,6 @@ constexpr char kFileName[] = "VANO-ASC.TXT";
 
 // Box-drawing bytes of code page 437.
 constexpr char kHoriz = '\xC4';
-constexpr char kVert = '\xB3';
 constexpr char kDownT = '\xC2';
 constexpr char kUpT = '\xC1';
 
@@ -59,18 +58,17 @@ void WriteHeading(const TAreaHeading& area) {
 }
 
 void WriteBoard(const TBbsRecord& board) {
-    TExportFile& f = ascii.file;
-    f.Put("  ");
-    f.PutFixed(board.NAME, 25);
-    f.Put(' ');
-    f.Put(kVert);
-    f.Put(' ');
-    f.PutFixed(board.NUMBER, 16);
-    f.Put(' ');
-    f.Put(kVert);
-    f.Put(' ');
-    f.PutFixed(board.SYSOP, 30);
-    f.EndLine();
+    constexpr std::size_t kLength = 79 + 2;
+    char* p = ascii.file.Reserve(kLength);
+    if (p == nullptr) return;
+    p = Append(p, "  ");
+    p = AppendFixed<25>(p, board.NAME);
+    p = Append(p, " \xB3 ");
+    p = AppendFixed<16>(p, board.NUMBER);
+    p = Append(p, " \xB3 ");
+    p = AppendFixed<30>(p, board.SYSOP);
+    p = Append(p, "\r\n");
+    ascii.file.Commit(p);
 }
 
 }  // namespace

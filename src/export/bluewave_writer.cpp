@@ -31,11 +31,15 @@ void BluewaveWriter(std::ptrdiff_t index, const TBbsRecord* board) {
 
     if (board->FIDO.empty() || board->SYSOP == bluewave.lastSysop) return;
     TExportFile& f = bluewave.file;
-    f.Put(',');
-    f.Put(board->SYSOP);
-    f.Put(',');
-    f.Put(board->FIDO);
-    f.EndLine();
+    char* p = f.Reserve(1 + 35 + 1 + 10 + 2);
+    if (p != nullptr) {
+        *p++ = ',';
+        p = Append(p, board->SYSOP);
+        *p++ = ',';
+        p = Append(p, board->FIDO);
+        p = Append(p, "\r\n");
+        f.Commit(p);
+    }
     ExportFailed = f.Failed();
     bluewave.lastSysop = board->SYSOP;
 }

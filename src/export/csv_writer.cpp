@@ -24,22 +24,26 @@ void CsvWriter(std::ptrdiff_t index, const TBbsRecord* board) {
     if (!csvFile.IsOpen() || board == nullptr) return;
 
     TExportFile& f = csvFile;
-    f.PutFixed(board->NAME, 30);
-    f.Put(',');
-    f.PutFixed(board->AREA_C, 3);
-    f.Put(',');
-    f.PutFixed(board->NUMBER, 16);
-    f.Put(',');
-    f.PutFixed(board->BAUD, 4);
-    f.Put(',');
-    f.PutFixed(board->SPECIAL, 6);
-    f.Put(',');
-    // Only the first mail door letter.
-    f.PutFixed(board->MAIL, 1);
-    f.Put(',');
-    f.PutFixed(board->SFWARE, 1);
-    f.Put(',');
-    f.PutFixed(board->SYSOP, 35);
-    f.EndLine();
+    char* p = f.Reserve(103 + 2);
+    if (p != nullptr) {
+        p = AppendFixed<30>(p, board->NAME);
+        *p++ = ',';
+        p = AppendFixed<3>(p, board->AREA_C);
+        *p++ = ',';
+        p = AppendFixed<16>(p, board->NUMBER);
+        *p++ = ',';
+        p = AppendFixed<4>(p, board->BAUD);
+        *p++ = ',';
+        p = AppendFixed<6>(p, board->SPECIAL);
+        *p++ = ',';
+        // Only the first mail door letter.
+        p = AppendFixed<1>(p, board->MAIL);
+        *p++ = ',';
+        p = AppendFixed<1>(p, board->SFWARE);
+        *p++ = ',';
+        p = AppendFixed<35>(p, board->SYSOP);
+        p = Append(p, "\r\n");
+        f.Commit(p);
+    }
     ExportFailed = f.Failed();
 }

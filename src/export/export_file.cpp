@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <new>
 
-TExportFile::~TExportFile() { Close(); }
+TExportFile::~TExportFile() {
+    Close();
+}
 
 bool TExportFile::Create(const char* name) {
     Close();

@@ -6,12 +6,14 @@
 #include <memory>
 #include <string_view>
 
+#include "model/fixed_str.h"
+
 // Lines are assembled in one large buffer and reach the system in big writes;
 // every write and the close are checked. After the first failure nothing more
 // is written: what reached the disk stays, and Failed() stays true until the
 // next Create.
 class TExportFile {
-public:
+  public:
     TExportFile() = default;
     ~TExportFile();
     TExportFile(const TExportFile&) = delete;
@@ -44,11 +46,18 @@ public:
     }
     void EndLine() { Put(std::string_view("\r\n", 2)); }
 
+    // The fast path for the line written per board: room for a whole line of
+    // at most n bytes, filled through the returned pointer (see Append below)
+    // and committed with Commit; nullptr once the file has failed or is not
+    // open.
+    char* Reserve(std::size_t n) { return Room(n) ? buf_.get() + len_ : nullptr; }
+    void Commit(const char* end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
+
     // Writes what is buffered and closes the file; false when anything since
     // Create failed. Does nothing for a file that is not open.
     bool Close();
 
-private:
+  private:
     // Makes room for n (at most kBufferSize) more bytes; false once the file
     // has failed or when it is not open.
     bool Room(std::size_t n) {
@@ -67,3 +76,18 @@ private:
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
 };
+
+// Line assembly into reserved room.
+inline char* Append(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// The FixWidth rule for a record field and a column width known at compile
+// time: blanks first, then the value over them, cut to the width.
+template <std::size_t W, std::size_t N>
+inline char* AppendFixed(char* p, const FixedStr<N>& s) {
+    std::memset(p, ' ', W);
+    std::memcpy(p, s.data(), s.size() < W ? s.size() : W);
+    return p + W;
+}

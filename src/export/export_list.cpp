@@ -1,5 +1,4 @@
 #include "export/export.h"
-
 #include "model/commands.h"
 
 bool ExportFailed = false;
@@ -7,6 +6,8 @@ std::string ExportFileName;
 bool ExportNothing = false;
 
 namespace {
+
+constexpr std::ptrdiff_t kAhead = 8;
 
 struct TBuiltIn {
     uint16_t command;
@@ -27,6 +28,15 @@ void ForEachBoard(TExportWriter writer, const TBoardList& boards) {
     ExportFailed = false;
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(boards.size());
     for (std::ptrdiff_t i = 0; i < count && !ExportFailed; ++i) {
+        // Each board is a heap block of its own; fetching a few ahead hides
+        // the memory latency that otherwise dominates a long export.
+        if (i + kAhead < count) {
+            const char* next =
+                reinterpret_cast<const char*>(boards[static_cast<std::size_t>(i + kAhead)].get());
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+        }
         writer(i, boards[static_cast<std::size_t>(i)].get());
     }
     writer(-1, nullptr);

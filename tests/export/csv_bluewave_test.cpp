@@ -13,7 +13,9 @@ struct CsvCase {
     std::string line;  // without its CR LF
 };
 
-void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CsvCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 Board Full(std::string name, std::string area, std::string number, std::string baud,
            std::string special, std::string mail, std::string sfware, std::string sysop) {
@@ -27,21 +29,17 @@ Board Full(std::string name, std::string area, std::string number, std::string b
 
 // Widths 30, 3, 16, 4, 6, 1, 1 and 35, a comma after each of the first seven.
 const std::vector<CsvCase> kCsvCases = {
-    {"PaddedFields",
-     Full("Alpha BBS", "011", "011-555-1234", "V34", "AB", "QW", "F", "Ann Smith"),
-     "Alpha BBS" + Rep(' ', 21) + ",011,011-555-1234    ,V34 ,AB    ,Q,F,Ann Smith" +
-         Rep(' ', 26)},
-    {"EmptyValuesBecomeBlanks",
-     Full("", "", "", "", "", "", "", ""),
+    {"PaddedFields", Full("Alpha BBS", "011", "011-555-1234", "V34", "AB", "QW", "F", "Ann Smith"),
+     "Alpha BBS" + Rep(' ', 21) + ",011,011-555-1234    ,V34 ,AB    ,Q,F,Ann Smith" + Rep(' ', 26)},
+    {"EmptyValuesBecomeBlanks", Full("", "", "", "", "", "", "", ""),
      Rep(' ', 30) + ",   ," + Rep(' ', 16) + ",    ,      , , ," + Rep(' ', 35)},
     {"FullWidthValuesFillTheirColumns",
-     Full("Thirty Characters Board Name 1", "041", "0800-123-456-789", "2400", "ABCDEF", "XYZ",
-          "M", "Sysop Name Exactly Thirty-Five Chrs"),
+     Full("Thirty Characters Board Name 1", "041", "0800-123-456-789", "2400", "ABCDEF", "XYZ", "M",
+          "Sysop Name Exactly Thirty-Five Chrs"),
      "Thirty Characters Board Name 1,041,0800-123-456-789,2400,ABCDEF,X,M,"
      "Sysop Name Exactly Thirty-Five Chrs"},
     // Nothing protects a comma inside a value: the line gains a field.
-    {"CommaInNameIsNotEscaped",
-     Full("Smith, Jones & Co", "21", "555", "", "", "", "", "Pat"),
+    {"CommaInNameIsNotEscaped", Full("Smith, Jones & Co", "21", "555", "", "", "", "", "Pat"),
      "Smith, Jones & Co" + Rep(' ', 13) + ",21 ,555" + Rep(' ', 13) + ",    ,      , , ,Pat" +
          Rep(' ', 32)},
 };
@@ -80,7 +78,9 @@ struct BwCase {
     std::string file;
 };
 
-void PrintTo(const BwCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BwCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string kSysop35a = "Sysop Name Exactly Thirty-Five ChrA";
 const std::string kSysop35b = "Sysop Name Exactly Thirty-Five ChrB";

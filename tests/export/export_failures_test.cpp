@@ -17,7 +17,9 @@ struct Format {
     TExportWriter writer;
 };
 
-void PrintTo(const Format& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const Format& c, std::ostream* os) {
+    *os << c.file;
+}
 
 const Format kFormats[] = {
     {cmExportAscii, "VANO-ASC.TXT", AsciiWriter},

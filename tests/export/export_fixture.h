@@ -84,7 +84,9 @@ inline std::string Pad(std::string_view s, std::size_t w) {
     return out;
 }
 
-inline std::string Rep(char c, std::size_t n) { return std::string(n, c); }
+inline std::string Rep(char c, std::size_t n) {
+    return std::string(n, c);
+}
 
 // The lines of a file, each without its CR LF; fails the test when a line
 // lacks its CR LF.
@@ -104,7 +106,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
 }
 
 class ExportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "bbs-export-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -43,8 +43,8 @@ const std::string kAnsiClosingRule =
     kWhite + "  " + Rep('\xC4', 25) + "\xC1" + Rep('\xC4', 19) + "\xC1" + Rep('\xC4', 20) + "  ";
 const std::string kAnsiHeader =
     kGrey + "  BBS Name" + Rep(' ', 19) + "Number" + Rep(' ', 14) + "Sysop" + Rep(' ', 16);
-const std::string kScreenOpening = "\x1b[0;30;40m\x1b[2J\x1b[1;30m    \x1b[1;31;47m\xDA" +
-                                   Rep('\xC4', 70) + "\xBF";
+const std::string kScreenOpening =
+    "\x1b[0;30;40m\x1b[2J\x1b[1;30m    \x1b[1;31;47m\xDA" + Rep('\xC4', 70) + "\xBF";
 const std::string kScreenClosing = "\x1b[1;30;40m    \x1b[1;31;47m\xC0" + Rep('\xC4', 70) + "\xD9";
 const std::string kReset = "\x1b[0;37;40m";
 
@@ -58,8 +58,8 @@ std::string AnsiTitle(const Area& a) {
 }
 
 std::string AnsiBoard(const Board& b) {
-    return InBox("  " + kYellow + Pad(b.name, 25) + kWhiteBar + " " + kYellow +
-                 Pad(b.number, 18) + kWhiteBar + " " + kYellow + Pad(b.sysop, 21));
+    return InBox("  " + kYellow + Pad(b.name, 25) + kWhiteBar + " " + kYellow + Pad(b.number, 18) +
+                 kWhiteBar + " " + kYellow + Pad(b.sysop, 21));
 }
 
 // The fragment sizes the layout gives, so that a slip in the expectations
@@ -87,8 +87,12 @@ struct Item {
     const Area* area = nullptr;
     int board = -1;
 };
-Item H(const Area& a) { return {Item::kHeading, &a}; }
-Item B(int i) { return {Item::kBoard, nullptr, i}; }
+Item H(const Area& a) {
+    return {Item::kHeading, &a};
+}
+Item B(int i) {
+    return {Item::kBoard, nullptr, i};
+}
 const Item kBreak{Item::kBreak};
 
 enum class AreasFile { kPresent, kMissing, kTruncated };
@@ -100,22 +104,24 @@ struct HeadingCase {
     AreasFile areas = AreasFile::kPresent;
 };
 
-void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HeadingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string RenderAscii(const HeadingCase& c) {
     std::vector<std::string> lines;
     for (const Item& it : c.expected) {
         switch (it.kind) {
-        case Item::kHeading:
-            lines.insert(lines.end(), {AsciiTitle(*it.area), kAsciiFullRule, kAsciiHeader,
-                                       kAsciiOpeningRule});
-            break;
-        case Item::kBoard:
-            lines.push_back(AsciiBoard(c.boards[it.board]));
-            break;
-        case Item::kBreak:
-            lines.insert(lines.end(), {kAsciiClosingRule, ""});
-            break;
+            case Item::kHeading:
+                lines.insert(lines.end(), {AsciiTitle(*it.area), kAsciiFullRule, kAsciiHeader,
+                                           kAsciiOpeningRule});
+                break;
+            case Item::kBoard:
+                lines.push_back(AsciiBoard(c.boards[it.board]));
+                break;
+            case Item::kBreak:
+                lines.insert(lines.end(), {kAsciiClosingRule, ""});
+                break;
         }
     }
     lines.push_back(kAsciiClosingRule);
@@ -128,17 +134,16 @@ std::string RenderAnsi(const HeadingCase& c) {
     std::vector<std::string> lines = {kScreenOpening + kLineEnd};
     for (const Item& it : c.expected) {
         switch (it.kind) {
-        case Item::kHeading:
-            lines.insert(lines.end(),
-                         {AnsiTitle(*it.area), InBox(kWhite + kAnsiFullRule), InBox(kAnsiHeader),
-                          InBox(kWhite + kAnsiOpeningRule)});
-            break;
-        case Item::kBoard:
-            lines.push_back(AnsiBoard(c.boards[it.board]));
-            break;
-        case Item::kBreak:
-            lines.push_back(InBox(kWhite + kAnsiClosingRule));
-            break;
+            case Item::kHeading:
+                lines.insert(lines.end(), {AnsiTitle(*it.area), InBox(kWhite + kAnsiFullRule),
+                                           InBox(kAnsiHeader), InBox(kWhite + kAnsiOpeningRule)});
+                break;
+            case Item::kBoard:
+                lines.push_back(AnsiBoard(c.boards[it.board]));
+                break;
+            case Item::kBreak:
+                lines.push_back(InBox(kWhite + kAnsiClosingRule));
+                break;
         }
     }
     lines.push_back(InBox(kWhite + kAnsiClosingRule));
@@ -165,9 +170,7 @@ const std::vector<HeadingCase> kHeadingCases = {
      {H(kJohannesburg), B(0), B(1), kBreak, H(kCapeTown), B(2), kBreak, H(kJohannesburg), B(3)}},
     // No heading yet, so the file opens with the board line, and the first
     // heading follows without a closing rule.
-    {"FirstBoardInUnknownArea",
-     {InArea(kAlpha, "99"), kBeta},
-     {B(0), H(kJohannesburg), B(1)}},
+    {"FirstBoardInUnknownArea", {InArea(kAlpha, "99"), kBeta}, {B(0), H(kJohannesburg), B(1)}},
     {"UnknownAreaStaysUnderLastHeading",
      {kAlpha, InArea(kBeta, "99"), InArea(kGamma, "99")},
      {H(kJohannesburg), B(0), B(1), B(2)}},
@@ -194,14 +197,11 @@ const std::vector<HeadingCase> kHeadingCases = {
      {kAlpha, kGamma, kDelta},
      {B(0), B(1), B(2)},
      AreasFile::kMissing},
-    {"UnreadableAreasTableGivesNoHeadings",
-     {kAlpha, kGamma},
-     {B(0), B(1)},
-     AreasFile::kTruncated},
+    {"UnreadableAreasTableGivesNoHeadings", {kAlpha, kGamma}, {B(0), B(1)}, AreasFile::kTruncated},
 };
 
 class HeadingWriters : public ExportTest, public ::testing::WithParamInterface<HeadingCase> {
-protected:
+  protected:
     void PrepareAreas(AreasFile kind) {
         const fs::path areas = data_ / "areas.dbf";
         if (kind == AreasFile::kMissing) fs::remove(areas);
@@ -280,11 +280,16 @@ TEST_F(ExportTest, OneBoardListsSpelledOut) {
     const std::string bar26 = Rep('\xC4', 26), bar18 = Rep('\xC4', 18);
     const std::string ascii =
         "  Johannesburg    5:7106/0 Witwatersrand                 \r\n"
-        "  " + Rep('\xC4', 72) + "\r\n"
+        "  " +
+        Rep('\xC4', 72) +
+        "\r\n"
         "  BBS Name                  Number           Sysop\r\n"
-        "  " + bar26 + "\xC2" + bar18 + "\xC2" + bar26 + "\r\n"
+        "  " +
+        bar26 + "\xC2" + bar18 + "\xC2" + bar26 +
+        "\r\n"
         "  Alpha BBS                 \xB3 011-555-1234     \xB3 Ann Smith                     \r\n"
-        "  " + bar26 + "\xC1" + bar18 + "\xC1" + bar26 + "\r\n";
+        "  " +
+        bar26 + "\xC1" + bar18 + "\xC1" + bar26 + "\r\n";
     EXPECT_EQ(Out("VANO-ASC.TXT"), ascii);
     EXPECT_EQ(Lines(ascii).size(), 6u);
 
@@ -293,12 +298,13 @@ TEST_F(ExportTest, OneBoardListsSpelledOut) {
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[1],
               "\x1b[1;30;40m    \x1b[1;47m\x1b[1;31m\xB3  \x1b[1;34mJohannesburg    \x1b[1;30m"
-              "5:7106/0 \x1b[1;30mWitwatersrand" + Rep(' ', 30) +
-                  "\x1b[1;31m\xB3\x1b[1;30;40m\x1b[K\x1b[1;47m");
-    EXPECT_EQ(lines[5],
-              "\x1b[1;30;40m    \x1b[1;47m\x1b[1;31m\xB3  \x1b[1;33mAlpha BBS" + Rep(' ', 16) +
-                  "\x1b[1;37m\xB3 \x1b[1;33m011-555-1234      \x1b[1;37m\xB3 \x1b[1;33m"
-                  "Ann Smith" + Rep(' ', 12) + "\x1b[1;31m\xB3\x1b[1;30;40m\x1b[K\x1b[1;47m");
+              "5:7106/0 \x1b[1;30mWitwatersrand" +
+                  Rep(' ', 30) + "\x1b[1;31m\xB3\x1b[1;30;40m\x1b[K\x1b[1;47m");
+    EXPECT_EQ(lines[5], "\x1b[1;30;40m    \x1b[1;47m\x1b[1;31m\xB3  \x1b[1;33mAlpha BBS" +
+                            Rep(' ', 16) +
+                            "\x1b[1;37m\xB3 \x1b[1;33m011-555-1234      \x1b[1;37m\xB3 \x1b[1;33m"
+                            "Ann Smith" +
+                            Rep(' ', 12) + "\x1b[1;31m\xB3\x1b[1;30;40m\x1b[K\x1b[1;47m");
 }
 
 TEST_F(ExportTest, SecondExportOverwritesTheFile) {

@@ -1,0 +1,201 @@
+// Exporting a 1,000,000-board list in each format, beside writing the same
+// number of bytes from memory with one buffered write path.
+//
+// The list and its areas.dbf are generated once per run into a temporary
+// directory, removed at exit; set BBSVIEW_BENCH_DIR to work there instead and
+// keep the output files (for comparing with `cat` of a file of the same size).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbfwrite/dbf_writer.h"
+#include "export/export.h"
+#include "model/commands.h"
+#include "model/data_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBoards = 1000000;
+constexpr int kAreaCount = 20;
+
+class Random {
+  public:
+    uint32_t Next() {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(state_ >> 33);
+    }
+    template <std::size_t N>
+    const char* Pick(const char* const (&items)[N]) {
+        return items[Next() % N];
+    }
+
+  private:
+    uint64_t state_ = 7;
+};
+
+const char* const kWords[] = {"Golden", "Dragon", "Night", "Owl",    "Modem",  "Castle", "Byte",
+                              "Lair",   "Cape",   "Point", "Shadow", "Valley", "Star",   "Link"};
+const char* const kFirst[] = {"John", "Mary", "Piet", "Susan", "Andre", "Thabo", "Linda", "Koos"};
+const char* const kLast[] = {"Smith", "van der Merwe", "Naidoo", "Botha", "Jacobs", "Nkosi"};
+const char* const kBauds[] = {"V32B", "V32", "2400", "HST", "V34", "DUAL"};
+
+std::string AreaCode(int a) {
+    return std::to_string(11 + a * 10);  // "11", "21", ... "201": up to 3 digits
+}
+
+struct Setup {
+    fs::path root;
+    bool keep = false;
+    TBoardList runs;         // boards grouped by area, as a table in area order
+    TBoardList interleaved;  // the area changes at nearly every board, as in name order
+
+    Setup() {
+        if (const char* dir = std::getenv("BBSVIEW_BENCH_DIR")) {
+            root = dir;
+            keep = true;
+            fs::create_directories(root);
+        } else {
+            std::string pattern = (fs::temp_directory_path() / "bench-export-XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr) std::abort();
+            root = pattern;
+        }
+        fs::create_directories(root / "data");
+        fs::create_directories(root / "work");
+        DataDir = (root / "data").string() + "/";
+        fs::current_path(root / "work");
+
+        std::vector<DbfRow> areas;
+        for (int a = 0; a < kAreaCount; ++a) {
+            areas.push_back(
+                {{AreaCode(a), "Area " + std::to_string(a),
+                  "Narrative of area " + std::to_string(a), "5:71" + std::to_string(a) + "/0"}});
+        }
+        if (!WriteDbf((root / "data" / "areas.dbf").string(),
+                      {{"AREA_C", 3, 'C'}, {"DESC", 15, 'C'}, {"NARR", 30, 'C'}, {"FIDO", 40, 'C'}},
+                      areas)) {
+            std::abort();
+        }
+
+        Random rnd;
+        for (int i = 0; i < kBoards; ++i) {
+            auto b = std::make_unique<TBbsRecord>();
+            const int area = i / (kBoards / kAreaCount);
+            b->NAME = std::string(rnd.Pick(kWords)) + " " + rnd.Pick(kWords) + " BBS " +
+                      std::to_string(i);
+            b->AREA_C = AreaCode(area);
+            b->NUMBER = "(0" + AreaCode(area) + ") " + std::to_string(100000 + rnd.Next() % 900000);
+            b->BAUD = rnd.Pick(kBauds);
+            b->SPECIAL = "ABD";
+            b->MAIL = "QB";
+            b->SFWARE = "M";
+            b->SYSOP = std::string(rnd.Pick(kFirst)) + " " + rnd.Pick(kLast);
+            if (rnd.Next() % 3 != 0)
+                b->FIDO = "5:71" + std::to_string(area) + "/" + std::to_string(rnd.Next() % 1000);
+            runs.push_back(std::move(b));
+        }
+        // A list of its own, allocated after the first as a second load would be.
+        for (const auto& b : runs) {
+            auto copy = std::make_unique<TBbsRecord>(*b);
+            copy->AREA_C = AreaCode(static_cast<int>(rnd.Next() % kAreaCount));
+            interleaved.push_back(std::move(copy));
+        }
+    }
+
+    ~Setup() {
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        if (!keep) fs::remove_all(root, ec);
+    }
+};
+
+Setup& Data() {
+    static Setup setup;
+    return setup;
+}
+
+void Export(benchmark::State& state, uint16_t command, const char* file, bool interleaved) {
+    Setup& d = Data();
+    const TBoardList& list = interleaved ? d.interleaved : d.runs;
+    for (auto _ : state) {
+        if (!ExportList(command, list) || ExportFailed) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    const auto bytes = static_cast<int64_t>(fs::file_size(d.root / "work" / file));
+    state.SetBytesProcessed(bytes * static_cast<int64_t>(state.iterations()));
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+// The floor: the very bytes of a format's file, written from memory through
+// 256 KiB write(2) calls into a new file.
+void OneBufferedWrite(benchmark::State& state, uint16_t command, const char* file) {
+    Setup& d = Data();
+    if (!ExportList(command, d.runs) || ExportFailed) std::abort();
+    std::string text;
+    {
+        std::ifstream in(d.root / "work" / file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    constexpr std::size_t kChunk = std::size_t{256} << 10;
+    for (auto _ : state) {
+        const int fd = ::open("plain.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) std::abort();
+        for (std::size_t at = 0; at < text.size(); at += kChunk) {
+            const std::size_t n = std::min(kChunk, text.size() - at);
+            if (::write(fd, text.data() + at, n) != static_cast<ssize_t>(n)) std::abort();
+        }
+        if (::close(fd) != 0) std::abort();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) *
+                            static_cast<int64_t>(state.iterations()));
+    state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Export, Ascii, cmExportAscii, "VANO-ASC.TXT", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OneBufferedWrite, Ascii, cmExportAscii, "VANO-ASC.TXT")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Export, Ansi, cmExportAnsi, "VANO-ANS.ANS", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OneBufferedWrite, Ansi, cmExportAnsi, "VANO-ANS.ANS")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Export, Csv, cmExportCsv, "VANO-ASC.CSV", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OneBufferedWrite, Csv, cmExportCsv, "VANO-ASC.CSV")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Export, Bluewave, cmExportBluewave, "VANO-NAM.BW", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(OneBufferedWrite, Bluewave, cmExportBluewave, "VANO-NAM.BW")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// A heading at nearly every board, as an alphabetic list gives.
+BENCHMARK_CAPTURE(Export, AsciiAreaChangesEveryBoard, cmExportAscii, "VANO-ASC.TXT", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Export, AnsiAreaChangesEveryBoard, cmExportAnsi, "VANO-ANS.ANS", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
