@@ -278,18 +278,16 @@ TEST_F(ExportTest, OneBoardListsSpelledOut) {
     const TBoardList list = MakeList({kAlpha});
     ASSERT_TRUE(ExportList(cmExportAscii, list));
     const std::string bar26 = Rep('\xC4', 26), bar18 = Rep('\xC4', 18);
-    const std::string ascii =
-        "  Johannesburg    5:7106/0 Witwatersrand                 \r\n"
-        "  " +
-        Rep('\xC4', 72) +
-        "\r\n"
-        "  BBS Name                  Number           Sysop\r\n"
-        "  " +
-        bar26 + "\xC2" + bar18 + "\xC2" + bar26 +
-        "\r\n"
-        "  Alpha BBS                 \xB3 011-555-1234     \xB3 Ann Smith                     \r\n"
-        "  " +
-        bar26 + "\xC1" + bar18 + "\xC1" + bar26 + "\r\n";
+    const std::vector<std::string> expected = {
+        "  Johannesburg    5:7106/0 Witwatersrand                 ",
+        "  " + Rep('\xC4', 72),
+        "  BBS Name                  Number           Sysop",
+        "  " + bar26 + "\xC2" + bar18 + "\xC2" + bar26,
+        "  Alpha BBS                 \xB3 011-555-1234     \xB3 Ann Smith                     ",
+        "  " + bar26 + "\xC1" + bar18 + "\xC1" + bar26,
+    };
+    std::string ascii;
+    for (const std::string& line : expected) ascii += line + "\r\n";
     EXPECT_EQ(Out("VANO-ASC.TXT"), ascii);
     EXPECT_EQ(Lines(ascii).size(), 6u);
 
