@@ -27,7 +27,8 @@ std::vector<Seen> Feed(MouseDecoder& d, int x, int y, mmask_t bstate, int64_t ms
     d.Decode({x, y, static_cast<uint32_t>(bstate)}, ms, events);
     std::vector<Seen> seen;
     for (const Event& e : events) {
-        seen.push_back({e.what, e.mouse.where, e.mouse.buttons, e.mouse.doubleClick, e.mouse.wheel});
+        seen.push_back(
+            {e.what, e.mouse.where, e.mouse.buttons, e.mouse.doubleClick, e.mouse.wheel});
     }
     return seen;
 }
@@ -58,11 +59,10 @@ TEST(MouseDecode, MergedReportsBecomePressAndRelease) {
     EXPECT_EQ(Feed(d, 7, 7, BUTTON1_CLICKED, 0),
               (V{{evMouseDown, {7, 7}, mbLeft}, {evMouseUp, {7, 7}, mbLeft}}));
     MouseDecoder d2;
-    EXPECT_EQ(Feed(d2, 7, 7, BUTTON1_DOUBLE_CLICKED, 0),
-              (V{{evMouseDown, {7, 7}, mbLeft},
-                 {evMouseUp, {7, 7}, mbLeft},
-                 {evMouseDown, {7, 7}, mbLeft, true},
-                 {evMouseUp, {7, 7}, mbLeft}}));
+    EXPECT_EQ(Feed(d2, 7, 7, BUTTON1_DOUBLE_CLICKED, 0), (V{{evMouseDown, {7, 7}, mbLeft},
+                                                            {evMouseUp, {7, 7}, mbLeft},
+                                                            {evMouseDown, {7, 7}, mbLeft, true},
+                                                            {evMouseUp, {7, 7}, mbLeft}}));
 }
 
 // The X10 encoding's release does not name the button; curses may set every
@@ -95,7 +95,8 @@ TEST(MouseDecode, DoubleClickNeedsSameButtonSameCellInTime) {
         MouseDecoder d;
         Feed(d, 10, 5, BUTTON1_PRESSED, 1000);
         Feed(d, 10, 5, BUTTON1_RELEASED, 1050);
-        std::vector<Seen> second = Feed(d, c.secondWhere.x, c.secondWhere.y, c.secondPress, 1000 + c.gapMs);
+        std::vector<Seen> second =
+            Feed(d, c.secondWhere.x, c.secondWhere.y, c.secondPress, 1000 + c.gapMs);
         ASSERT_EQ(second.size(), 1u) << c.what;
         EXPECT_EQ(second[0].what, evMouseDown) << c.what;
         EXPECT_EQ(second[0].doubleClick, c.isDouble) << c.what;

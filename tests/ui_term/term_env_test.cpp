@@ -29,12 +29,9 @@ TEST(TermEnv, ColourChoice) {
         int count;
     };
     const Case cases[] = {
-        {true, 256, false, ColorMode::Sixteen, 256},
-        {true, 16, false, ColorMode::Sixteen, 16},
-        {true, 88, false, ColorMode::Sixteen, 16},
-        {true, 8, false, ColorMode::Eight, 8},
-        {true, 256, true, ColorMode::Mono, 0},
-        {false, 0, false, ColorMode::Mono, 0},
+        {true, 256, false, ColorMode::Sixteen, 256}, {true, 16, false, ColorMode::Sixteen, 16},
+        {true, 88, false, ColorMode::Sixteen, 16},   {true, 8, false, ColorMode::Eight, 8},
+        {true, 256, true, ColorMode::Mono, 0},       {false, 0, false, ColorMode::Mono, 0},
         {true, 2, false, ColorMode::Mono, 0},
     };
     for (const Case& c : cases) {
@@ -81,9 +78,13 @@ TEST(GlyphFallback, EveryByteHasAPrintableStandIn) {
     for (int b = 0; b < 256; ++b) {
         AsciiGlyph g = AsciiFallback(static_cast<uint8_t>(b));
         EXPECT_TRUE(g.ch >= 0x20 && g.ch < 0x7F) << b;
-        if (b >= 0x20 && b < 0x7F) EXPECT_EQ(g.ch, b);
+        if (b >= 0x20 && b < 0x7F) {
+            EXPECT_EQ(g.ch, b);
+        }
         // Every single and double line piece is drawn from the line set.
-        if (b >= 0xB3 && b <= 0xDA) EXPECT_NE(g.acs, Acs::None) << b;
+        if (b >= 0xB3 && b <= 0xDA) {
+            EXPECT_NE(g.acs, Acs::None) << b;
+        }
     }
     struct Case {
         uint8_t byte;

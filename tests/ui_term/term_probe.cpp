@@ -15,20 +15,25 @@ namespace {
 
 const char* KeyName(ui::Key k) {
     static const char* const kNames[] = {
-        "None", "Char", "Enter", "Esc",  "Tab",  "BackTab", "Backspace", "Up", "Down", "Left",
-        "Right", "PgUp", "PgDn", "Home", "End", "Ins",     "Del",       "F1", "F2",   "F3",
-        "F4",   "F5",   "F6",   "F7",   "F8",  "F9",      "F10",       "F11", "F12",
+        "None",  "Char", "Enter", "Esc",  "Tab", "BackTab", "Backspace", "Up",  "Down", "Left",
+        "Right", "PgUp", "PgDn",  "Home", "End", "Ins",     "Del",       "F1",  "F2",   "F3",
+        "F4",    "F5",   "F6",    "F7",   "F8",  "F9",      "F10",       "F11", "F12",
     };
     return kNames[static_cast<int>(k)];
 }
 
 const char* ButtonName(uint8_t b) {
     switch (b) {
-        case 0: return "none";
-        case ui::mbLeft: return "left";
-        case ui::mbRight: return "right";
-        case ui::mbMiddle: return "middle";
-        default: return "several";
+        case 0:
+            return "none";
+        case ui::mbLeft:
+            return "left";
+        case ui::mbRight:
+            return "right";
+        case ui::mbMiddle:
+            return "middle";
+        default:
+            return "several";
     }
 }
 
@@ -56,14 +61,21 @@ std::string Describe(const ui::Event& e) {
         case ui::evMouseUp:
         case ui::evMouseMove:
             std::snprintf(buf, sizeof buf, "%s %s %d,%d%s",
-                          e.what == ui::evMouseDown ? "down" : e.what == ui::evMouseUp ? "up" : "move",
-                          ButtonName(e.mouse.buttons), p.x, p.y, e.mouse.doubleClick ? " double" : "");
+                          e.what == ui::evMouseDown ? "down"
+                          : e.what == ui::evMouseUp ? "up"
+                                                    : "move",
+                          ButtonName(e.mouse.buttons), p.x, p.y,
+                          e.mouse.doubleClick ? " double" : "");
             return buf;
         case ui::evMouseWheel:
             std::snprintf(buf, sizeof buf, "wheel %d %d,%d", e.mouse.wheel, p.x, p.y);
             return buf;
-        case ui::evResize: std::snprintf(buf, sizeof buf, "resize %dx%d", p.x, p.y); return buf;
-        default: std::snprintf(buf, sizeof buf, "event 0x%X", e.what); return buf;
+        case ui::evResize:
+            std::snprintf(buf, sizeof buf, "resize %dx%d", p.x, p.y);
+            return buf;
+        default:
+            std::snprintf(buf, sizeof buf, "event 0x%X", e.what);
+            return buf;
     }
 }
 
@@ -81,7 +93,8 @@ void Draw(ui::NcursesBackend& b, const std::deque<std::string>& log) {
                   static_cast<int>(getpid()), b.Colors(), b.Unicode() ? 1 : 0, size.x, size.y);
     Text(b, 0, 0, header, 0x1F);
     // Double and single frame pieces, shades, a block, two control-code glyphs, e-acute.
-    Text(b, 0, 1, "\xC9\xCD\xBB\xBA\xC8\xBC\xDA\xC4\xBF\xB3\xC0\xD9\xB0\xB1\xB2\xDB\x01\x7F\x82", 0x70);
+    Text(b, 0, 1, "\xC9\xCD\xBB\xBA\xC8\xBC\xDA\xC4\xBF\xB3\xC0\xD9\xB0\xB1\xB2\xDB\x01\x7F\x82",
+         0x70);
     Text(b, 0, 2, "Yb", 0x1E);
     Text(b, 3, 2, "Rg", 0x74);
     Text(b, 6, 2, "Wc", 0x3F);

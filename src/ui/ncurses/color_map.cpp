@@ -32,7 +32,8 @@ CellStyle StyleFor(uint8_t attr, ColorMode mode) {
     const int fg = attr & 0x0F;
     const int bg = attr >> 4;
     switch (mode) {
-        case ColorMode::Mono: return MonoStyle(attr);
+        case ColorMode::Mono:
+            return MonoStyle(attr);
         case ColorMode::Eight: {
             CellStyle s;
             s.fg = kPcToCurses[fg & 7];

@@ -14,8 +14,8 @@ enum class ColorMode {
 };
 
 // PC colour order has red and blue swapped against curses order (bits 0 and 2).
-inline constexpr std::array<uint8_t, 16> kPcToCurses = {0, 4, 2, 6, 1, 5, 3, 7,
-                                                         8, 12, 10, 14, 9, 13, 11, 15};
+inline constexpr std::array<uint8_t, 16> kPcToCurses = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                        8, 12, 10, 14, 9, 13, 11, 15};
 
 struct CellStyle {
     int fg = -1;  // curses colour numbers; -1 in the monochrome scheme
@@ -46,7 +46,7 @@ CellStyle StyleFor(uint8_t attr, ColorMode mode);
 // 64 pairs, and pair 0 cannot be redefined there, so grey on black stays pair 0
 // when `keepPairZero` is set.
 class PairTable {
-public:
+  public:
     PairTable(int pairCount, bool keepPairZero);
 
     struct Lookup {
@@ -56,7 +56,7 @@ public:
     // Pair 0 when the pairs run out.
     Lookup Find(int fg, int bg);
 
-private:
+  private:
     std::array<int16_t, 256> pairs_;
     int pairCount_;
     int next_ = 1;

@@ -8,13 +8,35 @@ namespace ui::term {
 
 enum class Acs : uint8_t {
     None,
-    HLine, VLine, ULCorner, URCorner, LLCorner, LRCorner, LTee, RTee, BTee, TTee, Plus,
-    CkBoard, Block, Bullet, Diamond, Degree, PlMinus, LEqual, GEqual, Pi, Sterling,
-    LArrow, RArrow, UArrow, DArrow,
+    HLine,
+    VLine,
+    ULCorner,
+    URCorner,
+    LLCorner,
+    LRCorner,
+    LTee,
+    RTee,
+    BTee,
+    TTee,
+    Plus,
+    CkBoard,
+    Block,
+    Bullet,
+    Diamond,
+    Degree,
+    PlMinus,
+    LEqual,
+    GEqual,
+    Pi,
+    Sterling,
+    LArrow,
+    RArrow,
+    UArrow,
+    DArrow
 };
 
 struct AsciiGlyph {
-    char ch = ' ';        // shown when acs is None, or when the terminal has no such character
+    char ch = ' ';  // shown when acs is None, or when the terminal has no such character
     Acs acs = Acs::None;
 };
 

@@ -24,47 +24,60 @@ std::optional<KeyEvent> FixedCode(uint32_t code) {
         int n = static_cast<int>(code) - KEY_F(1);
         return K(static_cast<Key>(static_cast<int>(Key::F1) + n % 12), kGroupMods[n / 12]);
     }
-    switch (code) {
-        case KEY_UP: return K(Key::Up);
-        case KEY_DOWN: return K(Key::Down);
-        case KEY_LEFT: return K(Key::Left);
-        case KEY_RIGHT: return K(Key::Right);
-        case KEY_HOME:
-        case KEY_A1: return K(Key::Home);
-        case KEY_END:
-        case KEY_C1: return K(Key::End);
-        case KEY_PPAGE:
-        case KEY_A3: return K(Key::PgUp);
-        case KEY_NPAGE:
-        case KEY_C3: return K(Key::PgDn);
-        case KEY_IC: return K(Key::Ins);
-        case KEY_DC: return K(Key::Del);
-        case KEY_BTAB: return K(Key::BackTab);
-        case KEY_BACKSPACE: return K(Key::Backspace);
-        case KEY_ENTER: return K(Key::Enter);
-        case KEY_SR: return K(Key::Up, kmShift);
-        case KEY_SF: return K(Key::Down, kmShift);
-        case KEY_SLEFT: return K(Key::Left, kmShift);
-        case KEY_SRIGHT: return K(Key::Right, kmShift);
-        case KEY_SHOME: return K(Key::Home, kmShift);
-        case KEY_SEND: return K(Key::End, kmShift);
-        case KEY_SPREVIOUS: return K(Key::PgUp, kmShift);
-        case KEY_SNEXT: return K(Key::PgDn, kmShift);
-        case KEY_SIC: return K(Key::Ins, kmShift);
-        case KEY_SDC: return K(Key::Del, kmShift);
-        default: return std::nullopt;
+    struct Fixed {
+        int code;
+        Key key;
+        uint8_t mods;
+    };
+    static constexpr Fixed kFixed[] = {
+        {KEY_UP, Key::Up, 0},
+        {KEY_DOWN, Key::Down, 0},
+        {KEY_LEFT, Key::Left, 0},
+        {KEY_RIGHT, Key::Right, 0},
+        {KEY_HOME, Key::Home, 0},
+        {KEY_A1, Key::Home, 0},
+        {KEY_END, Key::End, 0},
+        {KEY_C1, Key::End, 0},
+        {KEY_PPAGE, Key::PgUp, 0},
+        {KEY_A3, Key::PgUp, 0},
+        {KEY_NPAGE, Key::PgDn, 0},
+        {KEY_C3, Key::PgDn, 0},
+        {KEY_IC, Key::Ins, 0},
+        {KEY_DC, Key::Del, 0},
+        {KEY_BTAB, Key::BackTab, 0},
+        {KEY_BACKSPACE, Key::Backspace, 0},
+        {KEY_ENTER, Key::Enter, 0},
+        {KEY_SR, Key::Up, kmShift},
+        {KEY_SF, Key::Down, kmShift},
+        {KEY_SLEFT, Key::Left, kmShift},
+        {KEY_SRIGHT, Key::Right, kmShift},
+        {KEY_SHOME, Key::Home, kmShift},
+        {KEY_SEND, Key::End, kmShift},
+        {KEY_SPREVIOUS, Key::PgUp, kmShift},
+        {KEY_SNEXT, Key::PgDn, kmShift},
+        {KEY_SIC, Key::Ins, kmShift},
+        {KEY_SDC, Key::Del, kmShift},
+    };
+    for (const Fixed& f : kFixed) {
+        if (static_cast<uint32_t>(f.code) == code) return K(f.key, f.mods);
     }
+    return std::nullopt;
 }
 
 Decoded FromChar(uint32_t c) {
     switch (c) {
-        case 27: return {RawKind::Escape, {}};
+        case 27:
+            return {RawKind::Escape, {}};
         case 13:
-        case 10: return {RawKind::Key, K(Key::Enter)};
-        case 9: return {RawKind::Key, K(Key::Tab)};
+        case 10:
+            return {RawKind::Key, K(Key::Enter)};
+        case 9:
+            return {RawKind::Key, K(Key::Tab)};
         case 8:
-        case 127: return {RawKind::Key, K(Key::Backspace)};
-        default: break;
+        case 127:
+            return {RawKind::Key, K(Key::Backspace)};
+        default:
+            break;
     }
     if (c == 0) return {RawKind::Key, {Key::Char, ' ', kmCtrl}};
     // Ctrl-letter comes as 1-26, Ctrl-\ ] ^ _ as 28-31: given as the letter
@@ -86,9 +99,9 @@ ExtendedKeys LookupExtendedKeys(const std::function<int(const char* name)>& code
         Key key;
     };
     static constexpr Base kBases[] = {
-        {"kUP", Key::Up},     {"kDN", Key::Down},  {"kLFT", Key::Left}, {"kRIT", Key::Right},
-        {"kHOM", Key::Home},  {"kEND", Key::End},  {"kPRV", Key::PgUp}, {"kNXT", Key::PgDn},
-        {"kDC", Key::Del},    {"kIC", Key::Ins},
+        {"kUP", Key::Up},    {"kDN", Key::Down}, {"kLFT", Key::Left}, {"kRIT", Key::Right},
+        {"kHOM", Key::Home}, {"kEND", Key::End}, {"kPRV", Key::PgUp}, {"kNXT", Key::PgDn},
+        {"kDC", Key::Del},   {"kIC", Key::Ins},
     };
     // The digit after the name is xterm's modifier parameter: 1 + shift(1) + alt(2) + ctrl(4).
     static constexpr uint8_t kSuffixMods[] = {
@@ -126,10 +139,12 @@ EscapeOutcome DecideEscape(std::optional<RawKey> next, const ExtendedKeys& exten
             if (key.key == Key::Char && key.ch >= 'A' && key.ch <= 'Z') key.ch += 'a' - 'A';
             return {key, true};
         }
-        case RawKind::Refused: return {std::nullopt, true};
+        case RawKind::Refused:
+            return {std::nullopt, true};
         case RawKind::Escape:  // Esc Esc: the first one alone; the second starts anew
         case RawKind::Mouse:
-        case RawKind::Resize: return {esc, false};
+        case RawKind::Resize:
+            return {esc, false};
     }
     return {esc, false};
 }

@@ -34,8 +34,8 @@ constexpr mmask_t kAnyRelease = BUTTON1_RELEASED | BUTTON2_RELEASED | BUTTON3_RE
 
 void MouseDecoder::Press(uint8_t button, Point where, int64_t nowMs, std::vector<Event>& out) {
     Event e = MouseEventOf(evMouseDown, where, button);
-    e.mouse.doubleClick = lastButton_ == button && lastWhere_ == where &&
-                          nowMs - lastPressMs_ <= kDoubleClickMs;
+    e.mouse.doubleClick =
+        lastButton_ == button && lastWhere_ == where && nowMs - lastPressMs_ <= kDoubleClickMs;
     // A double click uses up its first press: a third press starts a new pair.
     lastButton_ = e.mouse.doubleClick ? 0 : button;
     lastWhere_ = where;
@@ -61,7 +61,10 @@ void MouseDecoder::Decode(const MouseReport& report, int64_t nowMs, std::vector<
 
     for (const ButtonBits& b : kButtons) {
         if (s & b.pressed) Press(b.button, where, nowMs, out);
-        int clicks = (s & b.tripleClicked) ? 3 : (s & b.doubleClicked) ? 2 : (s & b.clicked) ? 1 : 0;
+        int clicks = (s & b.tripleClicked)   ? 3
+                     : (s & b.doubleClicked) ? 2
+                     : (s & b.clicked)       ? 1
+                                             : 0;
         for (int i = 0; i < clicks; ++i) {
             Press(b.button, where, nowMs, out);
             Release(b.button, where, out);

@@ -18,7 +18,7 @@ struct MouseReport {
 };
 
 class MouseDecoder {
-public:
+  public:
     // A second press of the same button on the same cell within this time is a double click.
     static constexpr int64_t kDoubleClickMs = 400;
 
@@ -26,7 +26,7 @@ public:
     void Decode(const MouseReport& report, int64_t nowMs, std::vector<Event>& out);
     uint8_t ButtonsDown() const { return down_; }
 
-private:
+  private:
     void Press(uint8_t button, Point where, int64_t nowMs, std::vector<Event>& out);
     void Release(uint8_t button, Point where, std::vector<Event>& out);
 

@@ -107,12 +107,14 @@ std::string Quoted(const char* s) {
 // rest of the program must keep reading and writing numbers the C way.
 bool ChooseUnicode() {
     const bool loaded = std::setlocale(LC_CTYPE, "") != nullptr;
-    const term::LocalePlan plan =
-        term::PlanLocale(term::EffectiveLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")),
-                         loaded, nl_langinfo(CODESET));
+    const term::LocalePlan plan = term::PlanLocale(
+        term::EffectiveLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")), loaded,
+        nl_langinfo(CODESET));
     switch (plan) {
-        case term::LocalePlan::KeepLocale: return true;
-        case term::LocalePlan::Ascii: return false;
+        case term::LocalePlan::KeepLocale:
+            return true;
+        case term::LocalePlan::Ascii:
+            return false;
         case term::LocalePlan::TryCUtf8:
             return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
                    term::IsUtf8Codeset(nl_langinfo(CODESET));
@@ -128,9 +130,8 @@ void DefineMissingKeys() {
         int code;
     };
     static constexpr Seq kSeqs[] = {
-        {"\033[1~", KEY_HOME}, {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME},
-        {"\033[4~", KEY_END},  {"\033[F", KEY_END},  {"\033OF", KEY_END},
-        {"\033OM", KEY_ENTER},
+        {"\033[1~", KEY_HOME}, {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME},  {"\033[4~", KEY_END},
+        {"\033[F", KEY_END},   {"\033OF", KEY_END},  {"\033OM", KEY_ENTER},
     };
     for (const Seq& s : kSeqs) {
         if (key_defined(s.seq) == 0) define_key(s.seq, s.code);
@@ -139,32 +140,58 @@ void DefineMissingKeys() {
 
 const cchar_t* WideAcs(term::Acs acs) {
     switch (acs) {
-        case term::Acs::None: return nullptr;
-        case term::Acs::HLine: return WACS_HLINE;
-        case term::Acs::VLine: return WACS_VLINE;
-        case term::Acs::ULCorner: return WACS_ULCORNER;
-        case term::Acs::URCorner: return WACS_URCORNER;
-        case term::Acs::LLCorner: return WACS_LLCORNER;
-        case term::Acs::LRCorner: return WACS_LRCORNER;
-        case term::Acs::LTee: return WACS_LTEE;
-        case term::Acs::RTee: return WACS_RTEE;
-        case term::Acs::BTee: return WACS_BTEE;
-        case term::Acs::TTee: return WACS_TTEE;
-        case term::Acs::Plus: return WACS_PLUS;
-        case term::Acs::CkBoard: return WACS_CKBOARD;
-        case term::Acs::Block: return WACS_BLOCK;
-        case term::Acs::Bullet: return WACS_BULLET;
-        case term::Acs::Diamond: return WACS_DIAMOND;
-        case term::Acs::Degree: return WACS_DEGREE;
-        case term::Acs::PlMinus: return WACS_PLMINUS;
-        case term::Acs::LEqual: return WACS_LEQUAL;
-        case term::Acs::GEqual: return WACS_GEQUAL;
-        case term::Acs::Pi: return WACS_PI;
-        case term::Acs::Sterling: return WACS_STERLING;
-        case term::Acs::LArrow: return WACS_LARROW;
-        case term::Acs::RArrow: return WACS_RARROW;
-        case term::Acs::UArrow: return WACS_UARROW;
-        case term::Acs::DArrow: return WACS_DARROW;
+        case term::Acs::None:
+            return nullptr;
+        case term::Acs::HLine:
+            return WACS_HLINE;
+        case term::Acs::VLine:
+            return WACS_VLINE;
+        case term::Acs::ULCorner:
+            return WACS_ULCORNER;
+        case term::Acs::URCorner:
+            return WACS_URCORNER;
+        case term::Acs::LLCorner:
+            return WACS_LLCORNER;
+        case term::Acs::LRCorner:
+            return WACS_LRCORNER;
+        case term::Acs::LTee:
+            return WACS_LTEE;
+        case term::Acs::RTee:
+            return WACS_RTEE;
+        case term::Acs::BTee:
+            return WACS_BTEE;
+        case term::Acs::TTee:
+            return WACS_TTEE;
+        case term::Acs::Plus:
+            return WACS_PLUS;
+        case term::Acs::CkBoard:
+            return WACS_CKBOARD;
+        case term::Acs::Block:
+            return WACS_BLOCK;
+        case term::Acs::Bullet:
+            return WACS_BULLET;
+        case term::Acs::Diamond:
+            return WACS_DIAMOND;
+        case term::Acs::Degree:
+            return WACS_DEGREE;
+        case term::Acs::PlMinus:
+            return WACS_PLMINUS;
+        case term::Acs::LEqual:
+            return WACS_LEQUAL;
+        case term::Acs::GEqual:
+            return WACS_GEQUAL;
+        case term::Acs::Pi:
+            return WACS_PI;
+        case term::Acs::Sterling:
+            return WACS_STERLING;
+        case term::Acs::LArrow:
+            return WACS_LARROW;
+        case term::Acs::RArrow:
+            return WACS_RARROW;
+        case term::Acs::UArrow:
+            return WACS_UARROW;
+        case term::Acs::DArrow:
+            return WACS_DARROW;
     }
     return nullptr;
 }
@@ -290,7 +317,9 @@ struct NcursesBackend::State {
     void Translate(term::RawKey raw) {
         term::Decoded d = term::DecodeKey(raw, extended);
         switch (d.kind) {
-            case term::RawKind::Key: PushKey(d.key); break;
+            case term::RawKind::Key:
+                PushKey(d.key);
+                break;
             case term::RawKind::Escape: {
                 term::RawKey next;
                 std::optional<term::RawKey> polled;
@@ -318,7 +347,8 @@ struct NcursesBackend::State {
                 queue.push_back(e);
                 break;
             }
-            case term::RawKind::Refused: break;
+            case term::RawKind::Refused:
+                break;
         }
     }
 };
@@ -346,10 +376,10 @@ TerminalOpen OpenTerminal() {
     // leaves the terminal untouched.
     int status = 0;
     if (setupterm(termName, STDOUT_FILENO, &status) != OK) {
-        result.error = status == 0 ? "Unknown terminal type " + Quoted(termName) +
-                                         "; set TERM to the terminal in use (e.g. xterm-256color)."
-                                   : "No terminal descriptions found for TERM=" + Quoted(termName) +
-                                         ".";
+        result.error = status == 0
+                           ? "Unknown terminal type " + Quoted(termName) +
+                                 "; set TERM to the terminal in use (e.g. xterm-256color)."
+                           : "No terminal descriptions found for TERM=" + Quoted(termName) + ".";
         return result;
     }
     const bool addressable = Valid(tigetstr("cup"));
@@ -364,7 +394,7 @@ TerminalOpen OpenTerminal() {
     st->unicode = ChooseUnicode();
 
     // Before newterm: ncurses then leaves SIGINT and SIGTERM to these handlers.
-    //InstallHandlers();
+    InstallHandlers();
     st->screen = newterm(nullptr, stdout, stdin);
     if (st->screen == nullptr) {
         RemoveHandlers();
@@ -464,8 +494,8 @@ void NcursesBackend::Flush() {
     }
     st.redrawAll = false;
 
-    const bool inside = st.cursor.x >= 0 && st.cursor.y >= 0 && st.cursor.x < st.size.x &&
-                        st.cursor.y < st.size.y;
+    const bool inside =
+        st.cursor.x >= 0 && st.cursor.y >= 0 && st.cursor.x < st.size.x && st.cursor.y < st.size.y;
     const int visibility = st.cursorVisible && inside ? 1 : 0;
     if (visibility != st.shownVisibility) {
         curs_set(visibility);

@@ -32,7 +32,7 @@ TerminalOpen OpenTerminal();
 void RestoreTerminal();
 
 class NcursesBackend final : public Backend {
-public:
+  public:
     ~NcursesBackend() override;
     NcursesBackend(const NcursesBackend&) = delete;
     NcursesBackend& operator=(const NcursesBackend&) = delete;
@@ -49,7 +49,7 @@ public:
 
     struct State;
 
-private:
+  private:
     friend TerminalOpen OpenTerminal();
     explicit NcursesBackend(std::unique_ptr<State> state);
 

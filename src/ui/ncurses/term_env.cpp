@@ -37,9 +37,12 @@ ColorMode ChooseColorMode(bool hasColors, int colors, bool noColor) {
 
 int ColorCount(ColorMode mode, int colors) {
     switch (mode) {
-        case ColorMode::Mono: return 0;
-        case ColorMode::Eight: return 8;
-        case ColorMode::Sixteen: return colors >= 256 ? 256 : 16;
+        case ColorMode::Mono:
+            return 0;
+        case ColorMode::Eight:
+            return 8;
+        case ColorMode::Sixteen:
+            return colors >= 256 ? 256 : 16;
     }
     return 0;
 }
