@@ -58,8 +58,11 @@ void CloseFd(int fd, const std::string& path) {
 
 // Fields are mostly padding, so trailing blanks and NULs are found eight
 // bytes at a time: a byte is 0x20 or 0x00 exactly when no bit but 0x20 is set,
-// and the highest byte with another bit set is the value's last.
-std::string_view Trimmed(const uint8_t* p, size_t n) {
+// and the highest byte with another bit set is the value's last. The field is
+// the n bytes at `offset` of a record of `length` bytes; a short field is read
+// as part of a whole word of the record and the other bytes shifted out.
+std::string_view Trimmed(const uint8_t* record, size_t length, size_t offset, size_t n) {
+    const uint8_t* p = record + offset;
     const char* text = reinterpret_cast<const char*>(p);
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t kAllButBlankBit = ~0x2020202020202020ULL;
@@ -71,11 +74,21 @@ std::string_view Trimmed(const uint8_t* p, size_t n) {
             std::memcpy(&word, p + n - 8, 8);
             if (uint64_t m = word & kAllButBlankBit) return {text, n - 8 + lastByte(m) + 1};
         }
+        if (n == 0) return {text, 0};
         uint64_t word = 0;
-        for (size_t i = 0; i < n; ++i) word |= uint64_t{p[i]} << (8 * i);
+        if (offset + n >= 8) {
+            std::memcpy(&word, p + n - 8, 8);
+            word >>= 8 * (8 - n);
+        } else if (offset + 8 <= length) {
+            std::memcpy(&word, p, 8);
+            word &= (uint64_t{1} << (8 * n)) - 1;
+        } else {
+            for (size_t i = 0; i < n; ++i) word |= uint64_t{p[i]} << (8 * i);
+        }
         uint64_t m = word & kAllButBlankBit;
         return {text, m != 0 ? lastByte(m) + 1 : 0};
     } else {
+        (void)length;
         while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
         return {text, n};
     }
@@ -134,7 +147,7 @@ struct TDbfTable::Impl {
         if (offset >= recordLength) return {};
         size_t n = length;
         if (n > size_t{recordLength} - offset) n = size_t{recordLength} - offset;
-        return Trimmed(current + offset, n);
+        return Trimmed(current, recordLength, offset, n);
     }
 
     // The record of recordLength bytes at `offset`, or nullptr when the file
