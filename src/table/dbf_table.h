@@ -73,8 +73,10 @@ private:
 bool FileExists(std::string_view path);
 
 // Data files come from DOS media with names such as BBS.DBF: the exact path
-// wins; otherwise the single entry of its directory whose name equals the last
-// component ignoring ASCII case. Returns the path unchanged when neither exists.
+// wins; otherwise the entry of its directory whose name equals the last
+// component ignoring ASCII case (of several such, the first in byte order, so
+// the choice never depends on the directory's own order). Returns the path
+// unchanged when neither exists.
 std::string ResolveDataFile(std::string_view path);
 
 // Called before the run-time error report of an operating-system failure, so
