@@ -58,16 +58,18 @@ struct ReverseEntry {
     uint8_t byte;
 };
 
-// Sorted by glyph once, for a binary search; the upper half and the graphic
-// glyphs of the control range only, since ASCII maps to itself.
-std::array<ReverseEntry, 161 + kAliases.size()> BuildReverse() {
-    std::array<ReverseEntry, 161 + kAliases.size()> table{};
-    size_t n = 0;
+// The graphic glyphs of 0x01-0x1F and 0x7F, and the upper half but 0xFF.
+constexpr size_t kReverseSize = 31 + 1 + 127 + kAliases.size();
+
+// Sorted by glyph once, for a binary search; ASCII maps to itself.
+std::array<ReverseEntry, kReverseSize> BuildReverse() {
+    std::array<ReverseEntry, kReverseSize> table{};
+    size_t n = 0;  // ends at kReverseSize
     for (int b = 1; b < 0x20; ++b) table[n++] = {kGlyphs[b], static_cast<uint8_t>(b)};
     table[n++] = {kGlyphs[0x7F], 0x7F};
     for (int b = 0x80; b < 0xFF; ++b) table[n++] = {kGlyphs[b], static_cast<uint8_t>(b)};
     for (const auto& [glyph, byte] : kAliases) table[n++] = {glyph, byte};
-    std::sort(table.begin(), table.begin() + n,
+    std::sort(table.begin(), table.end(),
               [](const ReverseEntry& l, const ReverseEntry& r) { return l.glyph < r.glyph; });
     return table;
 }
