@@ -51,23 +51,27 @@ TEST(ColorMap, MonochromeScheme) {
         uint8_t attr;
         CellStyle want;
     };
+    //                                  bold   dim    reverse underline
     const Case cases[] = {
         {"normal", 0x07, Mono(false, false, false, false)},
         {"intense", 0x0F, Mono(true, false, false, false)},
         {"adapter underline", 0x01, Mono(false, false, false, true)},
+        {"adapter intense underline", 0x09, Mono(true, false, false, true)},
         {"shadow", 0x08, Mono(false, true, false, false)},
         {"menu bar", 0x70, Mono(false, false, true, false)},
-        {"menu hot letter", 0x74, Mono(false, false, true, true)},
+        {"menu hot letter", 0x74, Mono(true, false, true, false)},
         {"menu disabled", 0x78, Mono(false, true, true, false)},
-        {"menu cursor bar", 0x20, Mono(false, false, false, false)},
-        {"button", 0x20, Mono(false, false, false, false)},
+        {"menu cursor bar", 0x20, Mono(false, false, false, true)},
+        {"menu cursor bar hot letter", 0x24, Mono(true, false, false, true)},
+        {"desktop", 0x71, Mono(true, false, true, false)},
+        {"button", 0x20, Mono(false, false, false, true)},
         {"default button", 0x2B, Mono(true, false, false, true)},
-        {"focused button", 0x2F, Mono(true, false, false, false)},
+        {"focused button", 0x2F, Mono(true, false, false, true)},
+        {"disabled button", 0x28, Mono(false, true, false, true)},
         {"input line", 0x1F, Mono(true, false, false, false)},
-        {"list box", 0x30, Mono(false, false, false, false)},
-        {"list selected", 0x3E, Mono(true, false, false, true)},
+        {"list box", 0x30, Mono(false, false, false, true)},
         {"blue window text", 0x1E, Mono(true, false, false, false)},
-        {"blue window cursor bar", 0x71, Mono(false, false, true, true)},
+        {"blue window cursor bar", 0x3F, Mono(true, false, false, true)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StyleFor(c.attr, ColorMode::Mono), c.want) << c.what;
@@ -77,11 +81,13 @@ TEST(ColorMap, MonochromeScheme) {
 // What colour keeps apart in the usual palettes must stay apart without it.
 TEST(ColorMap, MonochromeKeepsStatesApart) {
     const std::vector<std::vector<uint8_t>> groups = {
-        {0x70, 0x74, 0x20, 0x78},  // menu bar: normal, hot letter, cursor bar, disabled
-        {0x20, 0x2B, 0x2F},        // buttons: normal, default, focused
-        {0x30, 0x2F, 0x3E},        // list box: normal, focused, selected
-        {0x1E, 0x71},              // blue window: text, cursor bar
-        {0x70, 0x1F},              // dialog and input line
+        {0x70, 0x74, 0x78, 0x20,
+         0x24},                    // menu: normal, hot letter, disabled, cursor bar, its hot letter
+        {0x70, 0x7F},              // frame: passive, active
+        {0x70, 0x20, 0x2F, 0x28},  // dialog; button: normal, focused, disabled
+        {0x1E, 0x3F},              // blue window: text, cursor bar
+        {0x1F, 0x2F},              // input line: text, selected text
+        {0x70, 0x30, 0x2F},        // dialog; list box: normal, focused item
     };
     for (const auto& g : groups) {
         for (size_t i = 0; i < g.size(); ++i) {

@@ -4,8 +4,8 @@ namespace ui::term {
 
 namespace {
 
-bool IsHue(int c) {
-    return (c >= 1 && c <= 6) || (c >= 9 && c <= 14);
+bool IsDarkHue(int c) {
+    return c >= 1 && c <= 6;
 }
 
 }  // namespace
@@ -13,18 +13,13 @@ bool IsHue(int c) {
 CellStyle MonoStyle(uint8_t attr) {
     const int fg = attr & 0x0F;
     const int bg = attr >> 4;
+    const bool dark = bg == 0 || bg == 1 || bg == 8;
     const bool paper = bg == 7 || bg == 15;
     CellStyle s;
     s.reverse = paper;
-    s.bold = fg >= 9;
+    s.underline = (!dark && !paper) || ((fg & 7) == 1 && bg == 0);
+    s.bold = fg >= 9 || (IsDarkHue(fg) && !dark);
     s.dim = fg == 8;
-    if (IsHue(fg)) {
-        if (fg >= 9) {
-            s.underline = bg != 0 && bg != 1;
-        } else {
-            s.underline = paper || (fg == 1 && bg == 0);
-        }
-    }
     return s;
 }
 

@@ -28,16 +28,16 @@ struct CellStyle {
 };
 
 // The monochrome scheme keeps apart what colour keeps apart in the usual
-// palettes (menu and status bars, cursor bars, buttons, hot letters):
-//   - grey or white background (7, 15): reverse video (bars, dialogs);
-//     any other background: normal video (cursor bars and buttons on green,
-//     list boxes on cyan, blue windows);
-//   - bright foreground (9-15): bold; dark grey (8, disabled items and shadows): dim;
-//   - underline for a coloured foreground that marks something: a bright hue
-//     (9-14) on a background other than black or blue (default button, hot
-//     letters, selected list items), a dark hue (1-6) on grey or white
-//     (hot letters on the menu bar), and blue on black (the monochrome
-//     adapter's underline attribute 0x01).
+// palettes (bars and dialogs, cursor bars and selections, buttons, hot letters):
+//   - background grey or white (7, 15), the bars and dialogs: reverse video;
+//   - background black, blue or dark grey (0, 1, 8), windows and input lines:
+//     normal video;
+//   - any other background (green, cyan, red, ...), the cursor bars, selections,
+//     buttons and list boxes: normal video, underlined;
+//   - bright foreground (9-15), or a coloured one (1-6) on a grey, white or
+//     coloured background (hot letters): bold; dark grey (8, disabled items and
+//     shadows): dim;
+//   - blue on black (0x01, 0x09), the monochrome adapter's underline, stays underlined.
 CellStyle MonoStyle(uint8_t attr);
 
 CellStyle StyleFor(uint8_t attr, ColorMode mode);
