@@ -31,12 +31,13 @@ void BluewaveWriter(std::ptrdiff_t index, const TBbsRecord* board) {
 
     if (board->FIDO.empty() || board->SYSOP == bluewave.lastSysop) return;
     TExportFile& f = bluewave.file;
+    // Room for both fields at their full capacity.
     char* p = f.Reserve(1 + 35 + 1 + 10 + 2);
     if (p != nullptr) {
         *p++ = ',';
-        p = Append(p, board->SYSOP);
+        p = AppendValue(p, board->SYSOP);
         *p++ = ',';
-        p = Append(p, board->FIDO);
+        p = AppendValue(p, board->FIDO);
         p = Append(p, "\r\n");
         f.Commit(p);
     }

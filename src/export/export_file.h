@@ -84,10 +84,22 @@ inline char* Append(char* p, std::string_view s) {
 }
 
 // The FixWidth rule for a record field and a column width known at compile
-// time: blanks first, then the value over them, cut to the width.
+// time. Copies of a constant size compile to a few moves, where a copy of the
+// value's own length would cost a string instruction's start-up per field.
 template <std::size_t W, std::size_t N>
 inline char* AppendFixed(char* p, const FixedStr<N>& s) {
-    std::memset(p, ' ', W);
-    std::memcpy(p, s.data(), s.size() < W ? s.size() : W);
+    constexpr std::size_t kCopy = W < N ? W : N;
+    std::memcpy(p, s.data(), kCopy);
+    if constexpr (W > kCopy) std::memset(p + kCopy, ' ', W - kCopy);
+    // Bytes of the field past its value are not part of it.
+    for (std::size_t i = s.size(); i < kCopy; ++i) p[i] = ' ';
     return p + W;
+}
+
+// A record field as it is, unpadded; needs room for the field's whole
+// capacity.
+template <std::size_t N>
+inline char* AppendValue(char* p, const FixedStr<N>& s) {
+    std::memcpy(p, s.data(), N);
+    return p + s.size();
 }

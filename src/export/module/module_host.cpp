@@ -20,8 +20,10 @@ namespace {
 constexpr uint64_t kMemorySize = 0x120000;
 
 // The far return address points at a HLT that is never executed: the
-// emulation ends when the module returns there.
-constexpr uint16_t kReturnSegment = 0x0050;
+// emulation ends when the module returns there. The emulator translates
+// that address all the same, so it has a page to itself: a write into a
+// page holding translated code (the call block, say) throws that code away.
+constexpr uint16_t kReturnSegment = 0x0100;
 constexpr uint16_t kStackTop = 0xFFF0;
 constexpr uint64_t kReturnLinear = uint64_t{kReturnSegment} * 16;
 constexpr uint64_t kModuleLinear = uint64_t{kModuleSegment} * 16;
