@@ -117,6 +117,20 @@ void Finish(benchmark::State& state, const std::string& table, int64_t records) 
                                                  static_cast<uint64_t>(state.iterations())));
 }
 
+// The floor under the two field scans: stepping through the live records.
+void BM_ScanRecords(benchmark::State& state) {
+    const std::string table = Files().Table(static_cast<int>(state.range(0)));
+    if (table.empty()) return state.SkipWithError("cannot write the table");
+    int64_t records = 0;
+    for (auto _ : state) {
+        TDbfTable t(table);
+        t.Open();
+        for (t.First(); t.Status == dbOk; t.Next()) ++records;
+        t.Close();
+    }
+    Finish(state, table, records);
+}
+
 void BM_ScanGetField(benchmark::State& state) {
     const std::string table = Files().Table(static_cast<int>(state.range(0)));
     if (table.empty()) return state.SkipWithError("cannot write the table");
@@ -175,6 +189,7 @@ void BM_LocateArea(benchmark::State& state) {
     Finish(state, table, records);
 }
 
+BENCHMARK(BM_ScanRecords)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanGetField)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFieldValue)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateArea)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
