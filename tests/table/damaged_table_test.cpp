@@ -144,6 +144,41 @@ TEST(DamagedTableTest, LocateStopsAtARecordItCannotRead) {
     EXPECT_EQ(t.Status, dbShortRead);
 }
 
+// Every header byte replaced by values that matter to a reader: zero, blank,
+// the deletion mark, and bytes with high bits set. Whatever the header then
+// claims, the reader keeps to the file and to its own buffers.
+TEST(DamagedTableTest, EveryHeaderByteDamaged) {
+    const std::string intact = BuildDbf(kFields, kRows);
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (size_t at = 0; at < kHeaderLength; ++at) {
+        for (uint8_t v : {0x00, 0x01, 0x20, 0x2A, 0x7F, 0x80, 0xFF}) {
+            std::string bytes = intact;
+            bytes[at] = static_cast<char>(v);
+            SCOPED_TRACE(testing::Message() << "byte " << at << " = " << int(v));
+            ASSERT_TRUE(WriteBytes(dir / "t.dbf", bytes));
+            TDbfTable t(dir / "t");
+            t.Open();
+            if (t.Status != dbOk) {
+                EXPECT_EQ(t.Status, dbShortRead);
+                continue;
+            }
+            const uint16_t headerLength =
+                static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8;
+            const uint16_t recordLength =
+                static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8;
+            EXPECT_EQ(t.FieldCount, headerLength < 33 ? 0 : (headerLength - 33) / 32);
+            for (t.First(); t.Status == dbOk; t.Next()) {
+                for (uint16_t k = 1; k <= t.FieldCount; ++k) {
+                    EXPECT_LT(t.FieldValue(t.FieldAt(k)).size(), size_t{recordLength});
+                    EXPECT_LE(t.GetField(t.FieldName(k)).size(), 255u);
+                }
+            }
+            EXPECT_TRUE(t.Status == dbOutOfRange || t.Status == dbShortRead) << t.Status;
+        }
+    }
+}
+
 // A valid table cut at every length opens and scans to a status, and every
 // record that lies whole in the file reads as it was written.
 TEST(DamagedTableTest, TruncationAtEveryLength) {
