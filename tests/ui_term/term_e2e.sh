@@ -111,6 +111,18 @@ keys)
     key F10 "key F10"
     key Home "key Home"
     key End "key End"
+    # Sequences some terminals send for Home, End and keypad Enter that the
+    # descriptions lack.
+    for seq in $'\e[1~' $'\e[H' $'\eOH'; do
+        t send-keys -t probe -l "$seq"
+        expect "key Home"
+    done
+    for seq in $'\e[4~' $'\e[F' $'\eOF'; do
+        t send-keys -t probe -l "$seq"
+        expect "key End"
+    done
+    t send-keys -t probe -l $'\eOM'
+    expect "key Enter"
     key C-NPage "key PgDn+Ctrl"
     key C-PPage "key PgUp+Ctrl"
     key PPage "key PgUp"
