@@ -95,7 +95,7 @@ Item B(int i) {
 }
 const Item kBreak{Item::kBreak};
 
-enum class AreasFile { kPresent, kMissing, kTruncated };
+enum class AreasFile { kPresent, kMissing, kTruncated, kCountTooHigh };
 
 struct HeadingCase {
     const char* name;
@@ -197,6 +197,12 @@ const std::vector<HeadingCase> kHeadingCases = {
      {kAlpha, kGamma, kDelta},
      {B(0), B(1), B(2)},
      AreasFile::kMissing},
+    // A code not found scans into rows that cannot be read; from then on no
+    // look-up finds anything, not even an area found before.
+    {"AreasTableFailingPartWayEndsHeadings",
+     {kAlpha, kGamma, InArea(kBeta, "99"), kDelta},
+     {H(kJohannesburg), B(0), kBreak, H(kCapeTown), B(1), B(2), B(3)},
+     AreasFile::kCountTooHigh},
     {"UnreadableAreasTableGivesNoHeadings", {kAlpha, kGamma}, {B(0), B(1)}, AreasFile::kTruncated},
 };
 
@@ -206,6 +212,13 @@ class HeadingWriters : public ExportTest, public ::testing::WithParamInterface<H
         const fs::path areas = data_ / "areas.dbf";
         if (kind == AreasFile::kMissing) fs::remove(areas);
         if (kind == AreasFile::kTruncated) fs::resize_file(areas, 20);
+        if (kind == AreasFile::kCountTooHigh) {
+            // The header claims two rows more than the file holds.
+            std::fstream f(areas, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(4);
+            const char count[4] = {static_cast<char>(FixtureAreas().size() + 2), 0, 0, 0};
+            f.write(count, 4);
+        }
     }
 };
 
