@@ -14,7 +14,9 @@ Desktop::Desktop(const Rect& bounds) : Group(bounds) {
     growMode = gfGrowHiX | gfGrowHiY;
 }
 
-void Desktop::Draw(Canvas& c) { c.Fill(Extent(), kBackgroundChar, kBackgroundAttr); }
+void Desktop::Draw(Canvas& c) {
+    c.Fill(Extent(), kBackgroundChar, kBackgroundAttr);
+}
 
 Window* Desktop::FrontWindow() const {
     for (size_t i = Count(); i-- > 0;) {
@@ -56,7 +58,8 @@ void Desktop::HandleEvent(Event& event) {
 // ---- Application ----
 
 Application::Application(std::unique_ptr<Backend> backend)
-    : Group(Rect(Point{0, 0}, backend->Size())), backend_(std::move(backend)),
+    : Group(Rect(Point{0, 0}, backend->Size())),
+      backend_(std::move(backend)),
       screen_(backend_->Size()) {
     SetState(sfSelected | sfFocused | sfActive, true);
     top_ = this;
@@ -68,7 +71,9 @@ Application::~Application() {
     pending_.clear();
 }
 
-Rect Application::MenuBarBounds() const { return Rect(0, 0, Size().x, std::min(1, Size().y)); }
+Rect Application::MenuBarBounds() const {
+    return Rect(0, 0, Size().x, std::min(1, Size().y));
+}
 
 Rect Application::StatusLineBounds() const {
     return Rect(0, std::max(Size().y - 1, 0), Size().x, Size().y);
@@ -105,9 +110,13 @@ uint16_t Application::ExecView(View& view) {
     return desktop_ ? desktop_->ExecView(view) : Group::ExecView(view);
 }
 
-void Application::PutEvent(const Event& event) { pending_.push_back(event); }
+void Application::PutEvent(const Event& event) {
+    pending_.push_back(event);
+}
 
-bool Application::InputClosed() const { return pending_.empty() && backend_->InputClosed(); }
+bool Application::InputClosed() const {
+    return pending_.empty() && backend_->InputClosed();
+}
 
 bool Application::GetEvent(Event& event) {
     event = Event{};
@@ -136,7 +145,8 @@ bool Application::GetEvent(Event& event) {
             !event.mouse.doubleClick) {
             auto now = std::chrono::steady_clock::now();
             if (!lastWasDouble_ && event.mouse.buttons == lastButtons_ &&
-                event.mouse.where == lastPressAt_ && now - lastPress_ <= std::chrono::milliseconds(400))
+                event.mouse.where == lastPressAt_ &&
+                now - lastPress_ <= std::chrono::milliseconds(400))
                 event.mouse.doubleClick = true;
             lastPress_ = now;
             lastPressAt_ = event.mouse.where;

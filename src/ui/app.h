@@ -19,7 +19,7 @@ class Window;
 // The screen less its first and last lines: the background pattern and the
 // windows in front of it.
 class Desktop : public Group {
-public:
+  public:
     explicit Desktop(const Rect& bounds);
 
     void Draw(Canvas& canvas) override;
@@ -32,7 +32,7 @@ public:
 };
 
 class Application : public Group {
-public:
+  public:
     explicit Application(std::unique_ptr<Backend> backend);
     ~Application() override;
 
@@ -90,7 +90,7 @@ public:
     // The deepest visible view under a screen point.
     View* ViewAt(Point global) const;
 
-private:
+  private:
     void ResizeScreen(Point size);
     void UpdateCursor();
 

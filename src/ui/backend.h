@@ -17,7 +17,7 @@ struct Cell {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     virtual Point Size() const = 0;

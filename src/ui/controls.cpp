@@ -56,7 +56,9 @@ Button::Button(const Rect& bounds, std::string title, uint16_t command, uint8_t 
     eventMask |= evMouseUp;
 }
 
-void Button::Press() { PutEvent(Event::Command(command_, this)); }
+void Button::Press() {
+    PutEvent(Event::Command(command_, this));
+}
 
 bool Button::ShowsDefault() const {
     if (GetState(sfFocused)) return true;
@@ -68,7 +70,7 @@ bool Button::ShowsDefault() const {
 
 void Button::Draw(Canvas& c) {
     Point s = Size();
-    uint8_t face = GetState(sfDisabled) ? Attr(Role::ButtonDisabled)
+    uint8_t face = GetState(sfDisabled)  ? Attr(Role::ButtonDisabled)
                    : GetState(sfFocused) ? Attr(Role::ButtonSelected)
                    : ShowsDefault()      ? Attr(Role::ButtonDefault)
                                          : Attr(Role::ButtonNormal);

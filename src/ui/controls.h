@@ -12,26 +12,26 @@ namespace ui {
 
 // One line of text at its bounds, cut at the right edge.
 class StaticText : public View {
-public:
+  public:
     StaticText(const Rect& bounds, std::string text);
     const std::string& Text() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
     void Draw(Canvas& canvas) override;
 
-private:
+  private:
     std::string text_;
 };
 
 // A caption tied to a control: a click on it, its Alt-letter, or (when the
 // focused view leaves it) its plain letter focuses the control.
 class Label : public StaticText {
-public:
+  public:
     Label(const Rect& bounds, std::string text, View* link);
     View* Link() const { return link_; }
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
 
-private:
+  private:
     View* link_;
 };
 
@@ -43,7 +43,7 @@ enum : uint8_t { bfNormal = 0, bfDefault = 1 };
 // letter when the focused view does not take letters press it; the default
 // button also takes Enter from anywhere in the dialog.
 class Button : public View {
-public:
+  public:
     Button(const Rect& bounds, std::string title, uint16_t command, uint8_t flags = bfNormal);
     uint16_t Command() const { return command_; }
     bool IsDefault() const { return (flags_ & bfDefault) != 0; }
@@ -51,7 +51,7 @@ public:
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
 
-private:
+  private:
     bool ShowsDefault() const;
     std::string title_;
     uint16_t command_;
@@ -62,7 +62,7 @@ private:
 // takes every plain character, so letters never reach the buttons from here.
 // When it receives the focus its text is selected, and typing replaces it.
 class InputLine : public View {
-public:
+  public:
     InputLine(const Rect& bounds, int maxLen);
     const std::string& Text() const { return text_; }
     void SetText(std::string text);
@@ -76,7 +76,7 @@ public:
     void HandleEvent(Event& event) override;
     void SetState(uint16_t mask, bool enable) override;
 
-private:
+  private:
     void Adjust();
     void DropSelection();
     std::string text_;
@@ -90,14 +90,14 @@ private:
 // A column of items, one per line; Up/Down move between them, Space and the
 // hot letters press one. Alt-hot-letters work from anywhere in the dialog.
 class Cluster : public View {
-public:
+  public:
     Cluster(const Rect& bounds, std::vector<std::string> items);
     int Count() const { return static_cast<int>(items_.size()); }
     int FocusedItem() const { return sel_; }
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
 
-protected:
+  protected:
     virtual bool Mark(int item) const = 0;
     virtual void Press(int item) = 0;
     virtual void MovedTo(int item) { (void)item; }
@@ -111,31 +111,31 @@ protected:
 // Radio buttons: the value is the index of the marked item; moving the
 // cursor marks the item it reaches.
 class RadioButtons : public Cluster {
-public:
+  public:
     using Cluster::Cluster;
     int Value() const { return value_; }
     void SetValue(int value);
 
-protected:
+  protected:
     bool Mark(int item) const override { return item == value_; }
     void Press(int item) override { value_ = item; }
     void MovedTo(int item) override { value_ = item; }
     const char* Icon() const override { return " ( ) "; }
     uint8_t MarkChar() const override { return 0x07; }
 
-private:
+  private:
     int value_ = 0;
 };
 
 // Check boxes: the value is a bit mask, bit i for item i.
 class CheckBoxes : public Cluster {
-public:
+  public:
     using Cluster::Cluster;
     uint32_t Value() const { return value_; }
     void SetValue(uint32_t value) { value_ = value; }
     bool Checked(int item) const { return Mark(item); }
 
-protected:
+  protected:
     bool Mark(int item) const override { return item < 32 && (value_ >> item) & 1u; }
     void Press(int item) override {
         if (item < 32) value_ ^= 1u << item;
@@ -143,7 +143,7 @@ protected:
     const char* Icon() const override { return " [ ] "; }
     uint8_t MarkChar() const override { return 'X'; }
 
-private:
+  private:
     uint32_t value_ = 0;
 };
 

@@ -8,6 +8,7 @@ namespace ui {
 namespace {
 
 // The glyphs of the text-mode screen, byte by byte. 0x00 and 0xFF show as blanks.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -42,6 +43,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U' ',
 };
+// clang-format on
 
 // Characters that users type for a glyph the code page draws a little differently.
 constexpr std::array<std::pair<char32_t, uint8_t>, 6> kAliases = {{
@@ -96,7 +98,9 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t byte) { return kGlyphs[byte]; }
+char32_t Cp437ToUnicode(uint8_t byte) {
+    return kGlyphs[byte];
+}
 
 std::optional<uint8_t> UnicodeToCp437(char32_t c) {
     // Plain ASCII is its own byte, control codes included: the caller decides
@@ -120,8 +124,11 @@ std::string Utf8ToCp437(std::string_view text, char replacement) {
     size_t i = 0;
     while (i < text.size()) {
         auto lead = static_cast<uint8_t>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2
-                                 : (lead >> 3) == 0x1E ? 3 : -1;
+        int extra = lead < 0x80           ? 0
+                    : (lead >> 5) == 0x6  ? 1
+                    : (lead >> 4) == 0xE  ? 2
+                    : (lead >> 3) == 0x1E ? 3
+                                          : -1;
         char32_t c = 0;
         bool ok = extra >= 0 && i + extra < text.size();
         if (ok) {

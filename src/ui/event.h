@@ -26,7 +26,18 @@ enum class Key : uint8_t {
     End,
     Ins,
     Del,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 enum : uint8_t { kmShift = 1, kmCtrl = 2, kmAlt = 4 };
@@ -45,7 +56,9 @@ struct KeyEvent {
 constexpr KeyEvent AltChar(char c) {
     return {Key::Char, static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c), kmAlt};
 }
-constexpr KeyEvent KeyCode(Key k, uint8_t mods = 0) { return {k, 0, mods}; }
+constexpr KeyEvent KeyCode(Key k, uint8_t mods = 0) {
+    return {k, 0, mods};
+}
 
 // Whether a pressed key is the given hot key; letters match in either case.
 constexpr bool SameKey(const KeyEvent& hot, const KeyEvent& pressed) {

@@ -26,11 +26,17 @@ struct Rect {
     bool Empty() const { return a.x >= b.x || a.y >= b.y; }
     bool Contains(Point p) const { return p.x >= a.x && p.x < b.x && p.y >= a.y && p.y < b.y; }
     Rect& Move(int dx, int dy) {
-        a.x += dx; a.y += dy; b.x += dx; b.y += dy;
+        a.x += dx;
+        a.y += dy;
+        b.x += dx;
+        b.y += dy;
         return *this;
     }
     Rect& Grow(int dx, int dy) {
-        a.x -= dx; a.y -= dy; b.x += dx; b.y += dy;
+        a.x -= dx;
+        a.y -= dy;
+        b.x += dx;
+        b.y += dy;
         return *this;
     }
     Rect Intersect(const Rect& r) const {

@@ -34,7 +34,7 @@ MenuItem MenuItem::Submenu(std::string text, std::vector<MenuItem> items, uint16
 // The pull-down box of one menu, shown in front of everything while the
 // bar is in use.
 class MenuBox : public View {
-public:
+  public:
     MenuBox(const Rect& bounds, const MenuItem& menu, const MenuBar& bar)
         : View(bounds), menu_(menu), bar_(bar) {
         SetState(sfShadow, true);
@@ -90,7 +90,7 @@ public:
         }
     }
 
-private:
+  private:
     const MenuItem& menu_;
     const MenuBar& bar_;
 };
@@ -192,13 +192,20 @@ void MenuBar::Run(int menu, Event* mouseDown) {
             const KeyEvent& k = e.key;
             if (k.mods == 0 && k.key == Key::Esc) break;
             if (k.mods == 0 && k.key == Key::F10) break;
-            if (k.mods == 0 && k.key == Key::Left) switchTo(selMenu_ - 1);
-            else if (k.mods == 0 && k.key == Key::Right) switchTo(selMenu_ + 1);
-            else if (k.mods == 0 && k.key == Key::Down) selItem_ = StepItem(selItem_, 1);
-            else if (k.mods == 0 && k.key == Key::Up) selItem_ = StepItem(selItem_ < 0 ? 0 : selItem_, -1);
-            else if (k.mods == 0 && k.key == Key::Home) selItem_ = StepItem(-1, 1);
-            else if (k.mods == 0 && k.key == Key::End) selItem_ = StepItem(0, -1);
-            else if (k.mods == 0 && k.key == Key::Enter) choose(selItem_);
+            if (k.mods == 0 && k.key == Key::Left)
+                switchTo(selMenu_ - 1);
+            else if (k.mods == 0 && k.key == Key::Right)
+                switchTo(selMenu_ + 1);
+            else if (k.mods == 0 && k.key == Key::Down)
+                selItem_ = StepItem(selItem_, 1);
+            else if (k.mods == 0 && k.key == Key::Up)
+                selItem_ = StepItem(selItem_ < 0 ? 0 : selItem_, -1);
+            else if (k.mods == 0 && k.key == Key::Home)
+                selItem_ = StepItem(-1, 1);
+            else if (k.mods == 0 && k.key == Key::End)
+                selItem_ = StepItem(0, -1);
+            else if (k.mods == 0 && k.key == Key::Enter)
+                choose(selItem_);
             else if (const MenuItem* hot = FindHotKey(k)) {
                 chosen = hot->command;
                 done = true;

@@ -14,8 +14,8 @@ namespace ui {
 struct MenuItem {
     std::string text;  // "~A~reas"
     uint16_t command = 0;
-    KeyEvent hotKey;       // works from anywhere while the application loop runs
-    std::string keyHint;   // "Alt-A"
+    KeyEvent hotKey;      // works from anywhere while the application loop runs
+    std::string keyHint;  // "Alt-A"
     uint16_t helpCtx = hcNoContext;
     std::vector<MenuItem> items;  // a submenu's entries
     bool separator = false;
@@ -34,7 +34,7 @@ class MenuBox;
 // menu the arrows move, Enter, a click or an item's letter chooses, Esc
 // closes. A chosen command is queued for the current modal view.
 class MenuBar : public View {
-public:
+  public:
     MenuBar(const Rect& bounds, std::vector<MenuItem> menus);
     ~MenuBar() override;
 
@@ -48,7 +48,7 @@ public:
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
 
-private:
+  private:
     void Run(int menu, Event* mouseDown);
     int TitleAt(int x) const;
     const MenuItem* FindHotKey(const KeyEvent& key) const;
@@ -78,7 +78,7 @@ struct StatusDef {
 // The last screen line. Keys and clicks reach it before the modal view: an
 // item's key, or a click released on it, becomes its command.
 class StatusLine : public View {
-public:
+  public:
     StatusLine(const Rect& bounds, std::vector<StatusDef> defs);
 
     void Update(uint16_t helpCtx);
@@ -89,7 +89,7 @@ public:
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
 
-private:
+  private:
     int ItemAt(int x) const;
     std::vector<StatusDef> defs_;
     uint16_t helpCtx_ = 0;

@@ -9,6 +9,7 @@ namespace {
 using Table = std::array<uint8_t, static_cast<std::size_t>(Role::Count)>;
 
 // In Role order.
+// clang-format off
 constexpr Table kBlue = {
     0x17, 0x1F, 0x1A,        // frame passive, active, icons
     0x31, 0x31,              // scroll bar page, controls
@@ -44,6 +45,7 @@ constexpr Table kGray = {
     0x1F, 0x2F, 0x1A,
     0x30, 0x2F, 0x3E,
 };
+// clang-format on
 
 }  // namespace
 

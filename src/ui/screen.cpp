@@ -4,7 +4,9 @@
 
 namespace ui {
 
-ScreenBuffer::ScreenBuffer(Point size) { Resize(size); }
+ScreenBuffer::ScreenBuffer(Point size) {
+    Resize(size);
+}
 
 void ScreenBuffer::Resize(Point size) {
     size_ = {std::max(size.x, 0), std::max(size.y, 0)};
@@ -43,7 +45,9 @@ int ScreenBuffer::Flush(Backend& backend) {
 Canvas::Canvas(ScreenBuffer& screen, Point origin, Point size, Rect clip)
     : screen_(screen), origin_(origin), size_(size), clip_(clip) {}
 
-bool Canvas::Visible(int x, int y) const { return clip_.Contains(Point{x, y}); }
+bool Canvas::Visible(int x, int y) const {
+    return clip_.Contains(Point{x, y});
+}
 
 void Canvas::Put(int x, int y, uint8_t ch, uint8_t attr) {
     int gx = origin_.x + x;
@@ -57,7 +61,8 @@ void Canvas::Fill(const Rect& r, uint8_t ch, uint8_t attr) {
 }
 
 int Canvas::Text(int x, int y, std::string_view text, uint8_t attr, int maxWidth) {
-    int n = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(std::max(maxWidth, 0))));
+    int n =
+        static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(std::max(maxWidth, 0))));
     for (int i = 0; i < n; ++i) Put(x + i, y, static_cast<uint8_t>(text[i]), attr);
     return n;
 }
@@ -87,7 +92,9 @@ void Canvas::SetAttr(int x, int y, uint8_t attr) {
     screen_.Put(gx, gy, c);
 }
 
-Cell Canvas::At(int x, int y) const { return screen_.At(origin_.x + x, origin_.y + y); }
+Cell Canvas::At(int x, int y) const {
+    return screen_.At(origin_.x + x, origin_.y + y);
+}
 
 int HotTextWidth(std::string_view text) {
     return static_cast<int>(text.size() - std::count(text.begin(), text.end(), '~'));

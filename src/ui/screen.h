@@ -13,7 +13,7 @@ namespace ui {
 // Cells as the views last drew them, beside the cells the backend was last
 // given: a flush sends only the cells that differ.
 class ScreenBuffer {
-public:
+  public:
     explicit ScreenBuffer(Point size);
 
     Point Size() const { return size_; }
@@ -29,7 +29,7 @@ public:
     // cells were put.
     int Flush(Backend& backend);
 
-private:
+  private:
     Point size_;
     std::vector<Cell> cells_;
     std::vector<Cell> shown_;
@@ -39,7 +39,7 @@ private:
 // A view's pen: coordinates are the view's own, writes outside the clip
 // rectangle (screen coordinates) are dropped.
 class Canvas {
-public:
+  public:
     Canvas(ScreenBuffer& screen, Point origin, Point size, Rect clip);
 
     int Width() const { return size_.x; }
@@ -58,7 +58,7 @@ public:
     void SetAttr(int x, int y, uint8_t attr);
     Cell At(int x, int y) const;
 
-private:
+  private:
     bool Visible(int x, int y) const;
 
     ScreenBuffer& screen_;

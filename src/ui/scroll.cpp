@@ -22,7 +22,9 @@ void ScrollBar::SetParams(int value, int min, int max, int pgStep, int arStep) {
     if (changed) ScrollDraw();
 }
 
-void ScrollBar::ScrollDraw() { Message(Owner(), evBroadcast, cmScrollBarChanged, this); }
+void ScrollBar::ScrollDraw() {
+    Message(Owner(), evBroadcast, cmScrollBarChanged, this);
+}
 
 int ScrollBar::ThumbPos() const {
     int track = Size().y - 2;  // rows between the arrows
@@ -68,7 +70,8 @@ void ScrollBar::HandleEvent(Event& event) {
                 while (MouseEvent(e, evMouseMove)) {
                     int row = std::clamp(MakeLocal(e.mouse.where).y, 1, track);
                     if (track > 1)
-                        SetValue(min_ + ((row - 1) * (max_ - min_) + (track - 1) / 2) / (track - 1));
+                        SetValue(min_ +
+                                 ((row - 1) * (max_ - min_) + (track - 1) / 2) / (track - 1));
                 }
             }
             ClearEvent(event);
@@ -79,18 +82,29 @@ void ScrollBar::HandleEvent(Event& event) {
             const KeyEvent& k = event.key;
             int v = value_;
             bool ctrl = k.mods == kmCtrl;
-            if (k.mods == 0 && k.key == Key::Up) v -= arStep_;
-            else if (k.mods == 0 && k.key == Key::Down) v += arStep_;
-            else if (k.mods == 0 && k.key == Key::PgUp) v -= pgStep_;
-            else if (k.mods == 0 && k.key == Key::PgDn) v += pgStep_;
-            else if (ctrl && k.key == Key::PgUp) v = min_;
-            else if (ctrl && k.key == Key::PgDn) v = max_;
+            if (k.mods == 0 && k.key == Key::Up)
+                v -= arStep_;
+            else if (k.mods == 0 && k.key == Key::Down)
+                v += arStep_;
+            else if (k.mods == 0 && k.key == Key::PgUp)
+                v -= pgStep_;
+            else if (k.mods == 0 && k.key == Key::PgDn)
+                v += pgStep_;
+            else if (ctrl && k.key == Key::PgUp)
+                v = min_;
+            else if (ctrl && k.key == Key::PgDn)
+                v = max_;
             // The WordStar control keys, as they arrive from a terminal.
-            else if (k.key == Key::Char && (k.ch == 0x05 || (ctrl && k.ch == 'e'))) v -= arStep_;
-            else if (k.key == Key::Char && (k.ch == 0x18 || (ctrl && k.ch == 'x'))) v += arStep_;
-            else if (k.key == Key::Char && (k.ch == 0x12 || (ctrl && k.ch == 'r'))) v -= pgStep_;
-            else if (k.key == Key::Char && (k.ch == 0x03 || (ctrl && k.ch == 'c'))) v += pgStep_;
-            else break;
+            else if (k.key == Key::Char && (k.ch == 0x05 || (ctrl && k.ch == 'e')))
+                v -= arStep_;
+            else if (k.key == Key::Char && (k.ch == 0x18 || (ctrl && k.ch == 'x')))
+                v += arStep_;
+            else if (k.key == Key::Char && (k.ch == 0x12 || (ctrl && k.ch == 'r')))
+                v -= pgStep_;
+            else if (k.key == Key::Char && (k.ch == 0x03 || (ctrl && k.ch == 'c')))
+                v += pgStep_;
+            else
+                break;
             SetValue(v);
             ClearEvent(event);
             break;
@@ -164,18 +178,22 @@ ListViewer::ListViewer(const Rect& bounds, ScrollBar* vBar) : View(bounds), vBar
 
 void ListViewer::SetRange(int range) {
     range_ = std::max(range, 0);
-    if (vBar_) vBar_->SetParams(vBar_->Value(), 0, std::max(range_ - 1, 0),
-                                std::max(Size().y - 1, 1), 1);
+    if (vBar_)
+        vBar_->SetParams(vBar_->Value(), 0, std::max(range_ - 1, 0), std::max(Size().y - 1, 1), 1);
     FocusItemNum(std::min(focused_, std::max(range_ - 1, 0)));
 }
 
-std::string ListViewer::GetText(int, int) const { return {}; }
+std::string ListViewer::GetText(int, int) const {
+    return {};
+}
 
 void ListViewer::FocusItem(int item) {
     focused_ = item;
     int h = std::max(Size().y, 1);
-    if (item < topItem_) topItem_ = item;
-    else if (item >= topItem_ + h) topItem_ = item - h + 1;
+    if (item < topItem_)
+        topItem_ = item;
+    else if (item >= topItem_ + h)
+        topItem_ = item - h + 1;
     topItem_ = std::max(topItem_, 0);
     if (vBar_) vBar_->SetValue(item);
 }
@@ -188,7 +206,9 @@ void ListViewer::FocusItemNum(int item) {
     FocusItem(std::clamp(item, 0, range_ - 1));
 }
 
-void ListViewer::SelectItem(int) { Message(Owner(), evBroadcast, cmListItemSelected, this); }
+void ListViewer::SelectItem(int) {
+    Message(Owner(), evBroadcast, cmListItemSelected, this);
+}
 
 void ListViewer::ChangeBounds(const Rect& bounds) {
     View::ChangeBounds(bounds);
@@ -204,8 +224,10 @@ void ListViewer::Draw(Canvas& c) {
         int item = topItem_ + row;
         uint8_t attr = norm;
         if (item < range_) {
-            if (item == focused_ && active) attr = focus;
-            else if (IsSelected(item)) attr = sel;
+            if (item == focused_ && active)
+                attr = focus;
+            else if (IsSelected(item))
+                attr = sel;
         }
         c.Fill(Rect(0, row, c.Width(), row + 1), ' ', attr);
         if (item < range_) c.Text(1, row, GetText(item, 255), attr, c.Width() - 1);
@@ -234,14 +256,22 @@ void ListViewer::HandleEvent(Event& event) {
             if (!GetState(sfFocused)) break;
             const KeyEvent& k = event.key;
             int item = focused_;
-            if (k.mods == 0 && k.key == Key::Up) --item;
-            else if (k.mods == 0 && k.key == Key::Down) ++item;
-            else if (k.mods == 0 && k.key == Key::PgUp) item -= h - 1;
-            else if (k.mods == 0 && k.key == Key::PgDn) item += h - 1;
-            else if (k.mods == 0 && k.key == Key::Home) item = 0;
-            else if (k.mods == 0 && k.key == Key::End) item = range_ - 1;
-            else if (k.mods == kmCtrl && k.key == Key::PgUp) item = 0;
-            else if (k.mods == kmCtrl && k.key == Key::PgDn) item = range_ - 1;
+            if (k.mods == 0 && k.key == Key::Up)
+                --item;
+            else if (k.mods == 0 && k.key == Key::Down)
+                ++item;
+            else if (k.mods == 0 && k.key == Key::PgUp)
+                item -= h - 1;
+            else if (k.mods == 0 && k.key == Key::PgDn)
+                item += h - 1;
+            else if (k.mods == 0 && k.key == Key::Home)
+                item = 0;
+            else if (k.mods == 0 && k.key == Key::End)
+                item = range_ - 1;
+            else if (k.mods == kmCtrl && k.key == Key::PgUp)
+                item = 0;
+            else if (k.mods == kmCtrl && k.key == Key::PgDn)
+                item = range_ - 1;
             else if (k.key == Key::Char && k.ch == ' ' && k.mods == 0) {
                 if (focused_ < range_) SelectItem(focused_);
                 ClearEvent(event);

@@ -13,7 +13,7 @@ namespace ui {
 // one. With ofPostProcess it handles Up, Down, PgUp, PgDn, Ctrl-PgUp and
 // Ctrl-PgDn (and Ctrl-E, Ctrl-X, Ctrl-R, Ctrl-C) that the focused view left.
 class ScrollBar : public View {
-public:
+  public:
     explicit ScrollBar(const Rect& bounds);
 
     int Value() const { return value_; }
@@ -32,7 +32,7 @@ public:
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
 
-private:
+  private:
     int ThumbPos() const;
     int value_ = 0, min_ = 0, max_ = 0, pgStep_ = 1, arStep_ = 1;
 };
@@ -41,7 +41,7 @@ private:
 // scroll position (Delta) follows the bars and is limited by Limit less the
 // view's size.
 class Scroller : public View {
-public:
+  public:
     Scroller(const Rect& bounds, ScrollBar* hBar, ScrollBar* vBar);
 
     Point Delta() const { return delta_; }
@@ -57,7 +57,7 @@ public:
     void HandleEvent(Event& event) override;
     void ChangeBounds(const Rect& bounds) override;
 
-private:
+  private:
     void SetBars();
     ScrollBar* hBar_;
     ScrollBar* vBar_;
@@ -70,7 +70,7 @@ private:
 // Space or a double click selects the focused item (SelectItem). The scroll
 // bar is optional and need not be inserted anywhere.
 class ListViewer : public View {
-public:
+  public:
     ListViewer(const Rect& bounds, ScrollBar* vBar);
 
     int Range() const { return range_; }
@@ -89,7 +89,7 @@ public:
     void HandleEvent(Event& event) override;
     void ChangeBounds(const Rect& bounds) override;
 
-private:
+  private:
     void FocusItemNum(int item);
     ScrollBar* vBar_;
     int range_ = 0;
@@ -99,7 +99,7 @@ private:
 
 // A list viewer over a vector of texts; its value is the focused index.
 class ListBox : public ListViewer {
-public:
+  public:
     ListBox(const Rect& bounds, ScrollBar* vBar);
     void SetItems(std::vector<std::string> items);
     const std::vector<std::string>& Items() const { return items_; }
@@ -107,7 +107,7 @@ public:
     void SetValue(int item) { FocusItem(item); }
     std::string GetText(int item, int maxLen) const override;
 
-private:
+  private:
     std::vector<std::string> items_;
 };
 

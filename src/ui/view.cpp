@@ -18,9 +18,13 @@ Point View::MakeGlobal(Point local) const {
     return p;
 }
 
-Point View::MakeLocal(Point global) const { return global - MakeGlobal(Point{0, 0}); }
+Point View::MakeLocal(Point global) const {
+    return global - MakeGlobal(Point{0, 0});
+}
 
-bool View::MouseInView(Point global) const { return Extent().Contains(MakeLocal(global)); }
+bool View::MouseInView(Point global) const {
+    return Extent().Contains(MakeLocal(global));
+}
 
 void View::MoveTo(int x, int y) {
     Rect r = bounds_;
@@ -40,7 +44,9 @@ void View::Locate(Rect r) {
     if (r != bounds_) ChangeBounds(r);
 }
 
-void View::ChangeBounds(const Rect& bounds) { bounds_ = bounds; }
+void View::ChangeBounds(const Rect& bounds) {
+    bounds_ = bounds;
+}
 
 void View::SizeLimits(Point& min, Point& max) const {
     min = {0, 0};
@@ -96,9 +102,13 @@ void View::Focus() {
     }
 }
 
-uint16_t View::GetHelpCtx() const { return helpCtx; }
+uint16_t View::GetHelpCtx() const {
+    return helpCtx;
+}
 
-void View::Draw(Canvas& canvas) { canvas.Fill(Extent(), ' ', 0x07); }
+void View::Draw(Canvas& canvas) {
+    canvas.Fill(Extent(), ' ', 0x07);
+}
 
 void View::HandleEvent(Event& event) {
     if (event.what == evMouseDown && !GetState(sfSelected | sfDisabled) &&
@@ -110,7 +120,9 @@ void View::HandleEvent(Event& event) {
     }
 }
 
-bool View::Valid(uint16_t) { return true; }
+bool View::Valid(uint16_t) {
+    return true;
+}
 
 void View::EndModal(uint16_t command) {
     View* top = TopView();
@@ -229,8 +241,7 @@ std::unique_ptr<View> Group::Remove(View* view) {
     if (wasCurrent) {
         for (size_t k = children_.size(); k-- > 0;) {
             View* v = children_[k].view;
-            if ((v->options & ofSelectable) && v->GetState(sfVisible) &&
-                !v->GetState(sfDisabled)) {
+            if ((v->options & ofSelectable) && v->GetState(sfVisible) && !v->GetState(sfDisabled)) {
                 SetCurrent(v);
                 break;
             }
@@ -443,7 +454,9 @@ View* Message(View* receiver, uint16_t what, uint16_t command, void* infoPtr, in
 }
 
 namespace {
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+uint8_t Upper(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
 }  // namespace
 
 bool IsAltLetter(const Event& e, uint8_t letter) {

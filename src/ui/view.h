@@ -34,10 +34,10 @@ enum : uint16_t {
 // View::options
 enum : uint16_t {
     ofSelectable = 0x001,
-    ofTopSelect = 0x002,   // selecting it brings it to the front
-    ofFirstClick = 0x004,  // the click that selects it is also handled
-    ofPreProcess = 0x010,  // sees focused events before the current view
-    ofPostProcess = 0x020, // sees focused events the current view left
+    ofTopSelect = 0x002,    // selecting it brings it to the front
+    ofFirstClick = 0x004,   // the click that selects it is also handled
+    ofPreProcess = 0x010,   // sees focused events before the current view
+    ofPostProcess = 0x020,  // sees focused events the current view left
     ofCenterX = 0x100,
     ofCenterY = 0x200,
     ofCentered = ofCenterX | ofCenterY,
@@ -56,7 +56,7 @@ enum : uint8_t {
 enum class Phase : uint8_t { Focused, PreProcess, PostProcess };
 
 class View {
-public:
+  public:
     explicit View(const Rect& bounds);
     virtual ~View();
     View(const View&) = delete;
@@ -126,14 +126,14 @@ public:
     // Draws the view (and a group its children) into the screen buffer.
     virtual void DrawTo(ScreenBuffer& screen, Point origin, Rect clip);
 
-protected:
+  protected:
     // A window names the palette of the views inside it.
     virtual bool OwnPalette(PaletteKind& kind) const {
         (void)kind;
         return false;
     }
 
-private:
+  private:
     friend class Group;
     Group* owner_ = nullptr;
     Rect bounds_;
@@ -142,7 +142,7 @@ private:
 };
 
 class Group : public View {
-public:
+  public:
     explicit Group(const Rect& bounds);
     ~Group() override;
 
@@ -188,10 +188,10 @@ public:
     bool Valid(uint16_t command) override;
     void DrawTo(ScreenBuffer& screen, Point origin, Rect clip) override;
 
-protected:
+  protected:
     uint16_t endState_ = 0;
 
-private:
+  private:
     struct Child {
         View* view;
         std::unique_ptr<View> owned;

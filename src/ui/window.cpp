@@ -35,7 +35,9 @@ void Window::Close() {
     if (app && self) app->DeferDelete(std::move(self));
 }
 
-bool Window::Zoomed() const { return Owner() && Bounds() == Owner()->Extent(); }
+bool Window::Zoomed() const {
+    return Owner() && Bounds() == Owner()->Extent();
+}
 
 void Window::Zoom() {
     if (!Owner()) return;
@@ -62,8 +64,8 @@ void Window::Draw(Canvas& c) {
     Point s = Size();
     bool active = GetState(sfActive);
     bool dragging = GetState(sfDragging);
-    uint8_t frame = dragging ? Attr(Role::FrameIcon)
-                             : Attr(active ? Role::FrameActive : Role::FramePassive);
+    uint8_t frame =
+        dragging ? Attr(Role::FrameIcon) : Attr(active ? Role::FrameActive : Role::FramePassive);
     uint8_t icon = Attr(Role::FrameIcon);
     c.Fill(Extent(), ' ', Attr(Role::FramePassive));
     bool dbl = active && !dragging;
@@ -197,11 +199,20 @@ void Window::KeyboardMoveResize() {
         if (e.what != evKeyDown) continue;
         int dx = 0, dy = 0;
         switch (e.key.key) {
-            case Key::Left: dx = -1; break;
-            case Key::Right: dx = 1; break;
-            case Key::Up: dy = -1; break;
-            case Key::Down: dy = 1; break;
-            default: break;
+            case Key::Left:
+                dx = -1;
+                break;
+            case Key::Right:
+                dx = 1;
+                break;
+            case Key::Up:
+                dy = -1;
+                break;
+            case Key::Down:
+                dy = 1;
+                break;
+            default:
+                break;
         }
         if (e.key.key == Key::Enter) {
             keep = true;
@@ -291,6 +302,8 @@ void Dialog::HandleEvent(Event& event) {
     }
 }
 
-bool Dialog::Valid(uint16_t command) { return command == cmCancel || Window::Valid(command); }
+bool Dialog::Valid(uint16_t command) {
+    return command == cmCancel || Window::Valid(command);
+}
 
 }  // namespace ui

@@ -17,7 +17,7 @@ enum : uint8_t { wfMove = 0x01, wfGrow = 0x02, wfClose = 0x04, wfZoom = 0x08 };
 constexpr int wnNoNumber = 0;
 
 class Window : public Group {
-public:
+  public:
     // Number 1-9 shows in the frame and is selected with Alt and that digit.
     Window(const Rect& bounds, std::string title, int number = wnNoNumber);
 
@@ -47,13 +47,13 @@ public:
     void SetState(uint16_t mask, bool enable) override;
     void SizeLimits(Point& min, Point& max) const override;
 
-protected:
+  protected:
     bool OwnPalette(PaletteKind& kind) const override {
         kind = palette;
         return true;
     }
 
-private:
+  private:
     bool FrameMouse(Event& event);
     void DragMove(Event& event);
     void DragSize(Event& event);
@@ -65,7 +65,7 @@ private:
 // A grey window run modally: Esc and the close icon give Cancel, Enter
 // presses the default button, OK/Cancel/Yes/No end the run with that command.
 class Dialog : public Window {
-public:
+  public:
     Dialog(const Rect& bounds, std::string title);
 
     void HandleEvent(Event& event) override;

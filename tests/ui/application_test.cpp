@@ -22,24 +22,32 @@ constexpr uint16_t hcBox = 1501;
 // An application with a menu bar and three status lines that records the
 // commands it sees.
 class TestApp {
-public:
+  public:
     explicit TestApp(int width = 80, int height = 25) : screen(width, height) {
         Application& app = *screen.app;
         app.SetMenuBar(std::make_unique<MenuBar>(
             app.MenuBarBounds(),
             std::vector<MenuItem>{
-                MenuItem::Submenu("~F~ile", {MenuItem::Item("~A~reas", cmAreas, AltChar('a'), "Alt-A"),
-                                             MenuItem::Item("A~l~pha", cmAlpha, AltChar('l'), "Alt-L"),
-                                             MenuItem::Separator(),
-                                             MenuItem::Item("E~x~it", cmQuit, AltChar('x'), "Alt-X")}),
-                MenuItem::Submenu("~W~indow", {MenuItem::Item("~N~ext", cmNext, KeyCode(Key::F6), "F6"),
-                                               MenuItem::Item("~C~lose", cmClose, KeyCode(Key::F3, kmAlt), "Alt-F3")}),
+                MenuItem::Submenu("~F~ile",
+                                  {MenuItem::Item("~A~reas", cmAreas, AltChar('a'), "Alt-A"),
+                                   MenuItem::Item("A~l~pha", cmAlpha, AltChar('l'), "Alt-L"),
+                                   MenuItem::Separator(),
+                                   MenuItem::Item("E~x~it", cmQuit, AltChar('x'), "Alt-X")}),
+                MenuItem::Submenu(
+                    "~W~indow",
+                    {MenuItem::Item("~N~ext", cmNext, KeyCode(Key::F6), "F6"),
+                     MenuItem::Item("~C~lose", cmClose, KeyCode(Key::F3, kmAlt), "Alt-F3")}),
             }));
         app.SetStatusLine(std::make_unique<StatusLine>(
             app.StatusLineBounds(),
             std::vector<StatusDef>{
-                {0, 0, {{"~Alt-X~ Exit", AltChar('x'), cmQuit}, {"~Alt-A~ Areas", AltChar('a'), cmAreas}}},
-                {hcList, hcList, {{"~Alt-X~ Exit", AltChar('x'), cmQuit}, {"~Enter~ Info", {}, cmInfo}}},
+                {0,
+                 0,
+                 {{"~Alt-X~ Exit", AltChar('x'), cmQuit},
+                  {"~Alt-A~ Areas", AltChar('a'), cmAreas}}},
+                {hcList,
+                 hcList,
+                 {{"~Alt-X~ Exit", AltChar('x'), cmQuit}, {"~Enter~ Info", {}, cmInfo}}},
                 {hcBox, hcBox, {{"<ESC> to exit, or select button...", {}, 0}}},
             }));
     }
@@ -51,7 +59,7 @@ public:
 
 // Notes every command that gets to the bottom of the focus chain.
 class Sink : public View {
-public:
+  public:
     Sink(const Rect& r, std::vector<uint16_t>& seen) : View(r), seen_(seen) {
         options |= ofSelectable;
     }
@@ -63,7 +71,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<uint16_t>& seen_;
 };
 
@@ -113,10 +121,10 @@ TEST(StatusLine, KeysAndClicksBecomeCommands) {
 TEST(StatusLine, HotLettersAreHighlighted) {
     TestApp t;
     t.app().Redraw();
-    EXPECT_EQ(t.hb().AttrAt(1, 24), kMenuShortcut);   // "A" of Alt-X
-    EXPECT_EQ(t.hb().AttrAt(7, 24), kMenuNormal);     // "E" of Exit
-    EXPECT_EQ(t.hb().AttrAt(1, 0), kMenuNormal);      // blank before "File"
-    EXPECT_EQ(t.hb().AttrAt(2, 0), kMenuShortcut);    // "F"
+    EXPECT_EQ(t.hb().AttrAt(1, 24), kMenuShortcut);  // "A" of Alt-X
+    EXPECT_EQ(t.hb().AttrAt(7, 24), kMenuNormal);    // "E" of Exit
+    EXPECT_EQ(t.hb().AttrAt(1, 0), kMenuNormal);     // blank before "File"
+    EXPECT_EQ(t.hb().AttrAt(2, 0), kMenuShortcut);   // "F"
     EXPECT_EQ(t.hb().At(5, 5).ch, kBackgroundChar);
     EXPECT_EQ(t.hb().AttrAt(5, 5), kBackgroundAttr);
 }
@@ -133,9 +141,13 @@ TEST(Desktop, WindowNumbersAltDigitsNextAndPrev) {
         {"Alt-2 then Alt-3", [](auto& hb) { hb.Alt('2').Alt('3'); }, {1, 2, 3}},
         {"Alt-9 with no such window", [](auto& hb) { hb.Alt('9'); }, {1, 2, 3}},
         {"Next (F6)", [](auto& hb) { hb.Key(Key::F6); }, {2, 3, 1}},
-        {"Next three times", [](auto& hb) { hb.Key(Key::F6).Key(Key::F6).Key(Key::F6); }, {1, 2, 3}},
+        {"Next three times",
+         [](auto& hb) { hb.Key(Key::F6).Key(Key::F6).Key(Key::F6); },
+         {1, 2, 3}},
         {"Prev", [](auto& hb) { hb.Push(Event::Command(cmPrev)); }, {3, 1, 2}},
-        {"Next undoes Prev", [](auto& hb) { hb.Push(Event::Command(cmPrev)).Key(Key::F6); }, {1, 2, 3}},
+        {"Next undoes Prev",
+         [](auto& hb) { hb.Push(Event::Command(cmPrev)).Key(Key::F6); },
+         {1, 2, 3}},
         {"a click on a window behind", [](auto& hb) { hb.Click(1, 3); }, {2, 3, 1}},
         {"Close (Alt-F3) takes the front one", [](auto& hb) { hb.Key(Key::F3, kmAlt); }, {1, 2}},
     };
@@ -147,7 +159,8 @@ TEST(Desktop, WindowNumbersAltDigitsNextAndPrev) {
         c.keys(t.hb());
         t.app().Run();
         std::vector<int> order;
-        for (size_t i = 0; i < desk->Count(); ++i) order.push_back(static_cast<Window*>(desk->At(i))->number);
+        for (size_t i = 0; i < desk->Count(); ++i)
+            order.push_back(static_cast<Window*>(desk->At(i))->number);
         EXPECT_EQ(order, c.order) << c.name;
         EXPECT_EQ(desk->Current(), desk->FrontWindow()) << c.name;
     }
@@ -175,18 +188,24 @@ TEST(Window, MovesAndResizesByMouseAndKeyboard) {
     };
     // The window starts at (10, 5, 40, 15) on the desktop: screen rows 6 to 15.
     const Case cases[] = {
-        {"drag the title", [](auto& hb) { hb.Press(20, 6).Move(25, 8).Move(30, 10).Release(30, 10); },
+        {"drag the title",
+         [](auto& hb) { hb.Press(20, 6).Move(25, 8).Move(30, 10).Release(30, 10); },
          Rect(20, 9, 50, 19)},
         {"drag the corner", [](auto& hb) { hb.Press(39, 15).Move(44, 17).Release(44, 17); },
          Rect(10, 5, 45, 17)},
         {"corner below the minimum", [](auto& hb) { hb.Press(39, 15).Move(12, 7).Release(12, 7); },
          Rect(10, 5, 26, 11)},
         {"keyboard move, Enter keeps",
-         [](auto& hb) { hb.Push(Event::Command(cmResize)).Key(Key::Right).Key(Key::Down).Key(Key::Enter); },
+         [](auto& hb) {
+             hb.Push(Event::Command(cmResize)).Key(Key::Right).Key(Key::Down).Key(Key::Enter);
+         },
          Rect(11, 6, 41, 16)},
         {"keyboard size with Shift",
          [](auto& hb) {
-             hb.Push(Event::Command(cmResize)).Key(Key::Left, kmShift).Key(Key::Up, kmShift).Key(Key::Enter);
+             hb.Push(Event::Command(cmResize))
+                 .Key(Key::Left, kmShift)
+                 .Key(Key::Up, kmShift)
+                 .Key(Key::Enter);
          },
          Rect(10, 5, 39, 14)},
         {"Esc puts it back",
@@ -198,7 +217,8 @@ TEST(Window, MovesAndResizesByMouseAndKeyboard) {
     };
     for (const Case& c : cases) {
         TestApp t;
-        auto* w = t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(10, 5, 40, 15), "Move", 1));
+        auto* w =
+            t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(10, 5, 40, 15), "Move", 1));
         c.script(t.hb());
         t.app().Run();
         EXPECT_EQ(w->Bounds(), c.bounds) << c.name;
@@ -230,23 +250,34 @@ TEST(Menu, OpensChoosesAndCloses) {
         std::vector<uint16_t> commands;
     };
     const Case cases[] = {
-        {"F10, Enter chooses the first item", [](auto& hb) { hb.Key(Key::F10).Key(Key::Enter); }, {cmAreas}},
-        {"F10, Down, Enter", [](auto& hb) { hb.Key(Key::F10).Key(Key::Down).Key(Key::Enter); }, {cmAlpha}},
+        {"F10, Enter chooses the first item",
+         [](auto& hb) { hb.Key(Key::F10).Key(Key::Enter); },
+         {cmAreas}},
+        {"F10, Down, Enter",
+         [](auto& hb) { hb.Key(Key::F10).Key(Key::Down).Key(Key::Enter); },
+         {cmAlpha}},
         {"Down skips the separator",
-         [](auto& hb) { hb.Key(Key::F10).Key(Key::Down).Key(Key::Down).Key(Key::Up).Key(Key::Enter); },
+         [](auto& hb) {
+             hb.Key(Key::F10).Key(Key::Down).Key(Key::Down).Key(Key::Up).Key(Key::Enter);
+         },
          {cmAlpha}},
         {"Alt-F then a letter", [](auto& hb) { hb.Alt('f').Char('l'); }, {cmAlpha}},
         {"Esc closes without a command", [](auto& hb) { hb.Alt('f').Key(Key::Esc); }, {}},
-        {"Right moves to the next menu", [](auto& hb) { hb.Alt('f').Key(Key::Right).Char('c'); }, {cmClose}},
+        {"Right moves to the next menu",
+         [](auto& hb) { hb.Alt('f').Key(Key::Right).Char('c'); },
+         {cmClose}},
         {"hot key from anywhere", [](auto& hb) { hb.Alt('a'); }, {cmAreas}},
         {"click the title, then the item", [](auto& hb) { hb.Click(2, 0).Click(4, 3); }, {cmAlpha}},
-        {"press, drag and release on an item", [](auto& hb) { hb.Press(2, 0).Move(4, 2).Release(4, 2); }, {cmAreas}},
+        {"press, drag and release on an item",
+         [](auto& hb) { hb.Press(2, 0).Move(4, 2).Release(4, 2); },
+         {cmAreas}},
         {"a click elsewhere closes it", [](auto& hb) { hb.Key(Key::F10).Click(60, 12); }, {}},
     };
     for (const Case& c : cases) {
         TestApp t;
         std::vector<uint16_t> seen;
-        auto* w = t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(0, 0, 70, 20), "W", 1));
+        auto* w =
+            t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(0, 0, 70, 20), "W", 1));
         w->Insert(std::make_unique<Sink>(Rect(1, 1, 20, 2), seen));
         c.keys(t.hb());
         t.app().Run();
@@ -268,9 +299,11 @@ TEST(Menu, ExitItemEndsTheRun) {
 
 TEST(Application, ResizeLaysOutByGrowModes) {
     TestApp t;
-    auto* fixed = t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(2, 2, 30, 10), "Fixed", 1));
+    auto* fixed =
+        t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(2, 2, 30, 10), "Fixed", 1));
     fixed->growMode = 0;
-    auto* follow = t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(0, 0, 80, 23), "Follow", 2));
+    auto* follow =
+        t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(0, 0, 80, 23), "Follow", 2));
     follow->growMode = gfGrowHiX | gfGrowHiY;
     auto* bar = follow->StandardScrollBar();
     auto* inner = follow->Insert(std::make_unique<InputLine>(Rect(1, 1, 79, 2), 10));
@@ -293,7 +326,8 @@ TEST(Application, OnlyChangedCellsReachTheBackend) {
     Dialog d(Rect(10, 5, 40, 12), "Edit");
     d.Insert(std::make_unique<InputLine>(Rect(2, 2, 20, 3), 10));
     int first = -1, idle = -1, typed = -1;
-    t.hb().Then([&] { first = t.app().LastPutCount(); })
+    t.hb()
+        .Then([&] { first = t.app().LastPutCount(); })
         .Push(Event{})
         .Then([&] { idle = t.app().LastPutCount(); })
         .Char('a')
@@ -317,7 +351,9 @@ TEST(Application, RunningOutOfInputEndsEveryLoop) {
         uint16_t boxResult = 0;
     } t;
     struct Opener : View {
-        Opener(const Rect& r, uint16_t& result) : View(r), result_(result) { options |= ofSelectable; }
+        Opener(const Rect& r, uint16_t& result) : View(r), result_(result) {
+            options |= ofSelectable;
+        }
         void HandleEvent(Event& e) override {
             View::HandleEvent(e);
             if (e.what == evCommand && e.command == cmAreas) {

@@ -30,9 +30,9 @@ TEST(Cp437, GlyphsOfTheTextModeScreen) {
 TEST(Cp437, TextBothWays) {
     EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB ok \x10"), "╔═╗ ok ►");
     EXPECT_EQ(Utf8ToCp437("╔═╗ ok ►"), "\xC9\xCD\xBB ok \x10");
-    EXPECT_EQ(Utf8ToCp437("a€b"), "a?b");            // no euro sign in the page
-    EXPECT_EQ(Utf8ToCp437("x\xC3"), "x?");            // cut sequence
-    EXPECT_EQ(Utf8ToCp437("\xCE\xB2"), "\xE1");       // beta typed for sharp s
+    EXPECT_EQ(Utf8ToCp437("a€b"), "a?b");        // no euro sign in the page
+    EXPECT_EQ(Utf8ToCp437("x\xC3"), "x?");       // cut sequence
+    EXPECT_EQ(Utf8ToCp437("\xCE\xB2"), "\xE1");  // beta typed for sharp s
     EXPECT_FALSE(UnicodeToCp437(U'\u20AC').has_value());
 }
 

@@ -17,7 +17,7 @@ constexpr uint16_t cmAll = 1300;
 
 // Ends its run on its own extra command as well, the way a question box does.
 class AskDialog : public Dialog {
-public:
+  public:
     using Dialog::Dialog;
     void HandleEvent(Event& e) override {
         Dialog::HandleEvent(e);
@@ -48,7 +48,9 @@ struct AskBox {
 };
 
 // Screen position of a point of the dialog (its bounds are desktop-relative).
-Point OnScreen(const Dialog& d, Point p) { return p + d.Origin() + Point{0, 1}; }
+Point OnScreen(const Dialog& d, Point p) {
+    return p + d.Origin() + Point{0, 1};
+}
 
 TEST(Dialog, HowItEnds) {
     struct Case {
@@ -59,8 +61,8 @@ TEST(Dialog, HowItEnds) {
     };
     const Case cases[] = {
         {"Esc", nullptr, [](auto& hb, auto&) { hb.Key(Key::Esc); }, cmCancel},
-        {"Enter in the input line presses the default button",
-         [](AskBox& b) { return b.input; }, [](auto& hb, auto&) { hb.Key(Key::Enter); }, cmOK},
+        {"Enter in the input line presses the default button", [](AskBox& b) { return b.input; },
+         [](auto& hb, auto&) { hb.Key(Key::Enter); }, cmOK},
         {"Enter on a cluster presses the default button", [](AskBox& b) { return b.radio; },
          [](auto& hb, auto&) { hb.Key(Key::Enter); }, cmOK},
         {"Enter on another button presses that one", [](AskBox& b) { return b.all; },
@@ -114,10 +116,10 @@ TEST(Dialog, HotLetters) {
          ""},
         {"capital letter on a button", [](AskBox& b) { return b.cancel; }, Event::Char('O'), cmOK,
          ""},
-        {"plain letter on a cluster", [](AskBox& b) { return b.radio; }, Event::Char('c'),
+        {"plain letter on a cluster", [](AskBox& b) { return b.radio; }, Event::Char('c'), cmCancel,
+         ""},
+        {"Alt-letter from a button", [](AskBox& b) { return b.ok; }, Event::FromKey(AltChar('c')),
          cmCancel, ""},
-        {"Alt-letter from a button", [](AskBox& b) { return b.ok; },
-         Event::FromKey(AltChar('c')), cmCancel, ""},
         {"a letter no one has", [](AskBox& b) { return b.ok; }, Event::Char('q'), 0, ""},
     };
     for (const Case& c : cases) {
@@ -164,12 +166,13 @@ TEST(Dialog, InputLineEditing) {
     };
     const Case cases[] = {
         {"typing", "", 20, [](auto& hb) { hb.Type("abc"); }, "abc", 3},
-        {"typing replaces the selected text", "spec.txt", 20, [](auto& hb) { hb.Type("x"); }, "x", 1},
+        {"typing replaces the selected text", "spec.txt", 20, [](auto& hb) { hb.Type("x"); }, "x",
+         1},
         {"End keeps the text", "spec.txt", 20, [](auto& hb) { hb.Key(Key::End).Type("!"); },
          "spec.txt!", 9},
         {"Home then insert", "bc", 20, [](auto& hb) { hb.Key(Key::Home).Type("a"); }, "abc", 1},
-        {"End, Left, insert", "ac", 20,
-         [](auto& hb) { hb.Key(Key::End).Key(Key::Left).Type("b"); }, "abc", 2},
+        {"End, Left, insert", "ac", 20, [](auto& hb) { hb.Key(Key::End).Key(Key::Left).Type("b"); },
+         "abc", 2},
         {"Backspace", "abc", 20, [](auto& hb) { hb.Key(Key::End).Key(Key::Backspace); }, "ab", 2},
         {"Backspace at the start", "abc", 20,
          [](auto& hb) { hb.Key(Key::Home).Key(Key::Backspace); }, "abc", 0},
@@ -177,8 +180,8 @@ TEST(Dialog, InputLineEditing) {
         {"Del at the end", "abc", 20, [](auto& hb) { hb.Key(Key::End).Key(Key::Del); }, "abc", 3},
         {"Del on the selection", "abc", 20, [](auto& hb) { hb.Key(Key::Del); }, "", 0},
         {"Right stops at the end", "ab", 20,
-         [](auto& hb) { hb.Key(Key::Home).Key(Key::Right).Key(Key::Right).Key(Key::Right); },
-         "ab", 2},
+         [](auto& hb) { hb.Key(Key::Home).Key(Key::Right).Key(Key::Right).Key(Key::Right); }, "ab",
+         2},
         {"overwrite after Ins", "abc", 20,
          [](auto& hb) { hb.Key(Key::Home).Key(Key::Ins).Type("XY"); }, "XYc", 2},
         {"max length", "", 6, [](auto& hb) { hb.Type("123456789"); }, "123456", 6},
@@ -238,8 +241,7 @@ TEST(Dialog, ClusterValues) {
          0b100},
         {"Space and Down in the check boxes",
          [](auto& hb) { hb.Key(Key::Tab).Char(' ').Key(Key::Down).Char(' '); }, 0, 0b011},
-        {"Space twice unchecks",
-         [](auto& hb) { hb.Key(Key::Tab).Char(' ').Char(' '); }, 0, 0},
+        {"Space twice unchecks", [](auto& hb) { hb.Key(Key::Tab).Char(' ').Char(' '); }, 0, 0},
     };
     for (const Case& c : cases) {
         Screen s;

@@ -106,7 +106,7 @@ TEST(Focus, LabelsFocusTheirControl) {
 
 // Records the commands that reach it, and takes those it is told to.
 class Recorder : public View {
-public:
+  public:
     Recorder(const Rect& r, uint16_t takes) : View(r), takes_(takes) { options |= ofSelectable; }
     void HandleEvent(Event& e) override {
         View::HandleEvent(e);
@@ -119,7 +119,7 @@ public:
     std::vector<uint16_t> seen;
     std::vector<intptr_t> words;
 
-private:
+  private:
     uint16_t takes_;
 };
 
@@ -163,7 +163,7 @@ TEST(Focus, PutEventReachesTheCurrentModalView) {
 
 // A box whose "~M~ore" button asks a second box from inside its own run.
 class OuterBox : public Dialog {
-public:
+  public:
     OuterBox() : Dialog(Rect(0, 0, 40, 10), "Outer") {
         Insert(std::make_unique<Button>(Rect(2, 2, 12, 4), "~M~ore", 3000));
         Insert(std::make_unique<Button>(Rect(14, 2, 24, 4), "~O~k", cmOK, bfDefault));

@@ -15,7 +15,7 @@ using testing::Screen;
 // A scroller that takes Down only when asked to, like a list that moves its
 // own highlight until the last row.
 class Page : public Scroller {
-public:
+  public:
     Page(const Rect& r, ScrollBar* bar) : Scroller(r, nullptr, bar) {
         options |= ofSelectable;
         growMode = gfGrowHiX | gfGrowHiY;
@@ -37,7 +37,8 @@ public:
 struct PageWindow {
     explicit PageWindow(Screen& s) {
         // Interior 10 rows high over 100 lines: positions 0 to 90.
-        window = s.app->GetDesktop()->Insert(std::make_unique<Window>(Rect(0, 0, 30, 12), "Page", 1));
+        window =
+            s.app->GetDesktop()->Insert(std::make_unique<Window>(Rect(0, 0, 30, 12), "Page", 1));
         bar = window->StandardScrollBar(true);
         page = window->Insert(std::make_unique<Page>(Rect(1, 1, 29, 11), bar));
         page->SetLimit(28, 100);
@@ -101,8 +102,10 @@ TEST(ScrollBar, Mouse) {
         {"down arrow", [](auto& hb) { hb.Click(29, 11); }, 41},
         {"page above the thumb", [](auto& hb) { hb.Click(29, 4); }, 31},
         {"page below the thumb", [](auto& hb) { hb.Click(29, 9); }, 49},
-        {"drag the thumb to the bottom", [](auto& hb) { hb.Press(29, 6).Move(29, 10).Release(29, 10); }, 90},
-        {"drag the thumb to the top", [](auto& hb) { hb.Press(29, 6).Move(29, 0).Release(29, 0); }, 0},
+        {"drag the thumb to the bottom",
+         [](auto& hb) { hb.Press(29, 6).Move(29, 10).Release(29, 10); }, 90},
+        {"drag the thumb to the top", [](auto& hb) { hb.Press(29, 6).Move(29, 0).Release(29, 0); },
+         0},
         {"wheel on the page", [](auto& hb) { hb.Wheel(10, 5, 1); }, 43},
     };
     for (const Case& c : cases) {
@@ -132,7 +135,7 @@ TEST(Scroller, LimitsAndRedraw) {
 
 // Ends its dialog with OK when an item is selected, the way a picker does.
 class PickList : public ListBox {
-public:
+  public:
     using ListBox::ListBox;
     void SelectItem(int item) override {
         ListBox::SelectItem(item);
@@ -170,7 +173,11 @@ TEST(ListViewer, KeysMoveTheFocusAndThePageFollows) {
         {"start", [](auto&) {}, 0, 0},
         {"Down", [](auto& hb) { hb.Key(Key::Down); }, 1, 0},
         {"Up on the first", [](auto& hb) { hb.Key(Key::Up); }, 0, 0},
-        {"Down past the page", [](auto& hb) { for (int i = 0; i < 6; ++i) hb.Key(Key::Down); }, 6, 2},
+        {"Down past the page",
+         [](auto& hb) {
+             for (int i = 0; i < 6; ++i) hb.Key(Key::Down);
+         },
+         6, 2},
         {"PgDn", [](auto& hb) { hb.Key(Key::PgDn); }, 4, 0},
         {"PgDn twice", [](auto& hb) { hb.Key(Key::PgDn).Key(Key::PgDn); }, 8, 4},
         {"End", [](auto& hb) { hb.Key(Key::End); }, 19, 15},
@@ -205,7 +212,8 @@ TEST(ListViewer, SpaceDoubleClickAndEnterChoose) {
     const Case cases[] = {
         {"Space", [](auto& hb) { hb.Key(Key::Down).Char(' '); }, cmOK, 1, 1},
         {"double click", [](auto& hb) { hb.DoubleClick(10, 8); }, cmOK, 2, 2},
-        {"Enter presses the default button", [](auto& hb) { hb.Key(Key::Down).Key(Key::Enter); }, cmOK, 1, -1},
+        {"Enter presses the default button", [](auto& hb) { hb.Key(Key::Down).Key(Key::Enter); },
+         cmOK, 1, -1},
         {"Esc", [](auto& hb) { hb.Key(Key::Down).Key(Key::Esc); }, cmCancel, 1, -1},
         {"click below the last item", [](auto& hb) { hb.DoubleClick(10, 10); }, cmCancel, 0, -1},
     };

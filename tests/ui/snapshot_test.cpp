@@ -39,7 +39,7 @@ TEST(Snapshot, OneLineBoxWithItsButton) {
               "╚═══════════════════╝▒▒\n"
               "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒");
     EXPECT_EQ(frame, 0x7F);
-    EXPECT_EQ(face, 0x2F);    // the default button, focused
+    EXPECT_EQ(face, 0x2F);  // the default button, focused
     EXPECT_EQ(hot, 0x2E);
     EXPECT_EQ(shadow, 0x70);  // the button's shadow on the grey dialog
     EXPECT_EQ(behind, kShadowAttr);

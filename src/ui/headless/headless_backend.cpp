@@ -5,8 +5,7 @@
 namespace ui {
 
 HeadlessBackend::HeadlessBackend(int width, int height, int colors)
-    : size_{width, height}, colors_(colors),
-      shown_(static_cast<size_t>(width) * height, Cell{}) {}
+    : size_{width, height}, colors_(colors), shown_(static_cast<size_t>(width) * height, Cell{}) {}
 
 HeadlessBackend& HeadlessBackend::Push(const Event& event) {
     script_.push_back({event, nullptr});
@@ -21,7 +20,9 @@ HeadlessBackend& HeadlessBackend::Char(uint8_t ch, uint8_t mods) {
     return Push(Event::Char(ch, mods));
 }
 
-HeadlessBackend& HeadlessBackend::Alt(char letter) { return Push(Event::FromKey(AltChar(letter))); }
+HeadlessBackend& HeadlessBackend::Alt(char letter) {
+    return Push(Event::FromKey(AltChar(letter)));
+}
 
 HeadlessBackend& HeadlessBackend::Type(std::string_view text) {
     for (char c : text) Char(static_cast<uint8_t>(c));
@@ -83,7 +84,9 @@ std::vector<std::string> HeadlessBackend::Rows() const {
     return rows;
 }
 
-std::string HeadlessBackend::Text() const { return Text(Rect(Point{0, 0}, size_)); }
+std::string HeadlessBackend::Text() const {
+    return Text(Rect(Point{0, 0}, size_));
+}
 
 std::string HeadlessBackend::Text(const Rect& r) const {
     std::string out;

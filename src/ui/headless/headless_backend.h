@@ -19,7 +19,7 @@
 namespace ui {
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     explicit HeadlessBackend(int width = 80, int height = 25, int colors = 16);
 
     // ---- the script, played in order ----
@@ -70,7 +70,7 @@ public:
     bool InputClosed() const override { return script_.empty(); }
     bool ReportsDoubleClicks() const override { return true; }
 
-private:
+  private:
     struct Step {
         Event event;
         std::function<void()> call;
