@@ -141,11 +141,10 @@ bool Application::GetEvent(Event& event) {
             event = Event{};
             return true;
         }
-        if (event.what == evMouseDown && !backend_->ReportsDoubleClicks() &&
-            !event.mouse.doubleClick) {
+        if (event.what == evMouseDown) {
             auto now = std::chrono::steady_clock::now();
-            if (!lastWasDouble_ && event.mouse.buttons == lastButtons_ &&
-                event.mouse.where == lastPressAt_ &&
+            if (!backend_->ReportsDoubleClicks() && !event.mouse.doubleClick && !lastWasDouble_ &&
+                event.mouse.buttons == lastButtons_ && event.mouse.where == lastPressAt_ &&
                 now - lastPress_ <= std::chrono::milliseconds(400))
                 event.mouse.doubleClick = true;
             lastPress_ = now;

@@ -27,9 +27,11 @@ bool View::MouseInView(Point global) const {
 }
 
 void View::MoveTo(int x, int y) {
+    // Moving keeps the size, even one beyond the size limits (a box wider
+    // than the screen stays as wide).
     Rect r = bounds_;
     r.Move(x - r.a.x, y - r.a.y);
-    Locate(r);
+    if (r != bounds_) ChangeBounds(r);
 }
 
 void View::GrowTo(int width, int height) {

@@ -372,6 +372,46 @@ TEST(Application, RunningOutOfInputEndsEveryLoop) {
     EXPECT_TRUE(t.app().InputClosed());
 }
 
+// A headless screen that leaves double clicks to the layer, as a terminal does.
+class UntimedBackend : public HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    bool ReportsDoubleClicks() const override { return false; }
+};
+
+TEST(Application, TimesDoubleClicksTheBackendLeavesToIt) {
+    struct Case {
+        const char* name;
+        std::vector<Point> presses;
+        std::vector<bool> doubles;
+    };
+    const Case cases[] = {
+        {"two presses on one cell", {{5, 5}, {5, 5}}, {false, true}},
+        {"two cells", {{5, 5}, {6, 5}}, {false, false}},
+        {"a third press starts again", {{5, 5}, {5, 5}, {5, 5}}, {false, true, false}},
+    };
+    struct Clicks : View {
+        explicit Clicks(std::vector<bool>& seen) : View(Rect(0, 0, 80, 23)), seen_(seen) {}
+        void HandleEvent(Event& e) override {
+            if (e.what == evMouseDown) {
+                seen_.push_back(e.mouse.doubleClick);
+                ClearEvent(e);
+            }
+        }
+        std::vector<bool>& seen_;
+    };
+    for (const Case& c : cases) {
+        auto backend = std::make_unique<UntimedBackend>(80, 25);
+        HeadlessBackend& hb = *backend;
+        Application app(std::move(backend));
+        std::vector<bool> seen;
+        app.GetDesktop()->Insert(std::make_unique<Clicks>(seen));
+        for (Point p : c.presses) hb.Click(p.x, p.y);
+        app.Run();
+        EXPECT_EQ(seen, c.doubles) << c.name;
+    }
+}
+
 TEST(Application, MonochromeFollowsTheBackend) {
     Screen colour(80, 25, 256);
     Screen mono(80, 25, 0);
