@@ -18,44 +18,43 @@ write_heading:
         ret
 
 format_board:
-        mov al, [block + 51]            ; BaudIndex, checked first: nothing
+        mov bx, si
+        mov al, [bx + 51]               ; BaudIndex, checked first: nothing
         cmp al, 8                       ; is written for a bad block
         ja .bad
-        mov si, block + 2               ; Name
+        lea si, [bx + 2]                ; Name
         call put_quoted
         mov al, ','
         stosb
-        mov si, block + 33              ; Number
+        lea si, [bx + 33]               ; Number
         call put_quoted
         mov al, ','
         stosb
-        mov al, [block + 51]
-        mov bl, 6
-        mul bl
-        mov si, speeds
-        add si, ax
-        mov cx, 6
-.speed:
-        lodsb
-        cmp al, ' '
-        je .pad
-        stosb
-.pad:
-        loop .speed
+        mov dx, ds                      ; the speed's digits from our table
+        mov al, [bx + 51]
+        xor ah, ah
+        mov cl, 3
+        shl ax, cl
+        add ax, speed_digits
+        mov si, ax
+        mov ax, es
+        mov ds, ax
+        lodsb                           ; length, then the digits
+        xor ah, ah
+        mov cx, ax
+        rep movsb
+        mov ds, dx
         mov al, ','
-        stosb
-        mov al, [block + 50]            ; protocol letter
-        stosb
+        mov ah, [bx + 50]               ; protocol letter
+        stosw
         mov ax, 0A0Dh
         stosw
-        clc
-        ret
+        jmp line_done
 .bad:
-        stc
-        ret
+        jmp bad_board
 
-; Writes the length-prefixed text at SI to DI in quotes, without leading
-; and trailing blanks, doubling any quote.
+; Writes the length-prefixed text at DS:SI to ES:DI in quotes, without
+; leading and trailing blanks, doubling any quote.
 put_quoted:
         lodsb
         xor ah, ah
@@ -68,13 +67,15 @@ put_quoted:
         dec cx
         jmp .lead
 .trail:
-        mov bx, si
-        add bx, cx
+        mov dx, si
+        add si, cx
 .drop:
-        cmp byte [bx - 1], ' '
-        jne .open
-        dec bx
+        cmp byte [si - 1], ' '
+        jne .trimmed
+        dec si
         loop .drop                      ; the first byte is not a blank: CX stays above 0
+.trimmed:
+        mov si, dx
 .open:
         mov al, '"'
         stosb
@@ -94,5 +95,8 @@ put_quoted:
 
 %include "dialdata.inc"
 
+; The speeds by BaudIndex: a length byte and the digits, 8 bytes each.
+speed_digits:   db 3, '300    ', 4, '1200   ', 4, '2400   ', 4, '4800   ', 4, '9600   '
+                db 5, '19200  ', 5, '38400  ', 5, '57600  ', 6, '115200 '
 heading:        db 'Name,Number,Speed,Protocol', 13, 10
 heading_len     equ $ - heading

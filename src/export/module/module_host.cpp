@@ -24,8 +24,16 @@ constexpr uint64_t kMemorySize = 0x120000;
 // that address all the same, so it has a page to itself: a write into a
 // page holding translated code (the call block, say) throws that code away.
 constexpr uint16_t kReturnSegment = 0x0100;
-constexpr uint16_t kStackTop = 0xFFF0;
 constexpr uint64_t kReturnLinear = uint64_t{kReturnSegment} * 16;
+// The stack segment holds the call frame and, above it, the call block; the
+// module's stack grows down from the frame: almost 64 KiB.
+constexpr uint16_t kStackSegment = 0x1000;
+constexpr uint16_t kFrameOffset = 0xFFB0;
+constexpr uint16_t kBlockOffset = kFrameOffset + 8;
+constexpr uint64_t kStackLinear = uint64_t{kStackSegment} * 16;
+// On a 4 KiB boundary, so that a page of the image is a page of the
+// emulator's memory and a module can keep its data off its code's page.
+constexpr uint16_t kModuleSegment = 0x2000;
 constexpr uint64_t kModuleLinear = uint64_t{kModuleSegment} * 16;
 
 // DOS hands out handles from 5 (0-4 are the standard devices, which a
@@ -114,21 +122,19 @@ public:
 
     uint16_t Call(const TModuleCallRec& rec) {
         if (stop_ != TModuleStop::None || ended_) return 1;
-        auto block = EncodeCallRec(rec);
         // The frame of a far call with one far pointer argument, pushed
-        // segment first: return IP, return CS, block offset, block segment.
-        const uint16_t sp = kStackTop - 8;
-        const uint8_t frame[8] = {0, 0, kReturnSegment & 0xFF, kReturnSegment >> 8,
-                                  0, 0, kModuleBlockSegment & 0xFF, kModuleBlockSegment >> 8};
-        uint32_t cs = kModuleSegment, ds = kModuleBlockSegment, ss = kModuleStackSegment;
-        uint32_t spv = sp, flags = 0x0002;
+        // segment first: return IP, return CS, block offset, block segment;
+        // the block itself lies just above it, so one write sets up a call.
+        uint8_t frame[8 + kModuleCallRecSize] = {
+            0, 0, kReturnSegment & 0xFF, kReturnSegment >> 8,
+            kBlockOffset & 0xFF, kBlockOffset >> 8, kStackSegment & 0xFF, kStackSegment >> 8};
+        auto block = EncodeCallRec(rec);
+        std::memcpy(frame + 8, block.data(), block.size());
+        uint32_t cs = kModuleSegment, ss = kStackSegment, sp = kFrameOffset, flags = 0x0002;
         int regs[] = {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES,
                       UC_X86_REG_SS, UC_X86_REG_SP, UC_X86_REG_EFLAGS};
-        void* vals[] = {&cs, &ds, &ds, &ss, &spv, &flags};
-        if (uc_mem_write(uc_, uint64_t{kModuleBlockSegment} * 16, block.data(), block.size()) !=
-                UC_ERR_OK ||
-            uc_mem_write(uc_, uint64_t{kModuleStackSegment} * 16 + sp, frame, sizeof frame) !=
-                UC_ERR_OK ||
+        void* vals[] = {&cs, &ss, &ss, &ss, &sp, &flags};
+        if (uc_mem_write(uc_, kStackLinear + kFrameOffset, frame, sizeof frame) != UC_ERR_OK ||
             uc_reg_write_batch(uc_, regs, vals, 6) != UC_ERR_OK) {
             return Halt(TModuleStop::EmulatorError);
         }

@@ -77,10 +77,3 @@ private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Where the host places things in the emulated memory (real-mode segments).
-// The module sits on a 4 KiB boundary, so a page of its image is a page of
-// the emulator's memory.
-inline constexpr uint16_t kModuleSegment = 0x2000;
-inline constexpr uint16_t kModuleBlockSegment = 0x0060;
-inline constexpr uint16_t kModuleStackSegment = 0x1000;
