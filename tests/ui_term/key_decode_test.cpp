@@ -115,6 +115,72 @@ TEST(KeyDecode, EscapeVersusAlt) {
     }
 }
 
+// Sequences the terminal description lacks, as xterm, rxvt and the Linux
+// console send them; body is what follows ESC and the introducer.
+TEST(KeyDecode, UnknownSequences) {
+    struct Case {
+        char intro;
+        const char* body;
+        std::optional<KeyEvent> want;
+    };
+    auto k = [](Key key, uint8_t mods = 0) {
+        return std::optional<KeyEvent>(KeyEvent{key, 0, mods});
+    };
+    const std::optional<KeyEvent> none;
+    const Case cases[] = {
+        {'[', "17;2~", k(Key::F6, kmShift)},
+        {'[', "15;5~", k(Key::F5, kmCtrl)},
+        {'[', "13;3~", k(Key::F3, kmAlt)},
+        {'[', "21~", k(Key::F10)},
+        {'[', "24;6~", k(Key::F12, kmCtrl | kmShift)},
+        {'[', "6;5~", k(Key::PgDn, kmCtrl)},
+        {'[', "5;5~", k(Key::PgUp, kmCtrl)},
+        {'[', "3;2~", k(Key::Del, kmShift)},
+        {'[', "1~", k(Key::Home)},
+        {'[', "4~", k(Key::End)},
+        {'[', "7~", k(Key::Home)},
+        {'[', "1;5A", k(Key::Up, kmCtrl)},
+        {'[', "1;9D", k(Key::Left, kmAlt)},  // meta counts as Alt
+        {'[', "1;2P", k(Key::F1, kmShift)},
+        {'[', "H", k(Key::Home)},
+        {'[', "F", k(Key::End)},
+        {'[', "Z", k(Key::BackTab)},
+        {'[', "6^", k(Key::PgDn, kmCtrl)},  // rxvt
+        {'[', "5$", k(Key::PgUp, kmShift)},
+        {'[', "[A", k(Key::F1)},  // Linux console
+        {'[', "[E", k(Key::F5)},
+        {'O', "P", k(Key::F1)},
+        {'O', "H", k(Key::Home)},
+        {'O', "M", k(Key::Enter)},
+        {'O', "5P", k(Key::F1, kmCtrl)},
+        {'O', "1;3S", k(Key::F4, kmAlt)},
+        {'[', "99~", none},
+        {'[', "<0;11;6M", none},                      // a mouse report
+        {'[', "M", none},                             // X10 mouse introducer
+        {'[', "?1;2c", none},                         // device attributes
+        {'[', "1;5", none},                           // cut short
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeSequence(c.intro, c.body), c.want) << c.intro << c.body;
+    }
+}
+
+TEST(KeyDecode, SequenceEndsAtItsFinalByte) {
+    struct Case {
+        char intro;
+        const char* body;
+        bool complete;
+    };
+    const Case cases[] = {
+        {'[', "", false},   {'[', "1", false},    {'[', "1;5", false}, {'[', "1;5A", true},
+        {'[', "17~", true}, {'[', "[", false},    {'[', "[A", true},   {'O', "P", true},
+        {'O', "5", false},  {'[', "<0;1", false}, {'[', "M", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SequenceComplete(c.intro, c.body), c.complete) << c.intro << c.body;
+    }
+}
+
 TEST(KeyDecode, ExtendedNamesFollowTheModifierDigit) {
     std::vector<std::string> asked;
     ExtendedKeys keys = LookupExtendedKeys([&](const char* name) {

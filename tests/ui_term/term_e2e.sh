@@ -213,7 +213,7 @@ refusals)
     wait_for 'The terminal type is not set'
     ;;
 narrow)
-    # 8 colours; then no colour and no Unicode.
+    # 8 colours under two descriptions; then no colour and no Unicode.
     start
     check_running
     wait_for "colors=8 unicode=1"
@@ -225,6 +225,29 @@ narrow)
     t send-keys -t probe q
     check_restored 0
 
+    # Under TERM=screen tmux still sends xterm's modified keys, which that
+    # description lacks: they are decoded all the same.
+    term=screen
+    n=0
+    start
+    check_running
+    wait_for "colors=8 unicode=1"
+    key S-F6 "key F6+Shift"
+    key C-F5 "key F5+Ctrl"
+    key M-F3 "key F3+Alt"
+    key C-NPage "key PgDn+Ctrl"
+    key C-Up "key Up+Ctrl"
+    key Home "key Home"
+    key M-x "key Char x+Alt"
+    key M-[ "key Char [+Alt"
+    mouse 0 10 5 press
+    expect "down left 10,5"
+    mouse 0 10 5 release
+    expect "up left 10,5"
+    t send-keys -t probe q
+    check_restored 0
+
+    term=xterm
     n=0
     start NO_COLOR=1 LANG=de_DE.ISO-8859-1
     check_running

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -147,6 +148,126 @@ EscapeOutcome DecideEscape(std::optional<RawKey> next, const ExtendedKeys& exten
             return {esc, false};
     }
     return {esc, false};
+}
+
+bool SequenceComplete(char intro, std::string_view body) {
+    if (body.empty()) return false;
+    if (intro == '[' && body == "[") return false;
+    const unsigned char last = static_cast<unsigned char>(body.back());
+    return last >= 0x40 && last <= 0x7E;
+}
+
+namespace {
+
+// xterm's modifier parameter: 1 + shift(1) + alt(2) + ctrl(4) + meta(8), meta read as Alt.
+uint8_t ModsOf(int param) {
+    if (param < 2) return 0;
+    int bits = param - 1;
+    uint8_t mods = 0;
+    if (bits & 1) mods |= kmShift;
+    if (bits & (2 | 8)) mods |= kmAlt;
+    if (bits & 4) mods |= kmCtrl;
+    return mods;
+}
+
+std::optional<Key> LetterKey(char c) {
+    switch (c) {
+        case 'A':
+            return Key::Up;
+        case 'B':
+            return Key::Down;
+        case 'C':
+            return Key::Right;
+        case 'D':
+            return Key::Left;
+        case 'H':
+            return Key::Home;
+        case 'F':
+            return Key::End;
+        case 'P':
+            return Key::F1;
+        case 'Q':
+            return Key::F2;
+        case 'R':
+            return Key::F3;
+        case 'S':
+            return Key::F4;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The number before '~' (and rxvt's '^', '$', '@').
+std::optional<Key> TildeKey(int n) {
+    static constexpr struct {
+        int n;
+        Key key;
+    } kTilde[] = {
+        {1, Key::Home}, {2, Key::Ins},  {3, Key::Del},  {4, Key::End},  {5, Key::PgUp},
+        {6, Key::PgDn}, {7, Key::Home}, {8, Key::End},  {11, Key::F1},  {12, Key::F2},
+        {13, Key::F3},  {14, Key::F4},  {15, Key::F5},  {17, Key::F6},  {18, Key::F7},
+        {19, Key::F8},  {20, Key::F9},  {21, Key::F10}, {23, Key::F11}, {24, Key::F12},
+    };
+    for (const auto& t : kTilde) {
+        if (t.n == n) return t.key;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<KeyEvent> DecodeSequence(char intro, std::string_view body) {
+    if (body.empty()) return std::nullopt;
+    const char final = body.back();
+    std::string_view params = body.substr(0, body.size() - 1);
+
+    if (intro == '[' && params == "[" && final >= 'A' && final <= 'E') {
+        return K(static_cast<Key>(static_cast<int>(Key::F1) + (final - 'A')));
+    }
+    // Parameters are digits separated by ';'; anything else ('<', '?', ...)
+    // marks a report (mouse, cursor position), not a key.
+    int values[2] = {0, 0};
+    int count = 0;
+    for (char c : params) {
+        if (c >= '0' && c <= '9') {
+            if (count == 0) count = 1;
+            if (count <= 2) values[count - 1] = std::min(values[count - 1] * 10 + (c - '0'), 999);
+        } else if (c == ';') {
+            if (count == 0) count = 1;
+            ++count;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const uint8_t mods = count >= 2 ? ModsOf(values[1]) : 0;
+
+    if (intro == 'O') {
+        if (final == 'M') return K(Key::Enter, mods);
+        // Old xterms put the modifier alone before the letter: ESC O 5 P.
+        const uint8_t m = count == 1 ? ModsOf(values[0]) : mods;
+        if (auto key = LetterKey(final)) return K(*key, m);
+        return std::nullopt;
+    }
+    if (intro != '[') return std::nullopt;
+    switch (final) {
+        case '~':
+            if (auto key = TildeKey(values[0])) return K(*key, mods);
+            return std::nullopt;
+        // rxvt says the modifier with the final byte: ESC [ 6 ^ is Ctrl-PgDn.
+        case '^':
+        case '$':
+        case '@':
+            if (auto key = TildeKey(values[0])) {
+                return K(*key, final == '^' ? kmCtrl : final == '$' ? kmShift : kmCtrl | kmShift);
+            }
+            return std::nullopt;
+        case 'Z':
+            return K(Key::BackTab);
+        default:
+            break;
+    }
+    if (auto key = LetterKey(final)) return K(*key, mods);
+    return std::nullopt;
 }
 
 }  // namespace ui::term

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "ui/event.h"
@@ -52,5 +53,21 @@ struct EscapeOutcome {
 };
 
 EscapeOutcome DecideEscape(std::optional<RawKey> next, const ExtendedKeys& extended);
+
+// An escape sequence that the terminal description does not know comes back
+// from curses byte by byte: ESC, then the introducer '[' or 'O', then `body`.
+// Terminals that are not what TERM says (tmux under TERM=screen) send xterm's
+// sequences for modified keys; they are decoded here rather than shown as
+// Alt-[ and stray characters.
+
+// Whether body is whole: it ends with a final byte (0x40-0x7E), except that the
+// Linux console's function keys repeat the '[' first (ESC [ [ A). rxvt ends
+// some with '$', which may also be an intermediate byte: the reader stops
+// there when nothing more has come.
+bool SequenceComplete(char intro, std::string_view body);
+
+// The key a whole sequence stands for; empty for reports and unknown sequences,
+// which are dropped.
+std::optional<KeyEvent> DecodeSequence(char intro, std::string_view body);
 
 }  // namespace ui::term

@@ -17,6 +17,7 @@
 #include <exception>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/cp437.h"
@@ -306,6 +307,29 @@ struct NcursesBackend::State {
         return true;
     }
 
+    // The rest of an escape sequence curses did not recognise, read without
+    // waiting; empty when nothing follows the introducer (Alt-[ or Alt-O).
+    std::optional<std::string> ReadSequenceBody(char intro) {
+        std::string body;
+        term::RawKey more;
+        while (body.size() < 32 && Read(more, 0)) {
+            if (more.isCode || more.value < 0x20 || more.value > 0x7E) {
+                pushedBack = more;
+                break;
+            }
+            body += static_cast<char>(more.value);
+            if (term::SequenceComplete(intro, body)) break;
+        }
+        if (body.empty()) return std::nullopt;
+        return body;
+    }
+
+    void DropBytes(int n) {
+        term::RawKey ignored;
+        for (int i = 0; i < n && Read(ignored, 0); ++i) {
+        }
+    }
+
     void PushKey(KeyEvent key) {
         Event e;
         e.what = evKeyDown;
@@ -324,6 +348,16 @@ struct NcursesBackend::State {
                 term::RawKey next;
                 std::optional<term::RawKey> polled;
                 if (Read(next, 0)) polled = next;
+                if (polled && !polled->isCode && (polled->value == '[' || polled->value == 'O')) {
+                    const char intro = static_cast<char>(polled->value);
+                    if (std::optional<std::string> body = ReadSequenceBody(intro)) {
+                        if (auto key = term::DecodeSequence(intro, *body)) PushKey(*key);
+                        // An X10 mouse report the description does not announce: three
+                        // bytes of button and cell follow.
+                        if (intro == '[' && *body == "M") DropBytes(3);
+                        break;
+                    }
+                }
                 term::EscapeOutcome out = term::DecideEscape(polled, extended);
                 if (polled && !out.consumedNext) pushedBack = polled;
                 if (out.key) PushKey(*out.key);
