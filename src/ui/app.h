@@ -38,7 +38,7 @@ class Application : public Group {
 
     // Runs the event loop until the Quit command; returns the command that
     // ended it.
-    uint16_t Run();
+    virtual uint16_t Run();
 
     // Lines of the screen for the menu bar (first), the status line (last)
     // and the desktop (the rest).
@@ -86,6 +86,9 @@ class Application : public Group {
     // A view taken out of the tree while its code may still be running (a
     // window closing itself) is destroyed once the event is done.
     void DeferDelete(std::unique_ptr<View> view);
+    // Destroys the views closed so far at once; for code outside every loop
+    // (a test that closed a window with Message), never from a closed view.
+    void ReleaseClosed() { graveyard_.clear(); }
 
     // The deepest visible view under a screen point.
     View* ViewAt(Point global) const;

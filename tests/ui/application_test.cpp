@@ -225,22 +225,39 @@ TEST(Window, MovesAndResizesByMouseAndKeyboard) {
     }
 }
 
+// Notes its own destruction.
+struct Flag : View {
+    explicit Flag(bool& f) : View(Rect(1, 1, 2, 2)), f_(f) {}
+    ~Flag() override { f_ = true; }
+    bool& f_;
+};
+
 TEST(Window, CloseIconAndCloseCommand) {
     TestApp t;
     Desktop* desk = t.app().GetDesktop();
-    desk->Insert(std::make_unique<Window>(Rect(0, 0, 30, 10), "One", 1));
-    desk->Insert(std::make_unique<Window>(Rect(5, 5, 35, 15), "Two", 2));
+    auto* one = desk->Insert(std::make_unique<Window>(Rect(0, 0, 30, 10), "One", 1));
+    auto* two = desk->Insert(std::make_unique<Window>(Rect(5, 5, 35, 15), "Two", 2));
+    bool oneGone = false, twoGone = false, twoGoneBeforeNextEvent = false;
+    one->Insert(std::make_unique<Flag>(oneGone));
+    two->Insert(std::make_unique<Flag>(twoGone));
     size_t afterIcon = 0;
-    t.hb().Click(8, 6).Then([&] { afterIcon = desk->Count(); });
-    // The view inside closes its window the way a list does on Esc: by a
-    // command to the current modal view.
+    t.hb().Click(8, 6).Then([&] {
+        afterIcon = desk->Count();
+        twoGoneBeforeNextEvent = twoGone;
+    });
     t.app().Run();
     EXPECT_EQ(afterIcon, 1u);
-    auto* last = static_cast<Window*>(desk->At(0));
-    EXPECT_EQ(last->title, "One");
-    EXPECT_EQ(Message(t.app().TopView(), evCommand, cmClose), last);
+    EXPECT_TRUE(twoGoneBeforeNextEvent);
+    EXPECT_EQ(desk->Current(), one);
+
+    // Closing from outside every loop, the way a view sends Close to the
+    // current modal view: the window goes at once, its object when released.
+    EXPECT_EQ(Message(t.app().TopView(), evCommand, cmClose), one);
     EXPECT_EQ(desk->Count(), 0u);
     EXPECT_EQ(desk->Current(), nullptr);
+    EXPECT_FALSE(oneGone);
+    t.app().ReleaseClosed();
+    EXPECT_TRUE(oneGone);
 }
 
 TEST(Menu, OpensChoosesAndCloses) {
@@ -374,7 +391,7 @@ TEST(Application, RunningOutOfInputEndsEveryLoop) {
 
 // A headless screen that leaves double clicks to the layer, as a terminal does.
 class UntimedBackend : public HeadlessBackend {
-public:
+  public:
     using HeadlessBackend::HeadlessBackend;
     bool ReportsDoubleClicks() const override { return false; }
 };
