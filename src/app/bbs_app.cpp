@@ -1,0 +1,91 @@
+#include "app/bbs_app.h"
+
+#include "app/message_box.h"
+#include "app/startup.h"
+#include "app/welcome.h"
+#include "model/commands.h"
+#include "ui/menu.h"
+
+namespace {
+
+ui::KeyEvent AltKey(char letter) { return {ui::Key::Char, static_cast<uint8_t>(letter), ui::kmAlt}; }
+ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) { return {key, 0, mods}; }
+
+}  // namespace
+
+TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError)
+    : ui::Application(std::move(backend)), FileError(fileError) {
+    InitStatusLine();
+    InitMenuBar();
+    SetTheApp(this);
+}
+
+TBbsApp::~TBbsApp() { SetTheApp(nullptr); }
+
+void TBbsApp::InitMenuBar() {
+    using ui::MenuItem;
+    std::vector<MenuItem> menus = {
+        MenuItem::Submenu("~F~ile", {MenuItem::Item("~A~reas", cmAreas, AltKey('a'), "Alt-A"),
+                                     MenuItem::Item("A~l~pha", cmAlpha, AltKey('l'), "Alt-L"),
+                                     MenuItem::Item("S~p~ecial", cmSpecial, AltKey('p'), "Alt-P"),
+                                     MenuItem::Separator(),
+                                     MenuItem::Item("Wel~c~ome", cmWelcome, AltKey('c'), "Alt-C"),
+                                     MenuItem::Item("E~x~it", cmQuit, AltKey('x'), "Alt-X")}),
+        MenuItem::Submenu("~E~xport", {MenuItem::Item("~A~scii", cmExportAscii),
+                                       MenuItem::Item("A~n~si", cmExportAnsi),
+                                       MenuItem::Item("~C~SV Format", cmExportCsv),
+                                       MenuItem::Item("~B~luewave", cmExportBluewave),
+                                       MenuItem::Item("~O~ther", cmExportOther)}),
+        MenuItem::Submenu("~S~earch", {MenuItem::Item("~K~eyword", cmSearchKeyword),
+                                       MenuItem::Item("~S~oftware", cmSearchSoftware),
+                                       MenuItem::Item("~M~odem", cmSearchModem),
+                                       MenuItem::Item("~N~etwork", cmSearchNetwork),
+                                       MenuItem::Item("M~a~il", cmSearchMail),
+                                       MenuItem::Item("~F~eature", cmSearchFeature)}),
+        MenuItem::Submenu(
+            "~W~indow",
+            {MenuItem::Item("~N~ext", cmNext, FKey(ui::Key::F6), "F6"),
+             MenuItem::Item("~P~revious", cmPrev, FKey(ui::Key::F6, ui::kmShift), "Shift-F6"),
+             MenuItem::Item("~S~ize/Move", cmResize, FKey(ui::Key::F5, ui::kmCtrl), "Ctrl-F5"),
+             MenuItem::Item("~C~lose", cmClose, FKey(ui::Key::F3, ui::kmAlt), "Alt-F3")}),
+    };
+    SetMenuBar(std::make_unique<ui::MenuBar>(MenuBarBounds(), std::move(menus)));
+}
+
+void TBbsApp::InitStatusLine() {
+    const ui::StatusItem exit{"~Alt-X~ Exit", AltKey('x'), cmQuit};
+    const ui::StatusItem areas{"~Alt-A~ Areas", AltKey('a'), cmAreas};
+    const ui::StatusItem alpha{"~Alt-L~ Alpha", AltKey('l'), cmAlpha};
+    const ui::StatusItem special{"~Alt-P~ Special", AltKey('p'), cmSpecial};
+    // Enter and Space are the list view's own keys: these two act on a click only.
+    const ui::StatusItem info{"~Enter~ Info", {}, cmInfo};
+    const ui::StatusItem blurb{"~Space~ Blurb", {}, cmBlurb};
+    std::vector<ui::StatusDef> defs = {
+        {hcNoContext, hcNoContext, {exit, areas, alpha, special}},
+        {hcBbsList, hcBbsList, {exit, info, blurb, areas, alpha, special}},
+        {hcDialog, hcDialog, {{"<ESC> to exit, or select button...", {}, 0}}},
+    };
+    SetStatusLine(std::make_unique<ui::StatusLine>(StatusLineBounds(), std::move(defs)));
+}
+
+void TBbsApp::RunProgram() {
+    if (FileError != 0) {
+        ShowErrorBox(FileErrorText[FileError]);
+        return;
+    }
+    ShowWelcome();
+    Run();
+}
+
+void TBbsApp::HandleEvent(ui::Event& event) {
+    if (event.what == ui::evCommand) {
+        switch (event.command) {
+            case cmWelcome:
+                ShowWelcome();  // left for the desktop, which ignores it
+                break;
+            default:
+                break;
+        }
+    }
+    ui::Application::HandleEvent(event);
+}

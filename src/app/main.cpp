@@ -1,0 +1,33 @@
+// bbsview: browse an issue of the verified board list that lies in the
+// program's own directory.
+#include <cstdio>
+#include <exception>
+
+#include "app/bbs_app.h"
+#include "app/startup.h"
+#include "model/data_dir.h"
+#include "table/dbf_table.h"
+#include "ui/ncurses/ncurses_backend.h"
+
+int main(int argc, char** argv) {
+    (void)argc;
+    DataDir = DeriveDataDir(ProgramPath(argv[0]));
+
+    ui::TerminalOpen term = ui::OpenTerminal();
+    if (!term.backend) {
+        std::fprintf(stderr, "bbsview: %s\n", term.error.c_str());
+        return 1;
+    }
+    // A data-file failure ends the program from deep inside a command: the
+    // screen must be given back before its report is printed.
+    SetFatalCleanup(&ui::RestoreTerminal);
+    try {
+        TBbsApp app(std::move(term.backend), CheckDataFiles(DataDir));
+        app.RunProgram();
+    } catch (const std::exception& e) {
+        ui::RestoreTerminal();
+        std::fprintf(stderr, "bbsview: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

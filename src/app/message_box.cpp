@@ -1,0 +1,34 @@
+#include "app/message_box.h"
+
+#include <memory>
+#include <string>
+
+#include "model/commands.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/window.h"
+
+namespace {
+ui::Application* theApp = nullptr;
+}
+
+ui::Application* TheApp() { return theApp; }
+void SetTheApp(ui::Application* app) { theApp = app; }
+
+void ShowTextBox(std::string_view text, std::string_view title) {
+    if (theApp == nullptr) return;
+    text = text.substr(0, 40);
+    title = title.substr(0, 40);
+    const int len = static_cast<int>(text.size());
+    // Always at column 10, not centred: the boxes of every length line up.
+    ui::Dialog box(ui::Rect(10, 8, len + 14, 15), std::string(title));
+    box.Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 2, len + 3, 3), std::string(text)));
+    const int h = len / 2;
+    box.Insert(std::make_unique<ui::Button>(ui::Rect(h - 1, 4, h + 5, 6), "~O~k", cmOK,
+                                            ui::bfDefault));
+    box.helpCtx = hcDialog;
+    theApp->ExecView(box);
+}
+
+void ShowErrorBox(std::string_view text) { ShowTextBox(text, "Error"); }
+void ShowMessageBox(std::string_view text) { ShowTextBox(text, "Message"); }

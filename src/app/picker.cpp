@@ -1,0 +1,31 @@
+#include "app/picker.h"
+
+#include "app/message_box.h"
+#include "model/commands.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/window.h"
+
+TPickBarHolder::TPickBarHolder(const ui::Rect& r)
+    : PickBar(std::make_unique<ui::ScrollBar>(ui::Rect(r.b.x - 1, r.a.y, r.b.x, r.b.y))) {}
+
+TPickListBox::TPickListBox(const ui::Rect& bounds)
+    : TPickBarHolder(bounds), ui::ListViewer(bounds, PickBar.get()) {}
+
+void TPickListBox::SelectItem(int item) {
+    ui::ListViewer::SelectItem(item);
+    ui::Message(TopView(), ui::evCommand, cmOK);
+}
+
+int RunPicker(const TPickerLayout& layout, std::unique_ptr<TPickListBox> list, int itemCount) {
+    ui::Application* app = TheApp();
+    if (app == nullptr) return -1;
+    ui::Dialog dialog(layout.dialog, layout.title);
+    dialog.Insert(std::make_unique<ui::Button>(layout.ok, "~O~k", cmOK, ui::bfDefault));
+    dialog.Insert(std::make_unique<ui::Button>(layout.cancel, "~C~ancel", cmCancel));
+    TPickListBox* box = dialog.Insert(std::move(list));
+    box->SetRange(itemCount);
+    box->FocusItem(0);
+    const uint16_t result = app->ExecView(dialog);
+    return result == cmOK && itemCount > 0 ? box->Focused() : -1;
+}

@@ -1,0 +1,68 @@
+#include "app/welcome.h"
+
+#include <memory>
+
+#include "app/message_box.h"
+#include "model/bbs_record.h"
+#include "model/code_tables.h"
+#include "model/commands.h"
+#include "model/data_dir.h"
+#include "table/dbf_table.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/window.h"
+
+int ParseMonth(std::string_view text) {
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return 0;
+    int value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9' || value > 1000) return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::string WelcomeMonthLine() {
+    TDbfTable table(DataDir + "control");
+    table.Open();
+    table.First();
+    if (table.Status != dbOk) return "Date not known";
+    const int month = ParseMonth(table.GetField("MONTH"));
+    const std::string year = table.GetField("YEAR");
+    table.Close();
+    std::string_view name = MonthName(month);
+    return FixWidth(name.empty() ? "Unknown" : name, 9) + " " + year;
+}
+
+void ShowWelcome() {
+    ui::Application* app = TheApp();
+    if (app == nullptr) return;
+    const std::string monthLine = WelcomeMonthLine();
+    const std::string rule(27, '\xC4');
+
+    struct Line {
+        ui::Rect bounds;
+        std::string text;
+    };
+    const Line lines[] = {
+        {{5, 2, 38, 3}, "Tarvel's Verified List of"},
+        {{6, 3, 37, 4}, rule},
+        {{12, 4, 28, 5}, "\xD6\xC4\xB7  \xD6\xC4\xB7  \xD6\xC4\xC4\xBF"},
+        {{12, 5, 28, 6}, "\xC7\xC4\xD0\xB7 \xC7\xC4\xD0\xB7 \xD3\xC4\xC4\xB7's"},
+        {{12, 6, 28, 7}, "\xD3\xC4\xC4\xBD \xD3\xC4\xC4\xBD \xC0\xC4\xC4\xBD"},
+        {{12, 7, 28, 8}, monthLine},
+        {{6, 8, 37, 9}, rule},
+        {{6, 9, 38, 10}, "A browser for the board list"},
+        {{8, 11, 38, 12}, "Alt-A areas, Alt-L all boards"},
+        {{5, 12, 38, 13}, "Enter: board info, Space: blurb"},
+        {{5, 13, 38, 14}, "F10 opens the menu, Alt-X quits"},
+        {{12, 15, 38, 16}, "Free software, MIT licence"},
+        {{14, 16, 38, 17}, "Version 3.2"},
+    };
+    ui::Dialog box(ui::Rect(20, 1, 60, 22), "Welcome!");
+    for (const Line& line : lines) box.Insert(std::make_unique<ui::StaticText>(line.bounds, line.text));
+    box.Insert(std::make_unique<ui::Button>(ui::Rect(17, 18, 23, 20), "~O~k", cmOK, ui::bfDefault));
+    app->ExecView(box);
+}
