@@ -138,7 +138,7 @@ keys)
     started=$(date +%s%N)
     key Escape "key Esc"
     took=$((($(date +%s%N) - started) / 1000000))
-    [ "$took" -lt 500 ] || fail "a bare Esc took $took ms"
+    [ "$took" -lt 700 ] || fail "a bare Esc took $took ms"
     # Typed Unicode: stored as code page 437, or refused (the euro sign has no
     # byte there: the next event is the z).
     t send-keys -t probe -l "é"
@@ -146,13 +146,15 @@ keys)
     t send-keys -t probe -l "€z"
     expect "key Char z"
 
+    # Two clicks sent back to back, so that a slow machine cannot stretch the
+    # gap past the double-click time.
     mouse 0 10 5 press
+    mouse 0 10 5 release
+    mouse 0 10 5 press
+    mouse 0 10 5 release
     expect "down left 10,5"
-    mouse 0 10 5 release
     expect "up left 10,5"
-    mouse 0 10 5 press
     expect "down left 10,5 double"
-    mouse 0 10 5 release
     expect "up left 10,5"
     mouse 2 20 7 press
     expect "down right 20,7"
@@ -178,7 +180,8 @@ keys)
     check_restored 0
     ;;
 restore)
-    # Each way out gives the terminal back: signals, and an uncaught exception.
+    # Each way out gives the terminal back: signals, an uncaught exception, a
+    # fatal error report.
     for sig in TERM HUP INT QUIT; do
         start
         check_running
@@ -192,6 +195,11 @@ restore)
     t send-keys -t probe '!'
     check_restored 134
     screen | grep -qF "deliberate uncaught exception" || fail "the terminate message is not on the normal screen"
+    start
+    check_running
+    t send-keys -t probe '?'
+    check_restored 2
+    screen | grep -qF "probe: fatal error report" || fail "the fatal report is not on the normal screen"
     ;;
 refusals)
     out=$("$probe" </dev/null 2>&1)

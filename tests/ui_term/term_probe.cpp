@@ -1,10 +1,12 @@
 // Uses the terminal backend alone: draws a header, a row of code page 437
 // glyphs and a row of colours, and echoes every event as a numbered line of
 // text, for the end-to-end checks in tmux. 'q' quits; '!' ends by an uncaught
-// exception, to see the terminal given back on that path too.
+// exception and '?' like a fatal error report, to see the terminal given back
+// on those paths too.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -124,6 +126,13 @@ int main() {
         if (e.what == ui::evKeyDown && e.key.key == ui::Key::Char && e.key.mods == 0) {
             if (e.key.ch == 'q') break;
             if (e.key.ch == '!') throw std::runtime_error("probe: deliberate uncaught exception");
+            if (e.key.ch == '?') {
+                // The way a fatal data-file error ends the program: give the
+                // terminal back, report, exit without unwinding.
+                ui::RestoreTerminal();
+                std::fprintf(stderr, "probe: fatal error report\n");
+                std::exit(2);
+            }
         }
         log.push_back("#" + std::to_string(++count) + " " + Describe(e));
         while (static_cast<int>(log.size()) > b.Size().y - 6) log.pop_front();
