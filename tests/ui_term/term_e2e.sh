@@ -225,6 +225,8 @@ narrow)
     start
     check_running
     wait_for "colors=8 unicode=1"
+    # Bright yellow on blue (0x1E) as bold yellow on blue.
+    t capture-pane -p -e -t probe | grep -qF $'\e[1m\e[33m\e[44mYb' || fail "0x1E is not bold yellow on blue"
     key F6 "key F6"
     key Home "key Home"
     key End "key End"
