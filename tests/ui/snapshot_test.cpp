@@ -61,8 +61,10 @@ TEST(Snapshot, OpenMenu) {
         std::vector<StatusDef>{{0, 0, {{"~Alt-X~ Exit", AltChar('x'), cmQuit}}}}));
     std::string shot;
     uint8_t title = 0, item = 0, itemHot = 0, other = 0, otherHot = 0;
+    std::string barColours;
     s.hb->Key(Key::F10).Key(Key::Down).Then([&] {
         shot = s.hb->Text();
+        barColours = s.hb->AttrText(Rect(0, 0, 10, 1));
         title = s.hb->AttrAt(2, 0);
         item = s.hb->AttrAt(3, 3);
         itemHot = s.hb->AttrAt(4, 3);
@@ -81,6 +83,8 @@ TEST(Snapshot, OpenMenu) {
               "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
               "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
               " Alt-X Exit                             ");
+    // " File " chosen, its F red on green; " Export " grey with a red E.
+    EXPECT_EQ(barColours, "70 20 24 20 20 20 20 70 74 70");
     EXPECT_EQ(title, kMenuSelectedShortcut);
     EXPECT_EQ(item, kMenuSelected);
     EXPECT_EQ(itemHot, kMenuSelectedShortcut);

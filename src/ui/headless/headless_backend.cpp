@@ -99,6 +99,21 @@ std::string HeadlessBackend::Text(const Rect& r) const {
     return out;
 }
 
+std::string HeadlessBackend::AttrText(const Rect& r) const {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (int y = r.a.y; y < r.b.y; ++y) {
+        if (y > r.a.y) out += '\n';
+        for (int x = r.a.x; x < r.b.x; ++x) {
+            if (x > r.a.x) out += ' ';
+            uint8_t a = AttrAt(x, y);
+            out += kHex[a >> 4];
+            out += kHex[a & 0xF];
+        }
+    }
+    return out;
+}
+
 void HeadlessBackend::Put(int x, int y, Cell cell) {
     ++puts_;
     pending_.push_back({{x, y}, cell});

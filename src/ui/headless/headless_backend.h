@@ -53,6 +53,9 @@ class HeadlessBackend : public Backend {
     std::string Text(const Rect& r) const;
     Cell At(int x, int y) const;
     uint8_t AttrAt(int x, int y) const { return At(x, y).attr; }
+    // The attributes inside r as two hex digits a cell, blank-separated, rows
+    // joined with newlines ("70 74 70").
+    std::string AttrText(const Rect& r) const;
     Point CursorPos() const { return cursor_; }
     bool CursorVisible() const { return cursorVisible_; }
     // Cells put since the counters were reset, and flushes.
