@@ -76,7 +76,11 @@ std::array<ReverseEntry, kReverseSize> BuildReverse() {
     return table;
 }
 
-const auto kReverse = BuildReverse();
+// Built on first use, so that static initialisers elsewhere may convert too.
+const std::array<ReverseEntry, kReverseSize>& Reverse() {
+    static const auto table = BuildReverse();
+    return table;
+}
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -106,9 +110,10 @@ std::optional<uint8_t> UnicodeToCp437(char32_t c) {
     // Plain ASCII is its own byte, control codes included: the caller decides
     // whether a control code is a key or a character.
     if (c < 0x7F) return static_cast<uint8_t>(c);
-    auto it = std::lower_bound(kReverse.begin(), kReverse.end(), c,
+    const auto& reverse = Reverse();
+    auto it = std::lower_bound(reverse.begin(), reverse.end(), c,
                                [](const ReverseEntry& e, char32_t g) { return e.glyph < g; });
-    if (it != kReverse.end() && it->glyph == c) return it->byte;
+    if (it != reverse.end() && it->glyph == c) return it->byte;
     return std::nullopt;
 }
 
