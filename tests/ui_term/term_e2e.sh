@@ -29,6 +29,8 @@ fail() {
 
 # A placeholder session keeps the server alive between probe runs.
 t -f /dev/null new-session -d -s idle -x 80 -y 25 "sleep 120" || fail "tmux did not start"
+# The commands below are POSIX shell, whatever the user's shell is.
+t set-option -g default-shell /bin/sh
 
 # start ENV...: the probe in a fresh 80x25 session; the shell around it prints
 # the exit status and stays, so that the terminal state can be read afterwards.
