@@ -57,6 +57,7 @@ void View::SizeLimits(Point& min, Point& max) const {
 
 Rect View::CalcBounds(Point delta, Point ownerOld) const {
     Rect r = bounds_;
+    if (growMode == 0) return r;  // a view that follows nothing keeps even its odd size
     Point ownerNew = ownerOld + delta;
     auto grow = [&](int& v, int oldSize, int newSize, int d) {
         if (growMode & gfGrowRel) {
