@@ -10,6 +10,8 @@ probe=$2
 term=$3
 
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+# tmux runs the commands below with $SHELL; they are POSIX shell.
+export SHELL=/bin/sh
 
 sock=$(mktemp -u /tmp/term-e2e.XXXXXX)
 cleanup() {
@@ -29,8 +31,6 @@ fail() {
 
 # A placeholder session keeps the server alive between probe runs.
 t -f /dev/null new-session -d -s idle -x 80 -y 25 "sleep 120" || fail "tmux did not start"
-# The commands below are POSIX shell, whatever the user's shell is.
-t set-option -g default-shell /bin/sh
 
 # start ENV...: the probe in a fresh 80x25 session; the shell around it prints
 # the exit status and stays, so that the terminal state can be read afterwards.
