@@ -48,17 +48,23 @@ void RunThrough(benchmark::State& state, const char* moduleFile) {
         TModuleRunResult result = RunModule(image, boards, info);
         if (result.Failed) state.SkipWithError("the module reported a failure");
     }
-    // Every board is a call, and the finishing call one more.
-    state.counters["calls/s"] =
-        benchmark::Counter(static_cast<double>(kBoards + 1), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["MB written"] = static_cast<double>(std::filesystem::file_size(info.OutputPath)) / 1e6;
+    // Every board is a call, and the finishing call one more. The rate is
+    // per second of CPU time: the machine may be shared.
+    state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kBoards + 1),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB written"] =
+        static_cast<double>(std::filesystem::file_size(info.OutputPath)) / 1e6;
     std::filesystem::remove_all(dir);
 }
 
-void BM_TextModule(benchmark::State& state) { RunThrough(state, "dialtxt.bin"); }
-void BM_CsvModule(benchmark::State& state) { RunThrough(state, "dialcsv.bin"); }
+void BM_TextModule(benchmark::State& state) {
+    RunThrough(state, "dialtxt.bin");
+}
+void BM_CsvModule(benchmark::State& state) {
+    RunThrough(state, "dialcsv.bin");
+}
 
-BENCHMARK(BM_TextModule)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CsvModule)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_TextModule)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CsvModule)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -19,11 +19,11 @@ TEST(LocalNumber, BlanksOnlyTheUsersOwnBracketedCode) {
         {"(011555-1234", "011", "(011555-1234"},    // no ")"
         {"(01)555-1234", "011", "(01)555-1234"},    // the code must match exactly
         {"(0111)55-1234", "011", "(0111)55-1234"},
-        {"()555-1234", "", "  555-1234"},           // empty code: "()" becomes two blanks
-        {"(011)555-1234", "", "(011)555-1234"},     // empty code leaves other numbers alone
+        {"()555-1234", "", "  555-1234"},        // empty code: "()" becomes two blanks
+        {"(011)555-1234", "", "(011)555-1234"},  // empty code leaves other numbers alone
         {"555-1234", "", "555-1234"},
-        {"1-(011)-555", "011", "1-     -555"},      // the brackets need not lead
-        {"(011)(011)55", "011", "     (011)55"},    // only the first pair counts
+        {"1-(011)-555", "011", "1-     -555"},    // the brackets need not lead
+        {"(011)(011)55", "011", "     (011)55"},  // only the first pair counts
         {"(011)55)5(011)", "011", "     55)5(011)"},
         {"", "011", ""},
         // At most 20 characters are looked at.

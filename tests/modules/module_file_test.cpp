@@ -50,7 +50,9 @@ TEST(ListModules, TakesBinFilesOfAnyCaseInDirectoryOrderAndSkipsUnfitOnes) {
     std::vector<std::string> names;
     for (const TModuleItem& item : items) {
         names.push_back(item.FileName);
-        EXPECT_EQ(item.Description, descriptions.at(item.FileName));
+        auto wanted = descriptions.find(item.FileName);
+        ASSERT_NE(wanted, descriptions.end()) << item.FileName;
+        EXPECT_EQ(item.Description, wanted->second);
     }
     EXPECT_EQ(names, expected);
 }
@@ -107,9 +109,12 @@ TEST(ModuleImage, StoresTheOutputPathCutTo63AndZeroFillsTheField) {
 
     EXPECT_EQ(image->StoreOutputPath("A.TXT"), "A.TXT");
     std::string field(image->Bytes().begin() + 18, image->Bytes().begin() + 82);
-    EXPECT_EQ(field, std::string("\x05" "A.TXT") + std::string(58, '\0'));
+    EXPECT_EQ(field, std::string("\x05"
+                                 "A.TXT") +
+                         std::string(58, '\0'));
     // Everything outside the field is untouched.
-    EXPECT_EQ(std::string(image->Bytes().begin(), image->Bytes().begin() + 18), bytes.substr(0, 18));
+    EXPECT_EQ(std::string(image->Bytes().begin(), image->Bytes().begin() + 18),
+              bytes.substr(0, 18));
     EXPECT_EQ(std::string(image->Bytes().begin() + 82, image->Bytes().end()), bytes.substr(82));
 }
 

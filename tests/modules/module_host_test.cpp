@@ -25,7 +25,8 @@ std::vector<std::string> Blocks(const std::string& log) {
 }
 
 int IndexOf(const std::string& block) {
-    return static_cast<int16_t>(static_cast<uint8_t>(block[0]) | static_cast<uint8_t>(block[1]) << 8);
+    return static_cast<int16_t>(static_cast<uint8_t>(block[0]) | static_cast<uint8_t>(block[1])
+                                                                     << 8);
 }
 
 TDiallingInfoRec Info(std::string outputPath) {
@@ -36,7 +37,8 @@ TDiallingInfoRec Info(std::string outputPath) {
 
 TBoardList NumberedBoards(int count) {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (int i = 0; i < count; ++i) rows.push_back({"Board " + std::to_string(i), "555-000" + std::to_string(i)});
+    for (int i = 0; i < count; ++i)
+        rows.push_back({"Board " + std::to_string(i), "555-000" + std::to_string(i)});
     return Boards(rows);
 }
 
@@ -51,10 +53,10 @@ TEST(RunModule, CallsBoardsInOrderAndLetTheResultsDecide) {
     const SequenceCase cases[] = {
         {"record", 4, {0, 1, 2, 3, -1}, false},
         {"record_retf", 4, {0, 1, 2, 3, -1}, false},  // plain RETF leaves the argument
-        {"record", 0, {-1}, false},                     // no boards: only the finishing call
-        {"stop2", 5, {0, 1, 2, -1}, false},             // 2 stops, the finishing call decides
+        {"record", 0, {-1}, false},                   // no boards: only the finishing call
+        {"stop2", 5, {0, 1, 2, -1}, false},           // 2 stops, the finishing call decides
         {"stop2_finfail", 5, {0, 1, 2, -1}, true},
-        {"fail1", 5, {0, 1}, true},                     // 1 stops without a finishing call
+        {"fail1", 5, {0, 1}, true},  // 1 stops without a finishing call
         {"fail1", 1, {0, -1}, false},
         {"finfail", 3, {0, 1, 2, -1}, true},
     };
@@ -63,13 +65,15 @@ TEST(RunModule, CallsBoardsInOrderAndLetTheResultsDecide) {
         TempDir dir;
         TModuleImage module = TestModule(c.module);
         std::size_t fds = OpenFdCount();
-        TModuleRunResult result = RunModule(module, NumberedBoards(c.boards), Info(dir / "CALL.LOG"));
+        TModuleRunResult result =
+            RunModule(module, NumberedBoards(c.boards), Info(dir / "CALL.LOG"));
         EXPECT_EQ(OpenFdCount(), fds);
         EXPECT_EQ(result.Failed, c.failed);
         EXPECT_EQ(result.Stop, TModuleStop::None);
         EXPECT_EQ(result.OutputPath, dir / "CALL.LOG");
         std::vector<int> indexes;
-        for (const std::string& block : Blocks(ReadFile(dir / "CALL.LOG"))) indexes.push_back(IndexOf(block));
+        for (const std::string& block : Blocks(ReadFile(dir / "CALL.LOG")))
+            indexes.push_back(IndexOf(block));
         EXPECT_EQ(indexes, c.indexes);
     }
 }
@@ -88,11 +92,31 @@ TEST(RunModule, FillsTheCallBlockByteForByte) {
     EXPECT_FALSE(result.Failed);
 
     const std::string expected[] = {
-        "\x00\x00"s "\x1e" "Alpha BBS                     " "\x10" "     555-1234   " "X\x07",
-        "\x01\x00"s "\x1e" "The \"Quoted\" Board            " "\x10" "(012)555-9999   " "X\x07",
-        "\x02\x00"s "\x1e" "A name thirty characters long." "\x10" "1-800-555-12345X" "X\x07",
+        "\x00\x00"s
+        "\x1e"
+        "Alpha BBS                     "
+        "\x10"
+        "     555-1234   "
+        "X\x07",
+        "\x01\x00"s
+        "\x1e"
+        "The \"Quoted\" Board            "
+        "\x10"
+        "(012)555-9999   "
+        "X\x07",
+        "\x02\x00"s
+        "\x1e"
+        "A name thirty characters long."
+        "\x10"
+        "1-800-555-12345X"
+        "X\x07",
         // The finishing call keeps the last board's fields.
-        "\xff\xff"s "\x1e" "A name thirty characters long." "\x10" "1-800-555-12345X" "X\x07",
+        "\xff\xff"s
+        "\x1e"
+        "A name thirty characters long."
+        "\x10"
+        "1-800-555-12345X"
+        "X\x07",
     };
     std::vector<std::string> blocks = Blocks(ReadFile(dir / "CALL.LOG"));
     ASSERT_EQ(blocks.size(), 4u);
@@ -219,12 +243,9 @@ struct HostileCase {
 
 TEST(ModuleHost, SurvivesHostileModules) {
     const HostileCase cases[] = {
-        {"loop", TModuleStop::NoReturn, 0},
-        {"divide", TModuleStop::Interrupt, 0},
-        {"video", TModuleStop::Interrupt, 0x10},
-        {"badop", TModuleStop::Interrupt, 6},
-        {"terminate", TModuleStop::Terminated, 0},
-        {"flood", TModuleStop::Quota, 0},
+        {"loop", TModuleStop::NoReturn, 0},        {"divide", TModuleStop::Interrupt, 0},
+        {"video", TModuleStop::Interrupt, 0x10},   {"badop", TModuleStop::Interrupt, 6},
+        {"terminate", TModuleStop::Terminated, 0}, {"flood", TModuleStop::Quota, 0},
         {"far", TModuleStop::EmulatorError, 0},
     };
     for (const HostileCase& c : cases) {
@@ -234,7 +255,8 @@ TEST(ModuleHost, SurvivesHostileModules) {
         std::size_t fds = OpenFdCount();
         auto start = std::chrono::steady_clock::now();
         TModuleRunResult result = RunModule(module, NumberedBoards(3), Info(dir / "OUT.TXT"));
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 10.0);
         EXPECT_TRUE(result.Failed);
         EXPECT_EQ(result.Stop, c.stop);
@@ -295,7 +317,8 @@ TEST(ModuleHost, RefusesOutputPathsThatAreNotPlainFiles) {
     std::filesystem::create_directory(dir / "folder");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
 
-    for (const std::string& path : {dir / "link.txt", dir / "folder", dir / "fifo", dir / "missing/OUT.TXT"}) {
+    for (const std::string& path :
+         {dir / "link.txt", dir / "folder", dir / "fifo", dir / "missing/OUT.TXT"}) {
         SCOPED_TRACE(path);
         TModuleImage module = TestModule("record");
         std::size_t fds = OpenFdCount();

@@ -57,7 +57,8 @@ TEST(ShippedModules, CsvListQuotesTrimmedFields) {
 }
 
 TEST(ShippedModules, EverySpeed) {
-    const char* speeds[] = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+    const char* speeds[] = {"300",   "1200",  "2400",  "4800",  "9600",
+                            "19200", "38400", "57600", "115200"};
     for (int16_t baud = 0; baud < 9; ++baud) {
         TempDir dir;
         TModuleImage text = ShippedModule("dialtxt");
@@ -66,12 +67,14 @@ TEST(ShippedModules, EverySpeed) {
         info.OutputPath = dir / "DIAL.TXT";
         RunModule(text, Boards({{"B", "1"}}), info);
         std::string speed = speeds[baud];
-        EXPECT_EQ(ReadFile(dir / "DIAL.TXT").substr(48, 8), std::string(6 - speed.size(), ' ') + speed + " Z");
+        EXPECT_EQ(ReadFile(dir / "DIAL.TXT").substr(48, 8),
+                  std::string(6 - speed.size(), ' ') + speed + " Z");
 
         TModuleImage csv = ShippedModule("dialcsv");
         info.OutputPath = dir / "DIAL.CSV";
         RunModule(csv, Boards({{"B", "1"}}), info);
-        EXPECT_EQ(ReadFile(dir / "DIAL.CSV"), "Name,Number,Speed,Protocol\r\n\"B\",\"1\"," + speed + ",Z\r\n");
+        EXPECT_EQ(ReadFile(dir / "DIAL.CSV"),
+                  "Name,Number,Speed,Protocol\r\n\"B\",\"1\"," + speed + ",Z\r\n");
     }
 }
 
@@ -83,7 +86,8 @@ TEST(ShippedModules, LongListsComeOutWhole) {
     for (int i = 0; i < 500; ++i) {
         std::string name = "Board " + std::to_string(i);
         rows.push_back({name, "555-" + std::to_string(1000 + i)});
-        expected += FixWidth(name, 30) + " " + FixWidth("555-" + std::to_string(1000 + i), 16) + "  38400 X\r\n";
+        expected += FixWidth(name, 30) + " " + FixWidth("555-" + std::to_string(1000 + i), 16) +
+                    "  38400 X\r\n";
     }
     TModuleImage module = ShippedModule("dialtxt");
     TDiallingInfoRec info = DefaultDiallingInfo(module);

@@ -57,8 +57,12 @@ TModuleImage Load(const std::string& dir, const std::string& name) {
 }
 }  // namespace
 
-TModuleImage TestModule(const std::string& name) { return Load(TEST_MODULE_DIR, name); }
-TModuleImage ShippedModule(const std::string& name) { return Load(SHIPPED_MODULE_DIR, name); }
+TModuleImage TestModule(const std::string& name) {
+    return Load(TEST_MODULE_DIR, name);
+}
+TModuleImage ShippedModule(const std::string& name) {
+    return Load(SHIPPED_MODULE_DIR, name);
+}
 
 std::size_t OpenFdCount() {
     std::size_t n = 0;

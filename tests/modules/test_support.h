@@ -13,7 +13,7 @@
 // A fresh directory under /tmp (short, so that paths fit the module header's
 // 63 characters), removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -23,7 +23,7 @@ public:
     const std::string& Path() const { return path_; }
     std::string operator/(std::string_view name) const { return path_ + std::string(name); }
 
-private:
+  private:
     std::string path_;
 };
 

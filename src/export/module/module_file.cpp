@@ -65,10 +65,10 @@ std::vector<TModuleItem> ListModules(const std::string& dataDir) {
         if (file.fd < 0) continue;
         uint8_t header[kModuleHeaderSize];
         if (!ReadAll(file.fd, header, sizeof header)) continue;
-        items.push_back({std::string(reinterpret_cast<const char*>(header) +
-                                         kModuleDescriptionOffset,
-                                     kModuleDescriptionSize),
-                         entry->d_name});
+        items.push_back(
+            {std::string(reinterpret_cast<const char*>(header) + kModuleDescriptionOffset,
+                         kModuleDescriptionSize),
+             entry->d_name});
     }
     return items;
 }

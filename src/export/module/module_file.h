@@ -33,7 +33,7 @@ std::vector<TModuleItem> ListModules(const std::string& dataDir);
 // A module loaded into memory, header included. The output path written
 // into it lasts as long as this copy; the file on disk is never changed.
 class TModuleImage {
-public:
+  public:
     // Nothing when the bytes cannot be a module (shorter than the header, or
     // 64 KiB or more).
     static std::optional<TModuleImage> FromBytes(std::vector<uint8_t> bytes);
@@ -49,7 +49,7 @@ public:
     // holds, the rest of the field zeroed; returns what was stored.
     std::string StoreOutputPath(std::string_view path);
 
-private:
+  private:
     explicit TModuleImage(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
     std::vector<uint8_t> bytes_;

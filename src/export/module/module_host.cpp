@@ -96,9 +96,10 @@ std::array<uint8_t, kModuleCallRecSize> EncodeCallRec(const TModuleCallRec& rec)
 }
 
 class TModuleHost::Impl {
-public:
+  public:
     Impl(const TModuleImage& image, const TModuleLimits& limits)
-        : limits_(limits), outputPath_(image.OutputPath()),
+        : limits_(limits),
+          outputPath_(image.OutputPath()),
           hostPath_(HostPathFromCp437(outputPath_)) {
         if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK) {
             uc_ = nullptr;
@@ -109,8 +110,8 @@ public:
         if (uc_mem_map(uc_, 0, kMemorySize, UC_PROT_ALL) != UC_ERR_OK ||
             uc_mem_write(uc_, kModuleLinear, image.Bytes().data(), image.Size()) != UC_ERR_OK ||
             uc_mem_write(uc_, kReturnLinear, &hlt, 1) != UC_ERR_OK ||
-            uc_hook_add(uc_, &intrHook_, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt),
-                        this, 1, 0) != UC_ERR_OK) {
+            uc_hook_add(uc_, &intrHook_, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt), this,
+                        1, 0) != UC_ERR_OK) {
             stop_ = TModuleStop::EmulatorError;
         }
     }
@@ -125,9 +126,14 @@ public:
         // The frame of a far call with one far pointer argument, pushed
         // segment first: return IP, return CS, block offset, block segment;
         // the block itself lies just above it, so one write sets up a call.
-        uint8_t frame[8 + kModuleCallRecSize] = {
-            0, 0, kReturnSegment & 0xFF, kReturnSegment >> 8,
-            kBlockOffset & 0xFF, kBlockOffset >> 8, kStackSegment & 0xFF, kStackSegment >> 8};
+        uint8_t frame[8 + kModuleCallRecSize] = {0,
+                                                 0,
+                                                 kReturnSegment & 0xFF,
+                                                 kReturnSegment >> 8,
+                                                 kBlockOffset & 0xFF,
+                                                 kBlockOffset >> 8,
+                                                 kStackSegment & 0xFF,
+                                                 kStackSegment >> 8};
         auto block = EncodeCallRec(rec);
         std::memcpy(frame + 8, block.data(), block.size());
         uint32_t cs = kModuleSegment, ss = kStackSegment, sp = kFrameOffset, flags = 0x0002;
@@ -139,8 +145,8 @@ public:
             return Halt(TModuleStop::EmulatorError);
         }
         services_ = 0;
-        uc_err err = uc_emu_start(uc_, kModuleLinear, kReturnLinear, 0,
-                                  limits_.InstructionsPerCall);
+        uc_err err =
+            uc_emu_start(uc_, kModuleLinear, kReturnLinear, 0, limits_.InstructionsPerCall);
         if (stop_ != TModuleStop::None) return Halt(stop_);
         if (err == UC_ERR_INSN_INVALID) {  // what the CPU raises as exception 6
             stopInterrupt_ = 6;
@@ -172,7 +178,7 @@ public:
                              [](const Handle& h) { return h.fd >= 0; });
     }
 
-private:
+  private:
     static void OnInterrupt(uc_engine*, uint32_t number, void* self) {
         static_cast<Impl*>(self)->Interrupt(number);
     }
@@ -226,8 +232,7 @@ private:
         }
         Dos(r);
         if (stop_ != TModuleStop::None) return;
-        int out[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX,
-                     UC_X86_REG_EFLAGS};
+        int out[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_EFLAGS};
         void* outv[] = {&r.ax, &r.bx, &r.cx, &r.dx, &r.flags};
         if (uc_reg_write_batch(uc_, out, outv, 5) != UC_ERR_OK)
             StopFromHook(TModuleStop::EmulatorError);
@@ -294,8 +299,8 @@ private:
     // Opens the output path; links are not followed, and only a plain file
     // will do (O_NONBLOCK keeps a FIFO from blocking the open).
     int OpenPlainFile(int flags, uint16_t& error, bool creating) {
-        int fd = open(hostPath_.c_str(),
-                      flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        int fd =
+            open(hostPath_.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0) {
             error = OpenErrorToDos(errno, creating);
             return -1;
@@ -443,9 +448,19 @@ TModuleHost::TModuleHost(const TModuleImage& image, const TModuleLimits& limits)
 
 TModuleHost::~TModuleHost() = default;
 
-uint16_t TModuleHost::Call(const TModuleCallRec& rec) { return impl_->Call(rec); }
+uint16_t TModuleHost::Call(const TModuleCallRec& rec) {
+    return impl_->Call(rec);
+}
 
-TModuleStop TModuleHost::Stop() const { return impl_->Stop(); }
-uint8_t TModuleHost::StopInterrupt() const { return impl_->StopInterrupt(); }
-std::size_t TModuleHost::OpenFiles() const { return impl_->OpenFiles(); }
-void TModuleHost::End() { impl_->End(); }
+TModuleStop TModuleHost::Stop() const {
+    return impl_->Stop();
+}
+uint8_t TModuleHost::StopInterrupt() const {
+    return impl_->StopInterrupt();
+}
+std::size_t TModuleHost::OpenFiles() const {
+    return impl_->OpenFiles();
+}
+void TModuleHost::End() {
+    impl_->End();
+}

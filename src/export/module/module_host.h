@@ -53,7 +53,7 @@ struct TModuleLimits {
 // read only what it created in this run. Every file it left open is closed
 // when the module is stopped and when the host is destroyed.
 class TModuleHost {
-public:
+  public:
     explicit TModuleHost(const TModuleImage& image, const TModuleLimits& limits = {});
     ~TModuleHost();
     TModuleHost(const TModuleHost&) = delete;
@@ -73,7 +73,7 @@ public:
     // Closes every file the module left open; later calls give 1.
     void End();
 
-private:
+  private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };

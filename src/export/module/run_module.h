@@ -10,8 +10,8 @@
 
 // The values of the "Dialling Info" dialog, in the order of its controls.
 struct TDiallingInfoRec {
-    int16_t BaudIndex = 4;  // 0-8: 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200
-    int16_t Protocol = 2;   // 0-2: Xmodem, Ymodem, Zmodem
+    int16_t BaudIndex = 4;   // 0-8: 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200
+    int16_t Protocol = 2;    // 0-2: Xmodem, Ymodem, Zmodem
     std::string OutputPath;  // at most 64 characters
     std::string DiallingCode = "011";  // at most 6 characters
 };
