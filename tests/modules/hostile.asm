@@ -7,6 +7,8 @@
 ;   FLOOD      writes 65535-byte blocks until something stops it
 ;   BADOP      executes an undefined opcode
 ;   FAR        reads far beyond the first megabyte through a 32-bit address
+;   CHATTER    asks for the DOS version forever
+;   REREAD     writes 64 KiB, then reads it back from the start forever
 
 %include "testmod.inc"
 
@@ -40,6 +42,29 @@ entry:
         je .more
 %elifdef BADOP
         db 0Fh, 0FFh
+%elifdef CHATTER
+.again:
+        mov ah, 30h
+        int 21h
+        jmp .again
+%elifdef REREAD
+        mov ah, 40h
+        mov cx, 0FFFFh
+        xor dx, dx
+        int 21h
+        jc .fail
+.reread:
+        mov ax, 4200h
+        xor cx, cx
+        xor dx, dx
+        int 21h
+        jc .fail
+        mov ah, 3Fh
+        mov cx, 0FFFFh
+        mov dx, name_buffer + 100h
+        int 21h
+        jc .fail
+        jmp .reread
 %elifdef FAR
         cpu 386
         mov eax, 7FFF0000h

@@ -239,14 +239,20 @@ struct HostileCase {
     const char* module;
     TModuleStop stop;
     uint8_t interrupt;
+    std::size_t written = 0;  // the size its output file must reach
 };
 
 TEST(ModuleHost, SurvivesHostileModules) {
     const HostileCase cases[] = {
-        {"loop", TModuleStop::NoReturn, 0},        {"divide", TModuleStop::Interrupt, 0},
-        {"video", TModuleStop::Interrupt, 0x10},   {"badop", TModuleStop::Interrupt, 6},
-        {"terminate", TModuleStop::Terminated, 0}, {"flood", TModuleStop::Quota, 0},
+        {"loop", TModuleStop::NoReturn, 0},
+        {"divide", TModuleStop::Interrupt, 0},
+        {"video", TModuleStop::Interrupt, 0x10},
+        {"badop", TModuleStop::Interrupt, 6},
+        {"terminate", TModuleStop::Terminated, 0},
+        {"flood", TModuleStop::Quota, 0, (64u << 20) - 65534},
         {"far", TModuleStop::EmulatorError, 0},
+        {"chatter", TModuleStop::ServiceLimit, 0},
+        {"reread", TModuleStop::Quota, 0, 65535},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.module);
@@ -271,9 +277,7 @@ TEST(ModuleHost, SurvivesHostileModules) {
         EXPECT_TRUE(Exists(dir / "OUT.TXT"));  // created before misbehaving
         std::size_t size = std::filesystem::file_size(dir / "OUT.TXT");
         EXPECT_LE(size, 64u << 20);
-        if (c.stop == TModuleStop::Quota) {
-            EXPECT_GT(size, (64u << 20) - 65535);
-        }
+        EXPECT_GE(size, c.written);
     }
 }
 

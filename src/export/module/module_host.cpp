@@ -126,14 +126,12 @@ class TModuleHost::Impl {
         // The frame of a far call with one far pointer argument, pushed
         // segment first: return IP, return CS, block offset, block segment;
         // the block itself lies just above it, so one write sets up a call.
-        uint8_t frame[8 + kModuleCallRecSize] = {0,
-                                                 0,
-                                                 kReturnSegment & 0xFF,
-                                                 kReturnSegment >> 8,
-                                                 kBlockOffset & 0xFF,
-                                                 kBlockOffset >> 8,
-                                                 kStackSegment & 0xFF,
-                                                 kStackSegment >> 8};
+        uint8_t frame[8 + kModuleCallRecSize];
+        const uint16_t words[] = {0, kReturnSegment, kBlockOffset, kStackSegment};
+        for (std::size_t i = 0; i < 4; ++i) {
+            frame[2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
+            frame[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+        }
         auto block = EncodeCallRec(rec);
         std::memcpy(frame + 8, block.data(), block.size());
         uint32_t cs = kModuleSegment, ss = kStackSegment, sp = kFrameOffset, flags = 0x0002;
