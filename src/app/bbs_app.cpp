@@ -1,5 +1,8 @@
 #include "app/bbs_app.h"
 
+#include "app/area_chooser.h"
+#include "app/export_scope.h"
+#include "app/list_window.h"
 #include "app/message_box.h"
 #include "app/startup.h"
 #include "app/welcome.h"
@@ -20,7 +23,9 @@ TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError)
     SetTheApp(this);
 }
 
-TBbsApp::~TBbsApp() { SetTheApp(nullptr); }
+TBbsApp::~TBbsApp() {
+    if (TheApp() == this) SetTheApp(nullptr);
+}
 
 void TBbsApp::InitMenuBar() {
     using ui::MenuItem;
@@ -80,8 +85,24 @@ void TBbsApp::RunProgram() {
 void TBbsApp::HandleEvent(ui::Event& event) {
     if (event.what == ui::evCommand) {
         switch (event.command) {
+            case cmAreas:
+                ChooseArea(*this);
+                ClearEvent(event);
+                break;
+            case cmAlpha:
+                OpenAlphaWindow(*this);
+                ClearEvent(event);
+                break;
             case cmWelcome:
                 ShowWelcome();  // left for the desktop, which ignores it
+                break;
+            case cmExportAscii:
+            case cmExportCsv:
+            case cmExportOther:
+            case cmExportBluewave:
+            case cmExportAnsi:
+                // "Selected" leaves the command to travel on to the front window.
+                if (ExportScopeRule(event.command)) ClearEvent(event);
                 break;
             default:
                 break;

@@ -153,10 +153,18 @@ bool Application::GetEvent(Event& event) {
             lastWasDouble_ = event.mouse.doubleClick;
         }
     }
-    if (statusLine_ && ((event.what & evKeyboard) ||
+    // Inside a modal dialog the dialog's own keys (its buttons' Alt-letters)
+    // come first: the status line only gets what the dialog leaves, through
+    // OfferStatusLine.
+    const bool dialogUp = top_ != nullptr && top_ != this;
+    if (statusLine_ && (((event.what & evKeyboard) && !dialogUp) ||
                         (event.what == evMouseDown && statusLine_->MouseInView(event.mouse.where))))
         statusLine_->HandleEvent(event);
     return true;
+}
+
+void Application::OfferStatusLine(Event& event) {
+    if (statusLine_ && (event.what & evKeyboard)) statusLine_->HandleEvent(event);
 }
 
 void Application::EventDone() {

@@ -66,6 +66,9 @@ class Application : public Group {
     // once input has closed, after ending the current modal loop.
     bool GetEvent(Event& event);
     bool InputClosed() const;
+    // A key the current modal dialog left: the status line may turn it into
+    // its item's command.
+    void OfferStatusLine(Event& event);
     // Called after every event a modal loop handled.
     void EventDone();
 

@@ -345,6 +345,10 @@ uint16_t Group::Execute() {
             Event e;
             GetEvent(e);
             if (e.what != evNothing) HandleEvent(e);
+            if (e.what == evKeyDown && this != app && app->TopView() == this) {
+                app->OfferStatusLine(e);
+                if (e.what == evCommand) HandleEvent(e);
+            }
             app->EventDone();
         } while (endState_ == 0);
     } while (!Valid(endState_) && !app->InputClosed());

@@ -1,0 +1,28 @@
+// Whether an export applies to the whole board table or to the front window,
+// and the export of the whole table.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/window.h"
+
+// The "Verify" box; its two buttons end it with their own commands.
+class TScopeDialog : public ui::Dialog {
+public:
+    TScopeDialog();
+    void HandleEvent(ui::Event& event) override;
+};
+
+// 1300 (All), 1301 (Selected) or 11 (cancelled).
+uint16_t AskScope();
+
+// Every live row of bbs.dbf in table order, duplicates included, through the
+// export driver; the outcome is reported.
+void ExportAll(uint16_t command);
+
+// Shows the outcome of an export whose ExportList call returned true.
+void ReportExport();
+
+// Runs the rule for an export command; true when the command is done with,
+// false when it is to travel on to the front window ("Selected").
+bool ExportScopeRule(uint16_t command);
