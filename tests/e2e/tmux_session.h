@@ -18,7 +18,8 @@
 class TmuxSession {
 public:
     // Starts `command` (run by sh) in a session of width x height. The exit
-    // code of the command is written to a file so that a test can read it.
+    // code of the command is written to a file so that a test can read it;
+    // the shell then stays, so the terminal's state can still be read.
     TmuxSession(const std::string& command, const std::string& workDir, int width = 80,
                 int height = 25, const std::string& term = "tmux-256color") {
         char sock[] = "/tmp/bbsview_tmux_XXXXXX";
@@ -30,10 +31,10 @@ public:
         socket_ = sock;
         exitFile_ = socket_ + ".exit";
         std::string wrapped = "cd " + Quote(workDir) + " && TERM=" + term +
-                              " LANG=C.UTF-8 " + command + "; echo $? > " + Quote(exitFile_);
+                              " LANG=C.UTF-8 " + command + "; echo $? > " + Quote(exitFile_) +
+                              "; exec sleep 600";
         Tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
              std::to_string(height) + " " + Quote("sh -c " + Quote(wrapped)));
-        Tmux("set-option -g remain-on-exit on");
     }
     ~TmuxSession() {
         Tmux("kill-server");

@@ -1,0 +1,101 @@
+// The real program in a real terminal: start-up, menus, quitting, a missing
+// table, a signal, and exports, on a copy of the bundled sample issue.
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/welcome.h"
+#include "e2e_issue.h"
+#include "model/data_dir.h"
+#include "tmux_session.h"
+
+namespace {
+
+class ShellE2E : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(issue_.Ok()); }
+
+    // Starts the program with the sample issue, working directory `work`.
+    std::unique_ptr<TmuxSession> Start(const std::string& term = "tmux-256color") {
+        auto s = std::make_unique<TmuxSession>(issue_.Program(), issue_.Dir(), 80, 25, term);
+        return s;
+    }
+
+    // The terminal is given back: normal screen, cursor shown.
+    static void ExpectRestored(TmuxSession& s) {
+        EXPECT_EQ(s.Display("#{alternate_on}"), "0");
+        EXPECT_EQ(s.Display("#{cursor_flag}"), "1");
+    }
+
+    SampleIssueCopy issue_;
+};
+
+}  // namespace
+
+TEST_F(ShellE2E, WelcomeMenusAndQuit) {
+    DataDir = issue_.Dir();
+    const std::string monthLine = WelcomeMonthLine();
+    DataDir.clear();
+    ASSERT_EQ(monthLine.size(), 14u) << monthLine;  // the sample names its month and year
+
+    for (const char* term : {"tmux-256color", "xterm-256color"}) {
+        SCOPED_TRACE(term);
+        auto s = Start(term);
+        ASSERT_TRUE(s->WaitFor("Welcome!")) << s->Screen();
+        EXPECT_TRUE(s->WaitFor(monthLine)) << s->Screen();
+        s->Keys("Enter");
+        ASSERT_TRUE(s->WaitGone("Welcome!")) << s->Screen();
+        EXPECT_TRUE(s->WaitFor("Alt-X Exit  Alt-A Areas  Alt-L Alpha  Alt-P Special"));
+        s->Keys("F10");
+        EXPECT_TRUE(s->WaitFor("Areas     Alt-A")) << s->Screen();
+        s->Keys("Escape");
+        ASSERT_TRUE(s->WaitGone("Areas     Alt-A", 3000)) << s->Screen();
+        s->Keys("M-f");
+        EXPECT_TRUE(s->WaitFor("Exit      Alt-X")) << s->Screen();
+        s->Keys("Escape");
+        ASSERT_TRUE(s->WaitGone("Exit      Alt-X", 3000));
+        s->Keys("M-x");
+        EXPECT_EQ(s->WaitExit(), 0);
+        ExpectRestored(*s);
+    }
+}
+
+TEST_F(ShellE2E, MissingTableIsToldAndEndsWithZero) {
+    std::filesystem::remove(issue_.Dir() + "areas.dbf");
+    auto s = Start();
+    ASSERT_TRUE(s->WaitFor("AREAS.DBF Missing")) << s->Screen();
+    EXPECT_NE(s->Screen().find("Error"), std::string::npos);
+    s->Keys("Enter");
+    EXPECT_EQ(s->WaitExit(), 0);
+    ExpectRestored(*s);
+}
+
+TEST_F(ShellE2E, TerminationSignalRestoresTheTerminal) {
+    auto s = Start();
+    ASSERT_TRUE(s->WaitFor("Welcome!"));
+    // The program is the only child of the pane's shell.
+    const std::string pid = s->Display("#{pane_pid}");
+    ASSERT_EQ(std::system(("pkill -TERM -P " + pid + " -x bbsview").c_str()), 0);
+    EXPECT_EQ(s->WaitExit(), 128 + SIGTERM);
+    ExpectRestored(*s);
+}
+
+TEST_F(ShellE2E, ExportWithNoWindowWritesTheWholeTable) {
+    auto s = Start();
+    ASSERT_TRUE(s->WaitFor("Welcome!"));
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitGone("Welcome!"));
+    s->Keys("M-e");
+    ASSERT_TRUE(s->WaitFor("CSV Format")) << s->Screen();
+    s->Keys("a");  // Ascii
+    ASSERT_TRUE(s->WaitFor("VANO-ASC.TXT was created")) << s->Screen();
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitGone("VANO-ASC.TXT was created"));
+    s->Keys("M-x");
+    EXPECT_EQ(s->WaitExit(), 0);
+    std::ifstream in(issue_.Dir() + "VANO-ASC.TXT", std::ios::binary);
+    std::string first;
+    ASSERT_TRUE(std::getline(in, first));
+    EXPECT_EQ(first.back(), '\r');  // CR LF line ends
+}
