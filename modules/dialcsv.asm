@@ -80,6 +80,23 @@ put_quoted:
         mov al, '"'
         stosb
         jcxz .close
+        mov dx, si                      ; without a quote inside (the usual
+        mov ax, cx                      ; case) the text goes over in words
+.scan:
+        cmp byte [si], '"'
+        je .has_quote
+        inc si
+        loop .scan
+        mov si, dx
+        mov cx, ax
+        shr cx, 1
+        rep movsw
+        adc cx, cx
+        rep movsb
+        jmp .close
+.has_quote:
+        mov si, dx
+        mov cx, ax
 .copy:
         lodsb
         stosb
