@@ -78,6 +78,21 @@ TEST(RunModule, CallsBoardsInOrderAndLetTheResultsDecide) {
     }
 }
 
+// Index is 16-bit: rather than wrap round to -1 (the finishing call's mark)
+// it stays at 32767 for boards past that many.
+TEST(RunModule, IndexStaysAt32767PastThatManyBoards) {
+    TempDir dir;
+    TModuleImage module = TestModule("record");
+    TModuleRunResult result = RunModule(module, NumberedBoards(32770), Info(dir / "CALL.LOG"));
+    EXPECT_FALSE(result.Failed);
+    std::vector<std::string> blocks = Blocks(ReadFile(dir / "CALL.LOG"));
+    ASSERT_EQ(blocks.size(), 32771u);
+    std::vector<int> tail;
+    for (std::size_t i = 32765; i < blocks.size(); ++i) tail.push_back(IndexOf(blocks[i]));
+    EXPECT_EQ(tail, (std::vector<int>{32765, 32766, 32767, 32767, 32767, -1}));
+    EXPECT_EQ(blocks[32769].substr(2, 31), "\x1e"s + FixWidth("Board 32769", 30));
+}
+
 TEST(RunModule, FillsTheCallBlockByteForByte) {
     TempDir dir;
     TModuleImage module = TestModule("record");
