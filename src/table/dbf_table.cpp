@@ -176,13 +176,12 @@ struct TDbfTable::Impl {
 };
 
 TDbfTable::TDbfTable(std::string_view fileName) {
-    FileName.assign(fileName.substr(0, 79));
+    // Paths here are not cut to a DOS length: a data directory deeper than
+    // that would otherwise name a file that is not there.
+    FileName.assign(fileName);
     size_t sep = FileName.find_last_of("/\\:");
     size_t start = sep == std::string::npos ? 0 : sep + 1;
-    if (FileName.find('.', start) == std::string::npos) {
-        FileName += ".dbf";
-        if (FileName.size() > 79) FileName.resize(79);
-    }
+    if (FileName.find('.', start) == std::string::npos) FileName += ".dbf";
 }
 
 TDbfTable::~TDbfTable() {

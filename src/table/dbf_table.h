@@ -37,7 +37,7 @@ public:
     bool Locate(std::string_view name, std::string_view text);
     bool LocateNext(std::string_view name, std::string_view text);
 
-    std::string FileName;  // at most 79 characters
+    std::string FileName;
     uint16_t FieldCount = 0;
     uint16_t Status = dbOk;
     uint8_t Deleted = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -381,6 +382,19 @@ TEST_F(ReaderTest, TablesAreOnlyRead) {
     EXPECT_EQ(st.st_mtim.tv_sec, 946684800);
 }
 
+TEST_F(ReaderTest, TablesInDeepDirectoriesOpen) {
+    // A data directory far longer than a DOS path still finds its tables.
+    std::string deep = dir_.path();
+    for (int i = 0; i < 6; ++i) deep += "/" + std::string(30, static_cast<char>('a' + i));
+    std::filesystem::create_directories(deep);
+    ASSERT_TRUE(WriteDbf(deep + "/bbs.dbf", kFields, kRows));
+    TDbfTable t(deep + "/bbs");
+    t.Open();
+    ASSERT_EQ(t.Status, dbOk);
+    t.First();
+    EXPECT_EQ(t.GetField("NAME"), "Alpha BBS");
+}
+
 TEST_F(ReaderTest, MissingTablesAreNotFound) {
     ASSERT_EQ(::mkdir((dir_ / "areas.dbf").c_str(), 0755), 0);
     for (const std::string name : {"nosuch", "areas", "areas.dbf"}) {
@@ -408,9 +422,9 @@ TEST(InitTest, OnlyANameWithoutDotGainsTheExtension) {
         {"bbs", "bbs.dbf"},
         {"bbs.", "bbs."},
         {"", ".dbf"},
-        {long76, long76 + ".db"},                       // cut to 79 after the extension
-        {std::string(100, 'y'), std::string(79, 'y')},  // cut first, then cut again
-        {std::string(78, 'z') + ".dbf", std::string(78, 'z') + "."},
+        {long76, long76 + ".dbf"},  // long paths are kept whole
+        {"/" + std::string(200, 'y') + "/bbs", "/" + std::string(200, 'y') + "/bbs.dbf"},
+        {std::string(78, 'z') + ".dbf", std::string(78, 'z') + ".dbf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
