@@ -20,9 +20,9 @@ namespace {
 constexpr uint64_t kMemorySize = 0x120000;
 
 // The far return address points at a HLT that is never executed: the
-// emulation ends when the module returns there. The emulator translates
-// that address all the same, so it has a page to itself: a write into a
-// page holding translated code (the call block, say) throws that code away.
+// emulation ends when the module returns there. The emulator may translate
+// the code at that address all the same, so it has a page of its own, away
+// from the pages the host and the module write to.
 constexpr uint16_t kReturnSegment = 0x0100;
 constexpr uint64_t kReturnLinear = uint64_t{kReturnSegment} * 16;
 // The stack segment holds the call frame and, above it, the call block; the
