@@ -43,6 +43,8 @@ class NcursesBackend final : public Backend {
     void SetCursor(Point where, bool visible) override;
     void Flush() override;
     bool NextEvent(Event& event, int timeoutMs) override;
+    // The mouse decoder times double clicks itself.
+    bool ReportsDoubleClicks() const override { return true; }
 
     // False when the terminal shows only ASCII and line drawing.
     bool Unicode() const;
