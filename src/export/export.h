@@ -23,6 +23,13 @@ extern bool ExportNothing;
 // ExportFileName. Does not take ownership of the boards.
 bool ExportList(uint16_t command, const TBoardList& boards);
 
+// The export through a module (1102) asks the user which module and where to
+// write; the program plugs in the function that does so. It returns what
+// ExportList returns, having set ExportFailed and ExportFileName. Without one,
+// 1102 behaves as when no module exists.
+using TModuleExport = bool (*)(const TBoardList& boards);
+void SetModuleExport(TModuleExport fn);
+
 // The text the caller shows after ExportList returned true (and ExportNothing
 // is false): the file name followed by " was created", or by " could not be
 // created" when ExportFailed is set.

@@ -42,13 +42,15 @@ void ForEachBoard(TExportWriter writer, const TBoardList& boards) {
     writer(-1, nullptr);
 }
 
+namespace {
+TModuleExport moduleExport = nullptr;
+}
+
+void SetModuleExport(TModuleExport fn) { moduleExport = fn; }
+
 bool ExportList(uint16_t command, const TBoardList& boards) {
     ExportNothing = false;
-    if (command == cmExportOther) {
-        // The export through a module chosen by the user plugs in here; until
-        // it exists the command behaves as when no module is found.
-        return false;
-    }
+    if (command == cmExportOther) return moduleExport != nullptr && moduleExport(boards);
     for (const TBuiltIn& b : kBuiltIns) {
         if (b.command != command) continue;
         if (boards.empty()) {

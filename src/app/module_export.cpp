@@ -1,0 +1,89 @@
+#include "app/module_export.h"
+
+#include <memory>
+
+#include "app/message_box.h"
+#include "app/picker.h"
+#include "export/export.h"
+#include "model/commands.h"
+#include "model/data_dir.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/window.h"
+
+namespace {
+
+class TModuleListBox : public TPickListBox {
+public:
+    TModuleListBox(const ui::Rect& bounds, const std::vector<TModuleItem>& modules)
+        : TPickListBox(bounds), modules_(modules) {}
+    std::string GetText(int item, int) const override { return modules_[item].Description; }
+
+private:
+    const std::vector<TModuleItem>& modules_;
+};
+
+}  // namespace
+
+std::optional<std::string> ChooseModule(const std::vector<TModuleItem>& modules) {
+    const TPickerLayout layout{"Choose Option", ui::Rect(5, 5, 41, 15), ui::Rect(23, 2, 33, 4),
+                               ui::Rect(23, 5, 33, 7)};
+    const int chosen =
+        RunPicker(layout, std::make_unique<TModuleListBox>(ui::Rect(2, 2, 20, 8), modules),
+                  static_cast<int>(modules.size()));
+    if (chosen < 0) return std::nullopt;
+    return modules[static_cast<size_t>(chosen)].FileName;
+}
+
+bool DiallingInfoDialog(TDiallingInfoRec& info) {
+    ui::Application* app = TheApp();
+    if (app == nullptr) return false;
+    using ui::Rect;
+    ui::Dialog d(Rect(5, 2, 47, 22), "Dialling Info");
+    auto* baud = d.Insert(std::make_unique<ui::RadioButtons>(
+        Rect(5, 6, 17, 15), std::vector<std::string>{"   300", "  1200", "  2400", "  4800",
+                                                     "  9600", " 19200", " 38400", " 57600",
+                                                     "115200"}));
+    d.Insert(std::make_unique<ui::Label>(Rect(2, 5, 12, 6), "Baud Rate", baud));
+    auto* protocol = d.Insert(std::make_unique<ui::RadioButtons>(
+        Rect(21, 6, 33, 9), std::vector<std::string>{"~X~modem", "~Y~modem", "~Z~modem"}));
+    d.Insert(std::make_unique<ui::Label>(Rect(18, 5, 36, 6), "Default Protocol", protocol));
+    auto* path = d.Insert(std::make_unique<ui::InputLine>(Rect(5, 17, 35, 18), 64));
+    d.Insert(std::make_unique<ui::Label>(Rect(2, 16, 20, 17), "Output Path", path));
+    d.Insert(std::make_unique<ui::Button>(Rect(23, 11, 33, 13), "~O~k", cmOK, ui::bfDefault));
+    d.Insert(std::make_unique<ui::Button>(Rect(23, 14, 33, 16), "~C~ancel", cmCancel));
+    auto* code = d.Insert(std::make_unique<ui::InputLine>(Rect(5, 3, 13, 4), 6));
+    d.Insert(std::make_unique<ui::Label>(Rect(2, 2, 20, 3), "Dialling Code", code));
+
+    baud->SetValue(info.BaudIndex);
+    protocol->SetValue(info.Protocol);
+    path->SetText(info.OutputPath);
+    code->SetText(info.DiallingCode);
+    const uint16_t result = app->ExecView(d);
+    info.BaudIndex = static_cast<int16_t>(baud->Value());
+    info.Protocol = static_cast<int16_t>(protocol->Value());
+    info.OutputPath = path->Text();
+    info.DiallingCode = code->Text();
+    return result == cmOK;
+}
+
+bool ExportThroughModule(const TBoardList& boards) {
+    const std::vector<TModuleItem> modules = ListModules(DataDir);
+    if (modules.empty()) return false;
+    const std::optional<std::string> fileName = ChooseModule(modules);
+    if (!fileName) return false;
+    std::optional<TModuleImage> module = LoadModule(DataDir, *fileName);
+    if (!module) return false;
+
+    TDiallingInfoRec info = DefaultDiallingInfo(*module);
+    ExportFailed = true;
+    const bool accepted = DiallingInfoDialog(info);
+    ExportFileName = info.OutputPath;
+    if (!accepted) return false;
+
+    const TModuleRunResult result = RunModule(*module, boards, info);
+    // The header holds at most 63 characters: report the path as stored.
+    ExportFileName = result.OutputPath;
+    ExportFailed = result.Failed;
+    return true;
+}

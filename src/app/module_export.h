@@ -1,0 +1,22 @@
+// Export/Other: the user picks an export module and fills in the dialling
+// information; the module writes the dialling directory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/module/module_file.h"
+#include "export/module/run_module.h"
+#include "model/bbs_record.h"
+
+// The "Choose Option" picker over the modules; the chosen file name, or
+// nothing when the user cancelled.
+std::optional<std::string> ChooseModule(const std::vector<TModuleItem>& modules);
+
+// The "Dialling Info" dialog on the record; true when it closed with OK.
+// Whatever closed it, the record holds what the dialog showed last.
+bool DiallingInfoDialog(TDiallingInfoRec& info);
+
+// The whole path of command 1102, as the export driver calls it.
+bool ExportThroughModule(const TBoardList& boards);
