@@ -1,0 +1,288 @@
+#include "app/list_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "app/bbs_app.h"
+#include "app/board_lists.h"
+#include "app/message_box.h"
+#include "model/commands.h"
+#include "model/info_windows.h"
+#include "ui/app.h"
+
+namespace {
+
+template <std::size_t N>
+void PutField(char* at, const FixedStr<N>& field, std::size_t width) {
+    const std::size_t len = std::min(field.size(), width);
+    if (len != 0) std::memcpy(at, field.data(), len);
+}
+
+uint8_t UpperLetter(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
+
+bool IsLetter(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
+void ComposeBoardLine(const TBbsRecord& board, char (&line)[kBoardLineWidth]) {
+    std::memset(line, ' ', sizeof line);
+    if (board.INDEX != 0) line[0] = '*';
+    PutField(line + 1, board.NAME, 30);
+    PutField(line + 32, board.NUMBER, 16);
+    PutField(line + 49, board.SYSOP, 35);
+}
+
+bool StartsWithLetter(const TBbsRecord& board, uint8_t letter) {
+    if (board.NAME.empty()) return false;
+    return UpperLetter(static_cast<uint8_t>(board.NAME[0])) == UpperLetter(letter);
+}
+
+// ---- TBbsListView ----
+
+TBbsListView::TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list)
+    : ui::Scroller(bounds, nullptr, vBar), Boards(std::move(list)) {
+    growMode = ui::gfGrowHiX | ui::gfGrowHiY;
+    helpCtx = hcBbsList;
+    SetLimit(0, static_cast<int>(Boards.Count()));
+}
+
+int TBbsListView::PageHeight() const {
+    return std::max(Size().y, 1);
+}
+
+std::size_t TBbsListView::FirstWithLetter(uint8_t letter) const {
+    const std::size_t n = Boards.Count();
+    if (!IsLetter(letter)) return n;
+    // Names sort byte by byte, so the capital and the small letter each head
+    // a run of their own; the earlier run's first board is the one wanted.
+    std::size_t best = n;
+    for (const char c :
+         {static_cast<char>(UpperLetter(letter)), static_cast<char>(UpperLetter(letter) + 32)}) {
+        const std::size_t i = Boards.LowerBound(std::string_view(&c, 1));
+        if (i < n && StartsWithLetter(Boards.At(i), letter)) best = std::min(best, i);
+    }
+    return best;
+}
+
+void TBbsListView::FollowPage() {
+    const std::size_t top = TopIndex();
+    const std::size_t h = static_cast<std::size_t>(PageHeight());
+    if (CurrentIndex < top || CurrentIndex >= top + h) CurrentIndex = top;
+    CursorRow = static_cast<int>(CurrentIndex - top) + 1;
+}
+
+void TBbsListView::MoveTo(std::size_t index, long top) {
+    const long maxTop = std::max(static_cast<long>(Boards.Count()) - PageHeight(), 0L);
+    top = std::clamp(top, 0L, maxTop);
+    CurrentIndex = index;
+    ScrollTo(0, static_cast<int>(top));
+    CursorRow = static_cast<int>(static_cast<long>(index) - top) + 1;
+}
+
+void TBbsListView::RemoveCurrent() {
+    const std::size_t n = Boards.Count();
+    if (n < 2) return;  // a list never loses its last board
+    const bool wasLast = CurrentIndex == n - 1;
+    Boards.AtRemove(CurrentIndex);
+    SetLimit(0, static_cast<int>(n - 1));
+    if (wasLast) {
+        --CurrentIndex;
+        if (CursorRow == 1) ScrollTo(0, static_cast<int>(CurrentIndex));
+    }
+    FollowPage();
+}
+
+bool TBbsListView::HandleKey(const ui::KeyEvent& key) {
+    const std::size_t n = Boards.Count();
+    const std::size_t h = static_cast<std::size_t>(PageHeight());
+    if (key.key == ui::Key::Char) {
+        if ((key.mods & (ui::kmAlt | ui::kmCtrl)) != 0) return false;
+        if (key.ch == ' ') {
+            if (n > 0) ShowBoardBlurb(Boards.At(CurrentIndex));
+        } else if (IsLetter(key.ch)) {
+            const std::size_t i = FirstWithLetter(key.ch);
+            if (i < n) MoveTo(i, static_cast<long>(i));
+        }
+        return false;  // characters go on; the scroll bar ignores them
+    }
+    if (key.mods != 0) return false;
+    switch (key.key) {
+        case ui::Key::Down:
+            if (n == 0 || CurrentIndex + 1 >= n) return true;
+            ++CurrentIndex;
+            // On the last row the scroll bar takes the key and scrolls the
+            // new current board onto that row.
+            if (CursorRow >= static_cast<int>(h)) return false;
+            ++CursorRow;
+            return true;
+        case ui::Key::Up:
+            if (CurrentIndex == 0) return true;
+            --CurrentIndex;
+            if (CursorRow <= 1) return false;
+            --CursorRow;
+            return true;
+        case ui::Key::PgDn:
+            if (h < n - CurrentIndex) {
+                const std::size_t i = CurrentIndex + h;
+                MoveTo(i, static_cast<long>(i) - CursorRow + 1);
+            }
+            return true;
+        case ui::Key::PgUp:
+            if (CurrentIndex >= h) {
+                const std::size_t i = CurrentIndex - h;
+                MoveTo(i, static_cast<long>(i) - CursorRow + 1);
+            }
+            return true;
+        case ui::Key::Home:
+            MoveTo(0, 0);
+            return false;
+        case ui::Key::End:
+            if (n > 0) MoveTo(n - 1, static_cast<long>(n - 1));
+            return false;
+        case ui::Key::Enter:
+            if (n > 0) ShowBoardInfo(Boards.At(CurrentIndex));
+            return false;
+        case ui::Key::Esc:
+            // Reaches the front window, this one, through the application.
+            ui::Message(TopView(), ui::evCommand, cmClose);
+            return false;
+        case ui::Key::Del:
+            RemoveCurrent();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TBbsListView::HandleEvent(ui::Event& event) {
+    ui::Scroller::HandleEvent(event);
+    switch (event.what) {
+        case ui::evKeyDown:
+            // The page may have scrolled since the last drawing.
+            FollowPage();
+            if (HandleKey(event.key)) ClearEvent(event);
+            break;
+        case ui::evMouseDown: {
+            FollowPage();
+            const int row = MakeLocal(event.mouse.where).y;
+            const std::size_t i = TopIndex() + static_cast<std::size_t>(std::max(row, 0));
+            const bool right = (event.mouse.buttons & ui::mbRight) != 0;
+            ClearEvent(event);
+            if (i >= Boards.Count()) break;
+            CurrentIndex = i;
+            CursorRow = row + 1;
+            if (right) {
+                ShowBoardBlurb(Boards.At(i));
+            } else {
+                ShowBoardInfo(Boards.At(i));
+            }
+            break;
+        }
+        case ui::evCommand:
+            if (event.command == cmInfo || event.command == cmBlurb) {
+                const bool info = event.command == cmInfo;
+                ClearEvent(event);
+                if (Boards.Empty()) break;
+                FollowPage();
+                if (info) {
+                    ShowBoardInfo(Boards.At(CurrentIndex));
+                } else {
+                    ShowBoardBlurb(Boards.At(CurrentIndex));
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TBbsListView::DrawBoardLine(ui::Canvas& canvas, std::size_t index, bool selected) {
+    const std::size_t top = TopIndex();
+    if (index < top) return;
+    const int row = static_cast<int>(index - top);
+    if (row >= canvas.Height()) return;
+    const uint8_t attr = Attr(selected ? ui::Role::ScrollerSelected : ui::Role::ScrollerText);
+    canvas.Fill(ui::Rect(0, row, canvas.Width(), row + 1), ' ', attr);
+    if (index >= Boards.Count()) return;
+    char line[kBoardLineWidth];
+    ComposeBoardLine(Boards.At(index), line);
+    canvas.Text(0, row, std::string_view(line, sizeof line), attr, canvas.Width());
+}
+
+void TBbsListView::Draw(ui::Canvas& canvas) {
+    FollowPage();
+    const std::size_t top = TopIndex();
+    for (int row = 0; row < canvas.Height(); ++row) {
+        const std::size_t i = top + static_cast<std::size_t>(row);
+        DrawBoardLine(canvas, i, i == CurrentIndex);
+    }
+}
+
+// ---- TBbsListWindow ----
+
+TBbsListWindow::Placement TBbsListWindow::Place(const ui::Rect& bounds) {
+    const int n = OpenWindowCount;
+    ui::Rect r = bounds;
+    r.a.x += n;
+    r.a.y += n;
+    ++OpenWindowCount;
+    return {r, OpenWindowCount};
+}
+
+TBbsListWindow::TBbsListWindow(const ui::Rect& bounds, const std::string& title,
+                               TBbsCollection list)
+    : TBbsListWindow(Place(bounds), title, std::move(list)) {}
+
+TBbsListWindow::TBbsListWindow(const Placement& place, const std::string& title,
+                               TBbsCollection list)
+    : ui::Window(place.bounds, title.substr(0, 80), place.number) {
+    ListBar = StandardScrollBar(true);
+    const ui::Point s = Size();
+    ListView = Insert(
+        std::make_unique<TBbsListView>(ui::Rect(1, 1, s.x - 1, s.y - 1), ListBar, std::move(list)));
+}
+
+TBbsListWindow::~TBbsListWindow() {
+    --OpenWindowCount;
+}
+
+// ---- openers ----
+
+bool RoomForListWindow(TBbsApp& app) {
+    const ui::Point desk = app.GetDesktop()->Size();
+    const int n = OpenWindowCount;
+    // The frame takes a line or column on every side.
+    if (desk.x - n - 2 >= 1 && desk.y - n - 2 >= 1) return true;
+    ShowErrorBox(kNoRoomError);
+    return false;
+}
+
+TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbsCollection list) {
+    ui::Desktop* desktop = app.GetDesktop();
+    return desktop->Insert(
+        std::make_unique<TBbsListWindow>(desktop->Extent(), title, std::move(list)));
+}
+
+void OpenAlphaWindow(TBbsApp& app) {
+    // Asked first, so that a refused window costs no load.
+    if (!RoomForListWindow(app)) return;
+    app.LoadedList = LoadAlphaList();
+    if (!app.LoadedList) {
+        ShowErrorBox(kBbsOpenError);
+        return;
+    }
+    TBbsCollection list = std::move(*app.LoadedList);
+    app.LoadedList.reset();
+    OpenBoardListWindow(app, "Alphabetic Listing", std::move(list));
+}
+
+void OpenResultWindow(TBbsApp& app, TBbsCollection list) {
+    if (!RoomForListWindow(app)) return;
+    OpenBoardListWindow(app, "Search Result", std::move(list));
+}

@@ -1,0 +1,95 @@
+// The window every board list is shown in: one line per board, a highlighted
+// current board, and the keys and clicks that move through the list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/bbs_collection.h"
+#include "ui/scroll.h"
+#include "ui/window.h"
+
+class TBbsApp;
+
+// Width of a board line: blurb mark, name, number and sysop.
+constexpr int kBoardLineWidth = 84;
+
+// The board's line: "*" when it has a blurb, NAME (30), NUMBER (16), SYSOP
+// (35), each field cut or blank-filled and set off by one blank.
+void ComposeBoardLine(const TBbsRecord& board, char (&line)[kBoardLineWidth]);
+
+// Whether the name begins with the letter, a-z and A-Z alike.
+bool StartsWithLetter(const TBbsRecord& board, uint8_t letter);
+
+class TBbsListView : public ui::Scroller {
+  public:
+    TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list);
+
+    // Index in Boards of the highlighted board. Wider than a DOS word: a
+    // generated issue may hold a million boards.
+    std::size_t CurrentIndex = 0;
+    // Row of the page the current board stands on, from 1.
+    int CursorRow = 1;
+    // The boards shown; the view owns them.
+    TBbsCollection Boards;
+
+    // Index of the board on the first row.
+    std::size_t TopIndex() const { return static_cast<std::size_t>(Delta().y); }
+    // The first board, in list order, whose name begins with the letter in
+    // either case; Boards.Count() when there is none.
+    std::size_t FirstWithLetter(uint8_t letter) const;
+
+    void Draw(ui::Canvas& canvas) override;
+    void HandleEvent(ui::Event& event) override;
+
+  private:
+    // When the page no longer holds the current board, the first row's board
+    // becomes current; CursorRow follows the current board.
+    void FollowPage();
+    int PageHeight() const;
+    // Makes the index current and scrolls so that the page starts at top
+    // (limited to the scroll range).
+    void MoveTo(std::size_t index, long top);
+    // True when the key was consumed.
+    bool HandleKey(const ui::KeyEvent& key);
+    void RemoveCurrent();
+    void DrawBoardLine(ui::Canvas& canvas, std::size_t index, bool selected);
+};
+
+class TBbsListWindow : public ui::Window {
+  public:
+    // The bounds' top-left corner moves right and down by the number of list
+    // windows already open; the list passes to the window's view.
+    TBbsListWindow(const ui::Rect& bounds, const std::string& title, TBbsCollection list);
+    ~TBbsListWindow() override;
+
+    ui::ScrollBar* ListBar = nullptr;
+    TBbsListView* ListView = nullptr;
+
+  private:
+    struct Placement {
+        ui::Rect bounds;
+        int number;
+    };
+    static Placement Place(const ui::Rect& bounds);
+    TBbsListWindow(const Placement& place, const std::string& title, TBbsCollection list);
+};
+
+// Whether a new list window would still have an interior at the next cascade
+// position on the desktop; when not, the user is told in an "Error" box.
+bool RoomForListWindow(TBbsApp& app);
+
+// Inserts a list window on the whole desktop, taking the list over.
+TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbsCollection list);
+
+// Alt-L: every live board of bbs.dbf, by name.
+void OpenAlphaWindow(TBbsApp& app);
+
+// A "Search Result" window on the list.
+void OpenResultWindow(TBbsApp& app, TBbsCollection list);
+
+// The error shown when bbs.dbf cannot be opened for a list.
+inline constexpr const char* kBbsOpenError = "BBS.DBF could not be opened";
+// The error shown when the cascade has no room for another list window.
+inline constexpr const char* kNoRoomError = "No room on screen for another window";

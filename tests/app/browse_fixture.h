@@ -1,0 +1,128 @@
+// An issue in a temporary folder and the application on the headless screen,
+// for the list windows, the area picker and the information dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bbs_app.h"
+#include "app/list_window.h"
+#include "dbfwrite/dbf_writer.h"
+#include "model/data_dir.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/headless/headless_backend.h"
+#include "ui/window.h"
+
+namespace browse {
+
+inline const std::vector<DbfField> kBoardFields = {
+    {"NAME", 30},  {"NUMBER", 16}, {"AREA_C", 3}, {"BAUD", 4},      {"SPECIAL", 6},
+    {"NETS", 5},   {"MAIL", 3},    {"SFWARE", 1}, {"SYSOP", 35},    {"FIDO", 10},
+    {"ILINK", 10}, {"RSANET", 10}, {"HOURS", 11}, {"INDEX", 5, 'N'}};
+
+inline DbfRow BoardRow(const std::string& name, const std::string& area = "011",
+                       const std::string& sysop = "", const std::string& index = "0",
+                       bool deleted = false) {
+    return {
+        {name, "(011) 555-0100", area, "V3", "", "", "", "P", sysop, "", "", "", "24 Hours", index},
+        deleted};
+}
+
+// Views of a dialog: its static texts and buttons with their bounds.
+struct DialogParts {
+    std::string title;
+    ui::Rect bounds;
+    uint16_t helpCtx = 0;
+    std::vector<std::pair<ui::Rect, std::string>> texts;
+    std::vector<ui::Button*> buttons;
+};
+
+inline DialogParts Inspect(ui::View* top) {
+    DialogParts parts;
+    auto* d = dynamic_cast<ui::Dialog*>(top);
+    if (d == nullptr) return parts;
+    parts.title = d->title;
+    parts.bounds = d->Bounds();
+    parts.helpCtx = d->helpCtx;
+    for (size_t i = 0; i < d->Count(); ++i) {
+        if (auto* t = dynamic_cast<ui::StaticText*>(d->At(i)))
+            parts.texts.emplace_back(t->Bounds(), t->Text());
+        if (auto* b = dynamic_cast<ui::Button*>(d->At(i))) parts.buttons.push_back(b);
+    }
+    return parts;
+}
+
+class BrowseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/browse_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern + "/";
+        DataDir = dir_;
+        OpenWindowCount = 0;
+        MakeApp();
+    }
+    void TearDown() override {
+        app_.reset();
+        EXPECT_EQ(OpenWindowCount, 0);  // every window gave its count back
+        DataDir.clear();
+        std::filesystem::remove_all(dir_);
+    }
+
+    void MakeApp(int width = 80, int height = 25) {
+        app_.reset();
+        auto backend = std::make_unique<ui::HeadlessBackend>(width, height);
+        hb_ = backend.get();
+        app_ = std::make_unique<TBbsApp>(std::move(backend), 0);
+    }
+
+    void WriteBoards(const std::vector<DbfRow>& rows) {
+        ASSERT_TRUE(WriteDbf(dir_ + "bbs.dbf", kBoardFields, rows));
+    }
+    void WriteAreas(const std::vector<DbfRow>& rows) {
+        ASSERT_TRUE(
+            WriteDbf(dir_ + "areas.dbf", {{"AREA_C", 3}, {"DESC", 15}, {"NARR", 30}}, rows));
+    }
+    // Records of exactly 70 bytes, each the text blank-filled.
+    void WriteBlurbs(const std::vector<std::string>& records, const std::string& name = "bbs.txt") {
+        std::ofstream out(dir_ + name, std::ios::binary);
+        for (const auto& r : records) out << FixWidth(r, 70);
+    }
+
+    // Plays the script on the application's own loop.
+    void Run() { app_->Run(); }
+
+    TBbsListWindow* Front() const {
+        return dynamic_cast<TBbsListWindow*>(app_->GetDesktop()->FrontWindow());
+    }
+    // The front-most list window, with a dialog in front of it or not.
+    TBbsListWindow* FrontList() const {
+        ui::Desktop* d = app_->GetDesktop();
+        for (size_t i = d->Count(); i-- > 0;)
+            if (auto* w = dynamic_cast<TBbsListWindow*>(d->At(i))) return w;
+        return nullptr;
+    }
+    // Interior text of row y of the screen, columns 1 to 78 (inside the frame).
+    std::string Inside(int y) const { return hb_->Text(ui::Rect(1, y, 79, y + 1)); }
+    int WindowCount() const {
+        int n = 0;
+        ui::Desktop* d = app_->GetDesktop();
+        for (size_t i = 0; i < d->Count(); ++i)
+            if (dynamic_cast<TBbsListWindow*>(d->At(i))) ++n;
+        return n;
+    }
+
+    std::string dir_;
+    ui::HeadlessBackend* hb_ = nullptr;
+    std::unique_ptr<TBbsApp> app_;
+};
+
+}  // namespace browse
