@@ -4,8 +4,10 @@
 #include "app/export_scope.h"
 #include "app/list_window.h"
 #include "app/message_box.h"
+#include "app/module_export.h"
 #include "app/startup.h"
 #include "app/welcome.h"
+#include "export/export.h"
 #include "model/commands.h"
 #include "ui/menu.h"
 
@@ -21,6 +23,7 @@ TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError)
     InitStatusLine();
     InitMenuBar();
     SetTheApp(this);
+    SetModuleExport(&ExportThroughModule);
 }
 
 TBbsApp::~TBbsApp() {
