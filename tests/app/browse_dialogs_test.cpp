@@ -51,9 +51,9 @@ TEST_P(InfoDialog, BoundsTextsAndButton) {
     EXPECT_EQ(parts.helpCtx, hcDialog);
     EXPECT_EQ(parts.texts, c.texts);
     ASSERT_EQ(parts.buttons.size(), 1u);
-    EXPECT_EQ(parts.buttons[0]->Bounds(), c.ok);
-    EXPECT_EQ(parts.buttons[0]->Command(), cmOK);
-    EXPECT_TRUE(parts.buttons[0]->IsDefault());
+    EXPECT_EQ(parts.buttons[0].bounds, c.ok);
+    EXPECT_EQ(parts.buttons[0].command, cmOK);
+    EXPECT_TRUE(parts.buttons[0].isDefault);
     EXPECT_EQ(status.substr(0, 36), " <ESC> to exit, or select button... ");
 }
 
@@ -143,8 +143,8 @@ TEST_P(BlurbDialog, FiveRowsFromTheIndex) {
         EXPECT_EQ(parts.texts[k].second, FixWidth(c.rows[k], 70)) << k;
     }
     ASSERT_EQ(parts.buttons.size(), 1u);
-    EXPECT_EQ(parts.buttons[0]->Bounds(), Rect(33, 8, 39, 10));
-    EXPECT_TRUE(parts.buttons[0]->IsDefault());
+    EXPECT_EQ(parts.buttons[0].bounds, Rect(33, 8, 39, 10));
+    EXPECT_TRUE(parts.buttons[0].isDefault);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,8 +208,8 @@ TEST_F(AreaPicker, ShowsTheAreasInTableOrder) {
     EXPECT_EQ(parts.title, "Choose Area");
     EXPECT_EQ(parts.bounds, Rect(5, 5, 40, 12));
     ASSERT_EQ(parts.buttons.size(), 2u);
-    EXPECT_EQ(parts.buttons[0]->Bounds(), Rect(21, 3, 31, 5));
-    EXPECT_EQ(parts.buttons[1]->Bounds(), Rect(21, 6, 31, 8));
+    EXPECT_EQ(parts.buttons[0].bounds, Rect(21, 3, 31, 5));
+    EXPECT_EQ(parts.buttons[1].bounds, Rect(21, 6, 31, 8));
     EXPECT_EQ(list, " Eastvale        \n Aldwin Metro    \n Marrick         ");
     EXPECT_EQ(WindowCount(), 0);  // Esc chose nothing
 }

@@ -36,13 +36,20 @@ inline DbfRow BoardRow(const std::string& name, const std::string& area = "011",
         deleted};
 }
 
-// Views of a dialog: its static texts and buttons with their bounds.
+struct ButtonParts {
+    ui::Rect bounds;
+    uint16_t command = 0;
+    bool isDefault = false;
+};
+
+// What a dialog holds, copied out while it runs: its static texts and
+// buttons with their bounds.
 struct DialogParts {
     std::string title;
     ui::Rect bounds;
     uint16_t helpCtx = 0;
     std::vector<std::pair<ui::Rect, std::string>> texts;
-    std::vector<ui::Button*> buttons;
+    std::vector<ButtonParts> buttons;
 };
 
 inline DialogParts Inspect(ui::View* top) {
@@ -55,7 +62,8 @@ inline DialogParts Inspect(ui::View* top) {
     for (size_t i = 0; i < d->Count(); ++i) {
         if (auto* t = dynamic_cast<ui::StaticText*>(d->At(i)))
             parts.texts.emplace_back(t->Bounds(), t->Text());
-        if (auto* b = dynamic_cast<ui::Button*>(d->At(i))) parts.buttons.push_back(b);
+        if (auto* b = dynamic_cast<ui::Button*>(d->At(i)))
+            parts.buttons.push_back({b->Bounds(), b->Command(), b->IsDefault()});
     }
     return parts;
 }
