@@ -32,6 +32,8 @@ std::string AreaWindowTitle(const TAreaRecord& area) {
 }
 
 void ChooseArea(TBbsApp& app) {
+    // Asked before the picker: a choice that cannot open a window is no choice.
+    if (!RoomForListWindow(app)) return;
     const auto areas = LoadAreas();
     if (!areas) return;  // areas.dbf did not open: nothing to offer, nothing said
     if (areas->empty()) {

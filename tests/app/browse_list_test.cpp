@@ -327,6 +327,8 @@ TEST_F(BrowseTest, CascadeNumbersAndEscClosing) {
 
 TEST_F(BrowseTest, WindowsStopWhenANewOneWouldHaveNoInterior) {
     WriteBoards({BoardRow("Only")});
+    WriteAreas({{{"011", "Aldwin", "Aldwin and the Reef"}}});
+    std::vector<std::string> tops;
     // The desktop is 23 lines: the 21st window has one line of page, the
     // 22nd none.
     for (int i = 0; i < 22; ++i) hb_->Alt('l');
@@ -339,8 +341,11 @@ TEST_F(BrowseTest, WindowsStopWhenANewOneWouldHaveNoInterior) {
         EXPECT_EQ(Inspect(app_->TopView()).title, "Error");
     });
     hb_->Key(Key::Esc);
+    // Alt-A says so before its picker.
+    hb_->Alt('a').Then([&] { tops.push_back(Inspect(app_->TopView()).title); }).Key(Key::Esc);
     Run();
     EXPECT_NE(error.find(kNoRoomError), std::string::npos);
+    EXPECT_EQ(tops, std::vector<std::string>{"Error"});
     EXPECT_EQ(WindowCount(), 21);
 }
 
