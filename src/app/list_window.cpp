@@ -7,7 +7,9 @@
 
 #include "app/bbs_app.h"
 #include "app/board_lists.h"
+#include "app/export_scope.h"
 #include "app/message_box.h"
+#include "export/export.h"
 #include "model/commands.h"
 #include "model/info_windows.h"
 #include "ui/app.h"
@@ -185,6 +187,12 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             break;
         }
         case ui::evCommand:
+            if (event.command >= cmExportAscii && event.command <= cmExportAnsi) {
+                // "Selected" in the Verify box: this window's own list, in name order.
+                ClearEvent(event);
+                if (ExportList(event.command, Boards.Items())) ReportExport();
+                break;
+            }
             if (event.command == cmInfo || event.command == cmBlurb) {
                 const bool info = event.command == cmInfo;
                 ClearEvent(event);

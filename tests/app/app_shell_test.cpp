@@ -298,3 +298,24 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     EXPECT_NE(snaps_["missing"].find("BBS.DBF could not be opened"), std::string::npos)
         << snaps_["missing"];
 }
+
+TEST_F(ShellTest, SelectedExportWritesTheFrontWindowsListInNameOrder) {
+    WriteBoards({Board("Zulu Board", "011", "Zed"), Board("Alpha Board", "011", "Al"),
+                 Board("Zulu Board", "011", "Second Zulu")});
+    std::string box;
+    hb_->Key(ui::Key::Enter);  // the welcome box
+    hb_->Alt('l');             // the alphabetic listing
+    hb_->Alt('e').Char('c');   // Export / CSV Format
+    hb_->Key(ui::Key::Enter);  // "Selected"
+    hb_->Then([&] { box = hb_->Text(OnScreen(10, 8, 42, 15)); });
+    hb_->Key(ui::Key::Enter);
+    hb_->Alt('x');
+    app_->RunProgram();
+    EXPECT_NE(box.find("VANO-ASC.CSV was created"), std::string::npos) << box;
+    const std::string csv = ReadFile(work_ + "VANO-ASC.CSV");
+    ASSERT_EQ(csv.size(), 2u * 105u);  // one line per name
+    EXPECT_EQ(csv.substr(0, 11), "Alpha Board");
+    EXPECT_EQ(csv.substr(105, 10), "Zulu Board");
+    // The sysop starts at column 68: the first Zulu Board of the table.
+    EXPECT_EQ(csv.substr(105 + 68, 3), "Zed");
+}

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "app/board_lists.h"
 #include "app/welcome.h"
 #include "e2e_issue.h"
 #include "model/data_dir.h"
@@ -98,4 +100,32 @@ TEST_F(ShellE2E, ExportWithNoWindowWritesTheWholeTable) {
     std::string first;
     ASSERT_TRUE(std::getline(in, first));
     EXPECT_EQ(first.back(), '\r');  // CR LF line ends
+}
+
+TEST_F(ShellE2E, SelectedExportWritesTheFrontWindowsList) {
+    DataDir = issue_.Dir();
+    const auto boards = LoadAlphaList();
+    DataDir.clear();
+    ASSERT_TRUE(boards.has_value());
+    auto s = Start();
+    ASSERT_TRUE(s->WaitFor("Welcome!"));
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitGone("Welcome!"));
+    s->Keys("M-l");
+    ASSERT_TRUE(s->WaitFor("Alphabetic Listing")) << s->Screen();
+    s->Keys("M-e");
+    ASSERT_TRUE(s->WaitFor("CSV Format")) << s->Screen();
+    s->Keys("c");
+    ASSERT_TRUE(s->WaitFor("Perform operation on All or Selected ?")) << s->Screen();
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitFor("VANO-ASC.CSV was created")) << s->Screen();
+    s->Keys("Enter");
+    s->Keys("M-x");
+    EXPECT_EQ(s->WaitExit(), 0);
+    std::ifstream in(issue_.Dir() + "VANO-ASC.CSV", std::ios::binary);
+    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One 103-character line and CR LF per board of the window, in its order.
+    ASSERT_EQ(csv.size(), boards->Count() * 105);
+    EXPECT_EQ(csv.substr(0, 30), FixWidth(boards->At(0).NAME, 30));
+    EXPECT_EQ(csv.substr(105, 30), FixWidth(boards->At(1).NAME, 30));
 }
