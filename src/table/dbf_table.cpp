@@ -341,31 +341,12 @@ void TDbfTable::Next() {
 }
 
 std::string TDbfTable::GetField(std::string_view name) {
-    if (!IsOpen) {
-        Status = dbNotOpen;
-        return {};
-    }
-    const Impl::Field* f = impl_->Find(name);
-    if (f == nullptr) {
-        Status = dbFieldNotFound;
-        return {};
-    }
-    Status = dbOk;
-    return std::string(impl_->Value(f->offset, f->length));
+    return std::string(FieldValue(Lookup(name)));
 }
 
 bool TDbfTable::FieldStartsWith(std::string_view name, std::string_view text) {
-    if (!IsOpen) {
-        Status = dbNotOpen;
-        return false;
-    }
-    const Impl::Field* f = impl_->Find(name);
-    if (f == nullptr) {
-        Status = dbFieldNotFound;
-        return false;
-    }
-    Status = dbOk;
-    return impl_->Value(f->offset, f->length).starts_with(text);
+    const FieldRef f = Lookup(name);
+    return f.found && FieldValue(f).starts_with(text);
 }
 
 namespace {
