@@ -109,7 +109,7 @@ bool WriteBbs(const std::string& path, uint32_t rows) {
 }
 
 class Fixture {
-public:
+  public:
     Fixture() {
         std::string tmpl = (fs::temp_directory_path() / "bench_model_XXXXXX").string();
         if (mkdtemp(tmpl.data()) != nullptr) dir_ = tmpl;
@@ -127,7 +127,7 @@ public:
         return tables_[rows] = path;
     }
 
-private:
+  private:
     fs::path dir_;
     std::map<uint32_t, std::string> tables_;
 };

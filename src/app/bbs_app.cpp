@@ -13,8 +13,12 @@
 
 namespace {
 
-ui::KeyEvent AltKey(char letter) { return {ui::Key::Char, static_cast<uint8_t>(letter), ui::kmAlt}; }
-ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) { return {key, 0, mods}; }
+ui::KeyEvent AltKey(char letter) {
+    return {ui::Key::Char, static_cast<uint8_t>(letter), ui::kmAlt};
+}
+ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) {
+    return {key, 0, mods};
+}
 
 }  // namespace
 
@@ -44,12 +48,12 @@ void TBbsApp::InitMenuBar() {
                                        MenuItem::Item("~C~SV Format", cmExportCsv),
                                        MenuItem::Item("~B~luewave", cmExportBluewave),
                                        MenuItem::Item("~O~ther", cmExportOther)}),
-        MenuItem::Submenu("~S~earch", {MenuItem::Item("~K~eyword", cmSearchKeyword),
-                                       MenuItem::Item("~S~oftware", cmSearchSoftware),
-                                       MenuItem::Item("~M~odem", cmSearchModem),
-                                       MenuItem::Item("~N~etwork", cmSearchNetwork),
-                                       MenuItem::Item("M~a~il", cmSearchMail),
-                                       MenuItem::Item("~F~eature", cmSearchFeature)}),
+        MenuItem::Submenu(
+            "~S~earch",
+            {MenuItem::Item("~K~eyword", cmSearchKeyword),
+             MenuItem::Item("~S~oftware", cmSearchSoftware),
+             MenuItem::Item("~M~odem", cmSearchModem), MenuItem::Item("~N~etwork", cmSearchNetwork),
+             MenuItem::Item("M~a~il", cmSearchMail), MenuItem::Item("~F~eature", cmSearchFeature)}),
         MenuItem::Submenu(
             "~W~indow",
             {MenuItem::Item("~N~ext", cmNext, FKey(ui::Key::F6), "F6"),

@@ -13,7 +13,7 @@
 inline uint16_t OpenWindowCount = 0;
 
 class TBbsApp : public ui::Application {
-public:
+  public:
     TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError);
     ~TBbsApp() override;
 
@@ -27,7 +27,7 @@ public:
     // 0 all tables present; 1, 2, 3: areas.dbf, bbs.dbf, control.dbf missing.
     uint16_t FileError = 0;
 
-private:
+  private:
     void InitMenuBar();
     void InitStatusLine();
 };

@@ -8,7 +8,7 @@
 
 // The "Verify" box; its two buttons end it with their own commands.
 class TScopeDialog : public ui::Dialog {
-public:
+  public:
     TScopeDialog();
     void HandleEvent(ui::Event& event) override;
 };

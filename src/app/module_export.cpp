@@ -14,12 +14,12 @@
 namespace {
 
 class TModuleListBox : public TPickListBox {
-public:
+  public:
     TModuleListBox(const ui::Rect& bounds, const std::vector<TModuleItem>& modules)
         : TPickListBox(bounds), modules_(modules) {}
     std::string GetText(int item, int) const override { return modules_[item].Description; }
 
-private:
+  private:
     const std::vector<TModuleItem>& modules_;
 };
 
@@ -41,9 +41,9 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
     using ui::Rect;
     ui::Dialog d(Rect(5, 2, 47, 22), "Dialling Info");
     auto* baud = d.Insert(std::make_unique<ui::RadioButtons>(
-        Rect(5, 6, 17, 15), std::vector<std::string>{"   300", "  1200", "  2400", "  4800",
-                                                     "  9600", " 19200", " 38400", " 57600",
-                                                     "115200"}));
+        Rect(5, 6, 17, 15),
+        std::vector<std::string>{"   300", "  1200", "  2400", "  4800", "  9600", " 19200",
+                                 " 38400", " 57600", "115200"}));
     d.Insert(std::make_unique<ui::Label>(Rect(2, 5, 12, 6), "Baud Rate", baud));
     auto* protocol = d.Insert(std::make_unique<ui::RadioButtons>(
         Rect(21, 6, 33, 9), std::vector<std::string>{"~X~modem", "~Y~modem", "~Z~modem"}));

@@ -19,7 +19,7 @@ struct TPickBarHolder {
 // width; choosing an item (Space, double click) ends the dialog with OK.
 // Each use supplies the item texts.
 class TPickListBox : private TPickBarHolder, public ui::ListViewer {
-public:
+  public:
     explicit TPickListBox(const ui::Rect& bounds);
 
     // Tells the dialog at once that the focused item is the choice.

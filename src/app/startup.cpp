@@ -6,8 +6,8 @@
 
 #include "table/dbf_table.h"
 
-const std::array<std::string_view, 4> FileErrorText = {
-    "No Error", "AREAS.DBF Missing", "BBS.DBF Missing", "CONTROL.DBF Missing"};
+const std::array<std::string_view, 4> FileErrorText = {"No Error", "AREAS.DBF Missing",
+                                                       "BBS.DBF Missing", "CONTROL.DBF Missing"};
 
 std::string DeriveDataDir(std::string_view programPath) {
     size_t slash = programPath.rfind('/');

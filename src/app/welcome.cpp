@@ -62,7 +62,8 @@ void ShowWelcome() {
         {{14, 16, 38, 17}, "Version 3.2"},
     };
     ui::Dialog box(ui::Rect(20, 1, 60, 22), "Welcome!");
-    for (const Line& line : lines) box.Insert(std::make_unique<ui::StaticText>(line.bounds, line.text));
+    for (const Line& line : lines)
+        box.Insert(std::make_unique<ui::StaticText>(line.bounds, line.text));
     box.Insert(std::make_unique<ui::Button>(ui::Rect(17, 18, 23, 20), "~O~k", cmOK, ui::bfDefault));
     app->ExecView(box);
 }

@@ -46,7 +46,9 @@ namespace {
 TModuleExport moduleExport = nullptr;
 }
 
-void SetModuleExport(TModuleExport fn) { moduleExport = fn; }
+void SetModuleExport(TModuleExport fn) {
+    moduleExport = fn;
+}
 
 bool ExportList(uint16_t command, const TBoardList& boards) {
     ExportNothing = false;

@@ -8,7 +8,7 @@
 #include "model/bbs_record.h"
 
 class TBbsCollection {
-public:
+  public:
     TBbsCollection() = default;
     TBbsCollection(TBbsCollection&&) = default;
     TBbsCollection& operator=(TBbsCollection&&) = default;
@@ -36,6 +36,6 @@ public:
     // The boards in name order, for code that walks any board list.
     const TBoardList& Items() const { return items_; }
 
-private:
+  private:
     TBoardList items_;
 };

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kColumnWidth = 30;
 
 class Composer {
-public:
+  public:
     TBoardInfo info;
     std::string line;
 

@@ -12,12 +12,12 @@
 // table as it is open now: build the loader after Open and drop it before the
 // table is closed, reopened or destroyed.
 class TBoardLoader {
-public:
+  public:
     explicit TBoardLoader(TDbfTable& table);
 
     void Load(TBbsRecord& board);
 
-private:
+  private:
     void Resolve();
 
     TDbfTable& table_;

@@ -14,7 +14,7 @@ template <std::size_t N>
 class FixedStr {
     static_assert(N > 0 && N < 256);
 
-public:
+  public:
     FixedStr() = default;
     FixedStr(std::string_view s) { assign(s); }  // NOLINT: implicit by design
     FixedStr(const char* s) : FixedStr(std::string_view(s)) {}
@@ -43,7 +43,7 @@ public:
     friend bool operator==(const FixedStr& a, const FixedStr& b) { return a.view() == b.view(); }
     friend bool operator==(const FixedStr& a, std::string_view b) { return a.view() == b; }
 
-private:
+  private:
     uint8_t len_ = 0;
     char data_[N] = {};
 };

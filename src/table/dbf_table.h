@@ -21,9 +21,9 @@ enum : uint16_t {
 // One table file. Every operation leaves its outcome in Status; the public
 // fields are read directly by callers, as the scans compare RecNo and RecCount.
 class TDbfTable {
-public:
+  public:
     explicit TDbfTable(std::string_view fileName);  // Init
-    ~TDbfTable();                                    // Done
+    ~TDbfTable();                                   // Done
     TDbfTable(const TDbfTable&) = delete;
     TDbfTable& operator=(const TDbfTable&) = delete;
 
@@ -63,7 +63,7 @@ public:
     std::string FieldName(uint16_t k) const;
     FieldRef FieldAt(uint16_t k) const;
 
-private:
+  private:
     struct Impl;
     Impl* impl_ = nullptr;
 };

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class IssueDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = fs::temp_directory_path().string() + "/app_data_XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -29,13 +29,13 @@ protected:
     }
 
     void WriteBoards(const std::vector<DbfRow>& rows, const std::string& name = "bbs.dbf") {
-        std::vector<DbfField> fields = {{"NAME", 30},   {"NUMBER", 16}, {"AREA_C", 3},
-                                        {"SYSOP", 35},  {"INDEX", 5, 'N'}};
+        std::vector<DbfField> fields = {
+            {"NAME", 30}, {"NUMBER", 16}, {"AREA_C", 3}, {"SYSOP", 35}, {"INDEX", 5, 'N'}};
         ASSERT_TRUE(WriteDbf(dir_ + name, fields, rows));
     }
     void WriteAreas(const std::vector<DbfRow>& rows) {
-        ASSERT_TRUE(WriteDbf(dir_ + "areas.dbf", {{"AREA_C", 3}, {"DESC", 15}, {"NARR", 30}},
-                             rows));
+        ASSERT_TRUE(
+            WriteDbf(dir_ + "areas.dbf", {{"AREA_C", 3}, {"DESC", 15}, {"NARR", 30}}, rows));
     }
     void Touch(const std::string& name) { std::ofstream(dir_ + name) << "x"; }
 

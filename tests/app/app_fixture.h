@@ -17,9 +17,9 @@
 namespace apptest {
 
 inline const std::vector<DbfField> kBoardFields = {
-    {"NAME", 30},   {"NUMBER", 16}, {"AREA_C", 3}, {"BAUD", 4},   {"SPECIAL", 6},
-    {"NETS", 5},    {"MAIL", 3},    {"SFWARE", 1}, {"SYSOP", 35}, {"FIDO", 10},
-    {"ILINK", 10},  {"RSANET", 10}, {"HOURS", 11}, {"INDEX", 5, 'N'}};
+    {"NAME", 30},  {"NUMBER", 16}, {"AREA_C", 3}, {"BAUD", 4},      {"SPECIAL", 6},
+    {"NETS", 5},   {"MAIL", 3},    {"SFWARE", 1}, {"SYSOP", 35},    {"FIDO", 10},
+    {"ILINK", 10}, {"RSANET", 10}, {"HOURS", 11}, {"INDEX", 5, 'N'}};
 
 // A board row from the columns that matter to most tests.
 inline DbfRow Board(std::string name, std::string area, std::string sysop = "",
@@ -31,7 +31,7 @@ inline DbfRow Board(std::string name, std::string area, std::string sysop = "",
 // Data and working directories of their own, removed afterwards; DataDir
 // points at the data directory and the working directory is the other one.
 class IssueTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = std::filesystem::temp_directory_path().string() + "/bbsapp_XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

@@ -25,10 +25,12 @@ std::string ReadFile(const std::string& path) {
 
 // A rectangle given in desktop coordinates, on the screen (the menu bar takes
 // the first row).
-ui::Rect OnScreen(int l, int t, int r, int b) { return ui::Rect(l, t + 1, r, b + 1); }
+ui::Rect OnScreen(int l, int t, int r, int b) {
+    return ui::Rect(l, t + 1, r, b + 1);
+}
 
 class ShellTest : public IssueTest {
-protected:
+  protected:
     void SetUp() override {
         IssueTest::SetUp();
         WriteAreas({{{"011", "Johannesburg", "Gauteng", "5:7101"}}});
@@ -78,8 +80,7 @@ TEST_F(ShellTest, MessageBoxesSitAtColumnTenWithTheButtonCentred) {
         EXPECT_EQ(snaps_["left"].find("║"), std::string::npos);
         // Five columns of button and one of shadow.
         EXPECT_EQ(snaps_["button"], " Ok  ▄");
-        EXPECT_NE(snaps_["status"].find("<ESC> to exit, or select button..."),
-                  std::string::npos);
+        EXPECT_NE(snaps_["status"].find("<ESC> to exit, or select button..."), std::string::npos);
     }
 }
 
@@ -89,10 +90,8 @@ TEST_F(ShellTest, WelcomeBoxShowsTheIssueMonthAndYear) {
         bool deleted;
         std::string line;
     } cases[] = {
-        {" 9", "1994", false, "September 1994"},
-        {"5", "1995", false, "May       1995"},
-        {"13", "1994", false, "Unknown   1994"},
-        {"x", "1994", false, "Unknown   1994"},
+        {" 9", "1994", false, "September 1994"}, {"5", "1995", false, "May       1995"},
+        {"13", "1994", false, "Unknown   1994"}, {"x", "1994", false, "Unknown   1994"},
         {"9", "1994", true, "Date not known"},
     };
     for (const Case& c : cases) {
@@ -102,8 +101,10 @@ TEST_F(ShellTest, WelcomeBoxShowsTheIssueMonthAndYear) {
     }
     WriteControl("9", "1994");
     snaps_.clear();
-    Snap({{"title", OnScreen(20, 1, 60, 2)}, {"month", OnScreen(32, 8, 48, 9)},
-          {"ok", OnScreen(37, 19, 43, 20)}, {"status", ui::Rect(0, 24, 80, 25)}});
+    Snap({{"title", OnScreen(20, 1, 60, 2)},
+          {"month", OnScreen(32, 8, 48, 9)},
+          {"ok", OnScreen(37, 19, 43, 20)},
+          {"status", ui::Rect(0, 24, 80, 25)}});
     hb_->Key(ui::Key::Enter);
     ShowWelcome();
     EXPECT_NE(snaps_["title"].find(" Welcome! "), std::string::npos);
@@ -165,12 +166,12 @@ TEST_F(ShellTest, StatusLineFollowsTheHelpContext) {
 namespace {
 
 class NamesPicker : public TPickListBox {
-public:
+  public:
     NamesPicker(const ui::Rect& r, std::vector<std::string> names)
         : TPickListBox(r), names_(std::move(names)) {}
     std::string GetText(int item, int) const override { return names_[item]; }
 
-private:
+  private:
     std::vector<std::string> names_;
 };
 
@@ -186,7 +187,8 @@ TEST_F(ShellTest, PickerEndsWithTheChosenIndexOrNothing) {
         int chosen;
     } cases[] = {
         {"Enter on the first item", [](auto& hb) { hb.Key(ui::Key::Enter); }, 0},
-        {"Down Down Enter", [](auto& hb) { hb.Key(ui::Key::Down).Key(ui::Key::Down).Key(ui::Key::Enter); }, 2},
+        {"Down Down Enter",
+         [](auto& hb) { hb.Key(ui::Key::Down).Key(ui::Key::Down).Key(ui::Key::Enter); }, 2},
         {"Space chooses", [](auto& hb) { hb.Key(ui::Key::Down).Char(' '); }, 1},
         {"double click chooses", [](auto& hb) { hb.DoubleClick(8, 10); }, 2},
         {"End then OK button", [](auto& hb) { hb.Key(ui::Key::End).Alt('o'); }, 2},
@@ -206,7 +208,7 @@ namespace {
 
 // A front window that records the export commands that reach it.
 class Recorder : public ui::Window {
-public:
+  public:
     explicit Recorder(std::vector<uint16_t>& seen)
         : ui::Window(ui::Rect(0, 0, 40, 10), "Front", 1), seen_(seen) {}
     void HandleEvent(ui::Event& e) override {
@@ -218,7 +220,7 @@ public:
         ui::Window::HandleEvent(e);
     }
 
-private:
+  private:
     std::vector<uint16_t>& seen_;
 };
 

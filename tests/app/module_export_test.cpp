@@ -1,10 +1,11 @@
 // Export/Other on the headless screen: the module picker, the "Dialling Info"
 // dialog and a run of a shipped module.
+#include "app/module_export.h"
+
 #include <filesystem>
 #include <fstream>
 
 #include "app/export_scope.h"
-#include "app/module_export.h"
 #include "app_fixture.h"
 #include "export/export.h"
 #include "model/commands.h"
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ModuleExportTest : public IssueTest {
-protected:
+  protected:
     void SetUp() override {
         IssueTest::SetUp();
         WriteAreas({{{"011", "Johannesburg", "Gauteng", ""}}});

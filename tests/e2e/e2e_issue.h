@@ -13,7 +13,7 @@
 #endif
 
 class SampleIssueCopy {
-public:
+  public:
     SampleIssueCopy() {
         namespace fs = std::filesystem;
         std::string pattern = fs::temp_directory_path().string() + "/bbsview_e2e_XXXXXX";
@@ -24,7 +24,8 @@ public:
                                  "special.inx", "special.txt"})
             fs::copy_file(bin / name, dir_ + name);
         for (const auto& entry : fs::directory_iterator(bin))
-            if (entry.path().extension() == ".bin") fs::copy_file(entry.path(), dir_ / entry.path().filename());
+            if (entry.path().extension() == ".bin")
+                fs::copy_file(entry.path(), dir_ / entry.path().filename());
     }
     ~SampleIssueCopy() {
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
@@ -37,6 +38,6 @@ public:
     const std::string& Dir() const { return dir_; }
     std::string Program() const { return dir_ + "bbsview"; }
 
-private:
+  private:
     std::string dir_;
 };

@@ -15,7 +15,7 @@
 namespace {
 
 class ShellE2E : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(issue_.Ok()); }
 
     // Starts the program with the sample issue, working directory `work`.

@@ -16,7 +16,7 @@
 #include <vector>
 
 class TmuxSession {
-public:
+  public:
     // Starts `command` (run by sh) in a session of width x height. The exit
     // code of the command is written to a file so that a test can read it;
     // the shell then stays, so the terminal's state can still be read.
@@ -30,9 +30,8 @@ public:
         }
         socket_ = sock;
         exitFile_ = socket_ + ".exit";
-        std::string wrapped = "cd " + Quote(workDir) + " && TERM=" + term +
-                              " LANG=C.UTF-8 " + command + "; echo $? > " + Quote(exitFile_) +
-                              "; exec sleep 600";
+        std::string wrapped = "cd " + Quote(workDir) + " && TERM=" + term + " LANG=C.UTF-8 " +
+                              command + "; echo $? > " + Quote(exitFile_) + "; exec sleep 600";
         Tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
              std::to_string(height) + " " + Quote("sh -c " + Quote(wrapped)));
     }
@@ -76,7 +75,7 @@ public:
     // The process id of the program running in the pane's shell.
     std::string PanePid() { return Display("#{pane_pid}"); }
 
-private:
+  private:
     template <typename F>
     static bool Poll(int timeoutMs, F done) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (fs::temp_directory_path() / "model_test_XXXXXX").string();
         if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
@@ -30,7 +30,7 @@ public:
     std::string File(const std::string& name) const { return (path_ / name).string(); }
     bool Ok() const { return !path_.empty(); }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -66,7 +66,7 @@ TBbsRecord Expected(std::vector<std::string> v, int16_t index) {
 }
 
 class LoadBoardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.Ok()); }
 
     std::string Write(const std::vector<DbfField>& fields, const std::vector<DbfRow>& rows) {

@@ -155,10 +155,10 @@ TEST(KeyDecode, UnknownSequences) {
         {'O', "5P", k(Key::F1, kmCtrl)},
         {'O', "1;3S", k(Key::F4, kmAlt)},
         {'[', "99~", none},
-        {'[', "<0;11;6M", none},                      // a mouse report
-        {'[', "M", none},                             // X10 mouse introducer
-        {'[', "?1;2c", none},                         // device attributes
-        {'[', "1;5", none},                           // cut short
+        {'[', "<0;11;6M", none},  // a mouse report
+        {'[', "M", none},         // X10 mouse introducer
+        {'[', "?1;2c", none},     // device attributes
+        {'[', "1;5", none},       // cut short
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeSequence(c.intro, c.body), c.want) << c.intro << c.body;

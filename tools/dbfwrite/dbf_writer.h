@@ -30,7 +30,7 @@ bool WriteDbf(const std::string& path, const std::vector<DbfField>& fields,
 // Streams a table of many rows without holding them in memory; the record
 // count in the header is patched on Close.
 class DbfStreamWriter {
-public:
+  public:
     DbfStreamWriter() = default;
     ~DbfStreamWriter();
     DbfStreamWriter(const DbfStreamWriter&) = delete;
@@ -40,7 +40,7 @@ public:
     bool Add(const DbfRow& row);
     bool Close();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::vector<DbfField> fields_;
     uint32_t count_ = 0;
