@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -74,6 +75,7 @@ TBbsCollection TBbsCollection::FromRows(TBoardList rows) {
 
 bool TBbsCollection::Insert(std::unique_ptr<TBbsRecord> board) {
     if (!board) return false;
+    Compact();
     const auto at = std::lower_bound(items_.begin(), items_.end(), board, NameLess);
     if (at != items_.end() && SameName(*at, board)) return false;
     items_.insert(at, std::move(board));
@@ -81,6 +83,7 @@ bool TBbsCollection::Insert(std::unique_ptr<TBbsRecord> board) {
 }
 
 void TBbsCollection::MergeCopies(const TBoardList& boards) {
+    Compact();
     TBoardList copies;
     copies.reserve(boards.size());
     for (const auto& b : boards) {
@@ -110,8 +113,63 @@ void TBbsCollection::MergeCopies(const TBoardList& boards) {
     }
 }
 
+void TBbsCollection::FreeDeleter::operator()(uint32_t* p) const { std::free(p); }
+
 void TBbsCollection::AtRemove(std::size_t i) {
-    if (i < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i >= Count()) return;
+    const std::size_t n = items_.size();
+    if (!removedTree_) {
+        // calloc hands large blocks out as fresh zero pages: no pass over them.
+        removedTree_.reset(static_cast<uint32_t*>(std::calloc(n + 1, sizeof(uint32_t))));
+        if (!removedTree_) {
+            items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+        removedMark_.assign(n, false);
+    }
+    const std::size_t p = Physical(i);
+    removedMark_[p] = true;
+    for (std::size_t j = p + 1; j <= n; j += j & (~j + 1)) ++removedTree_[j];
+    ++removed_;
+}
+
+std::size_t TBbsCollection::RemovedBefore(std::size_t p) const {
+    std::size_t count = 0;
+    for (std::size_t j = p; j > 0; j -= j & (~j + 1)) count += removedTree_[j];
+    return count;
+}
+
+std::size_t TBbsCollection::Physical(std::size_t i) const {
+    if (removed_ == 0) return i;
+    // Descends the tree to the (i + 1)-th place not marked: node pos + step
+    // covers the `step` places after pos.
+    const std::size_t n = items_.size();
+    std::size_t step = 1;
+    while (step * 2 <= n) step *= 2;
+    std::size_t pos = 0;
+    std::size_t want = i + 1;
+    for (; step > 0; step /= 2) {
+        const std::size_t next = pos + step;
+        if (next > n) continue;
+        const std::size_t live = step - removedTree_[next];
+        if (live < want) {
+            pos = next;
+            want -= live;
+        }
+    }
+    return pos;
+}
+
+void TBbsCollection::Compact() const {
+    if (removed_ == 0) return;
+    std::size_t kept = 0;
+    for (std::size_t p = 0; p < items_.size(); ++p) {
+        if (!removedMark_[p]) items_[kept++] = std::move(items_[p]);
+    }
+    items_.resize(kept);  // destroys the removed boards
+    removedTree_.reset();
+    removedMark_.clear();
+    removed_ = 0;
 }
 
 std::size_t TBbsCollection::LowerBound(std::string_view name) const {
@@ -119,5 +177,6 @@ std::size_t TBbsCollection::LowerBound(std::string_view name) const {
                                      [](const std::unique_ptr<TBbsRecord>& b, std::string_view n) {
                                          return CompareNames(b->NAME.view(), n) < 0;
                                      });
-    return static_cast<std::size_t>(at - items_.begin());
+    const auto p = static_cast<std::size_t>(at - items_.begin());
+    return removed_ == 0 ? p : p - RemovedBefore(p);
 }

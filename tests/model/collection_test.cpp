@@ -166,3 +166,52 @@ TEST(BbsCollection, MergeCopiesCopiesTheBoards) {
 }
 
 }  // namespace
+
+TEST(BbsCollection, RemovalsKeepIndexesCountsAndSearchesRight) {
+    // A reference list that erases for real, beside the collection that only
+    // marks its removals until something walks or grows it.
+    TBbsCollection c = TBbsCollection::FromRows(RandomRows(3000, 11));
+    std::vector<std::string> ref = Names(c);
+    std::mt19937 rng(5);
+    auto check = [&] {
+        ASSERT_EQ(c.Count(), ref.size());
+        for (std::size_t i = 0; i < ref.size(); i += 1 + rng() % 7)
+            ASSERT_EQ(c.At(i).NAME.str(), ref[i]) << i;
+        for (const std::string& probe : {std::string(""), std::string("Alpha"), std::string("Long"),
+                                        std::string("\x9F"), std::string("zz")}) {
+            const auto expected = static_cast<std::size_t>(
+                std::lower_bound(ref.begin(), ref.end(), probe,
+                                 [](const std::string& a, const std::string& b) {
+                                     return CompareNames(a, b) < 0;
+                                 }) -
+                ref.begin());
+            ASSERT_EQ(c.LowerBound(probe), expected) << probe;
+        }
+    };
+    for (int round = 0; round < 400 && !ref.empty(); ++round) {
+        // Both ends and the middle.
+        const std::size_t i = round % 3 == 0   ? 0
+                              : round % 3 == 1 ? ref.size() - 1
+                                               : rng() % ref.size();
+        c.AtRemove(i);
+        ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(i));
+        if (round % 50 == 0) check();
+    }
+    check();
+    c.AtRemove(c.Count());  // past the end: nothing
+    EXPECT_EQ(c.Count(), ref.size());
+
+    // A removed name comes back through an insert or a merge; walking the
+    // list sees only what is left.
+    const std::string gone = "Long Shared Prefix Board";
+    while (c.LowerBound(gone) < c.Count() && c.At(c.LowerBound(gone)).NAME.str() == gone)
+        c.AtRemove(c.LowerBound(gone));
+    EXPECT_TRUE(c.Insert(Board(gone)));
+    std::erase(ref, gone);
+    ref.insert(std::lower_bound(ref.begin(), ref.end(), gone,
+                                [](const std::string& a, const std::string& b) {
+                                    return CompareNames(a, b) < 0;
+                                }),
+               gone);
+    EXPECT_EQ(Names(c), ref);
+}
