@@ -321,3 +321,43 @@ TEST_F(ShellTest, SelectedExportWritesTheFrontWindowsListInNameOrder) {
     // The sysop starts at column 68: the first Zulu Board of the table.
     EXPECT_EQ(csv.substr(105 + 68, 3), "Zed");
 }
+
+TEST_F(ShellTest, ErrorBoxAndWelcomeBoxAsTheyLook) {
+    std::string error, welcome;
+    hb_->Then([&] { error = hb_->Text(OnScreen(10, 8, 30, 15)); });
+    hb_->Key(ui::Key::Enter);
+    ShowErrorBox("BBS.TXT missing.");
+    hb_->Then([&] { welcome = hb_->Text(OnScreen(20, 1, 60, 22)); });
+    hb_->Key(ui::Key::Enter);
+    ShowWelcome();
+    EXPECT_EQ(error,
+              "╔═[■]═ Error ══════╗\n"
+              "║                  ║\n"
+              "║ BBS.TXT missing. ║\n"
+              "║                  ║\n"
+              "║       Ok  ▄      ║\n"
+              "║       ▀▀▀▀▀      ║\n"
+              "╚══════════════════╝");
+    EXPECT_EQ(welcome,
+              "╔═[■]══════════ Welcome! ══════════════╗\n"
+              "║                                      ║\n"
+              "║    Tarvel's Verified List of         ║\n"
+              "║     ───────────────────────────      ║\n"
+              "║           ╓─╖  ╓─╖  ╓──┐             ║\n"
+              "║           ╟─╨╖ ╟─╨╖ ╙──╖'s           ║\n"
+              "║           ╙──╜ ╙──╜ └──╜             ║\n"
+              "║           September 1994             ║\n"
+              "║     ───────────────────────────      ║\n"
+              "║     A browser for the board list     ║\n"
+              "║                                      ║\n"
+              "║       Alt-A areas, Alt-L all boards  ║\n"
+              "║    Enter: board info, Space: blurb   ║\n"
+              "║    F10 opens the menu, Alt-X quits   ║\n"
+              "║                                      ║\n"
+              "║           Free software, MIT licence ║\n"
+              "║             Version 3.2              ║\n"
+              "║                                      ║\n"
+              "║                 Ok  ▄                ║\n"
+              "║                 ▀▀▀▀▀                ║\n"
+              "╚══════════════════════════════════════╝");
+}
