@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+scripts/check_layers.sh
 jobs=$(nproc)
 
 cmake -S . -B build -DBBSVIEW_TESTS=ON >/dev/null

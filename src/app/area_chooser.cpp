@@ -50,12 +50,5 @@ void ChooseArea(TBbsApp& app) {
 
 void OpenAreaWindow(TBbsApp& app, const TAreaRecord& area) {
     if (!RoomForListWindow(app)) return;
-    app.LoadedList = LoadAreaBoards(area.AREA_C.view());
-    if (!app.LoadedList) {
-        ShowErrorBox(kBbsOpenError);
-        return;
-    }
-    TBbsCollection list = std::move(*app.LoadedList);
-    app.LoadedList.reset();
-    OpenBoardListWindow(app, AreaWindowTitle(area), std::move(list));
+    OpenLoadedList(app, AreaWindowTitle(area), LoadAreaBoards(area.AREA_C.view()));
 }

@@ -42,7 +42,7 @@ void TBbsApp::InitMenuBar() {
                                      MenuItem::Item("S~p~ecial", cmSpecial, AltKey('p'), "Alt-P"),
                                      MenuItem::Separator(),
                                      MenuItem::Item("Wel~c~ome", cmWelcome, AltKey('c'), "Alt-C"),
-                                     MenuItem::Item("E~x~it", cmQuit, AltKey('x'), "Alt-X")}),
+                                     MenuItem::Item("E~x~it", ui::cmQuit, AltKey('x'), "Alt-X")}),
         MenuItem::Submenu("~E~xport", {MenuItem::Item("~A~scii", cmExportAscii),
                                        MenuItem::Item("A~n~si", cmExportAnsi),
                                        MenuItem::Item("~C~SV Format", cmExportCsv),
@@ -56,16 +56,16 @@ void TBbsApp::InitMenuBar() {
              MenuItem::Item("M~a~il", cmSearchMail), MenuItem::Item("~F~eature", cmSearchFeature)}),
         MenuItem::Submenu(
             "~W~indow",
-            {MenuItem::Item("~N~ext", cmNext, FKey(ui::Key::F6), "F6"),
-             MenuItem::Item("~P~revious", cmPrev, FKey(ui::Key::F6, ui::kmShift), "Shift-F6"),
-             MenuItem::Item("~S~ize/Move", cmResize, FKey(ui::Key::F5, ui::kmCtrl), "Ctrl-F5"),
-             MenuItem::Item("~C~lose", cmClose, FKey(ui::Key::F3, ui::kmAlt), "Alt-F3")}),
+            {MenuItem::Item("~N~ext", ui::cmNext, FKey(ui::Key::F6), "F6"),
+             MenuItem::Item("~P~revious", ui::cmPrev, FKey(ui::Key::F6, ui::kmShift), "Shift-F6"),
+             MenuItem::Item("~S~ize/Move", ui::cmResize, FKey(ui::Key::F5, ui::kmCtrl), "Ctrl-F5"),
+             MenuItem::Item("~C~lose", ui::cmClose, FKey(ui::Key::F3, ui::kmAlt), "Alt-F3")}),
     };
     SetMenuBar(std::make_unique<ui::MenuBar>(MenuBarBounds(), std::move(menus)));
 }
 
 void TBbsApp::InitStatusLine() {
-    const ui::StatusItem exit{"~Alt-X~ Exit", AltKey('x'), cmQuit};
+    const ui::StatusItem exit{"~Alt-X~ Exit", AltKey('x'), ui::cmQuit};
     const ui::StatusItem areas{"~Alt-A~ Areas", AltKey('a'), cmAreas};
     const ui::StatusItem alpha{"~Alt-L~ Alpha", AltKey('l'), cmAlpha};
     const ui::StatusItem special{"~Alt-P~ Special", AltKey('p'), cmSpecial};
@@ -73,7 +73,7 @@ void TBbsApp::InitStatusLine() {
     const ui::StatusItem info{"~Enter~ Info", {}, cmInfo};
     const ui::StatusItem blurb{"~Space~ Blurb", {}, cmBlurb};
     std::vector<ui::StatusDef> defs = {
-        {hcNoContext, hcNoContext, {exit, areas, alpha, special}},
+        {ui::hcNoContext, ui::hcNoContext, {exit, areas, alpha, special}},
         {hcBbsList, hcBbsList, {exit, info, blurb, areas, alpha, special}},
         {hcDialog, hcDialog, {{"<ESC> to exit, or select button...", {}, 0}}},
     };
@@ -90,7 +90,10 @@ void TBbsApp::RunProgram() {
 }
 
 void TBbsApp::HandleEvent(ui::Event& event) {
-    if (event.what == ui::evCommand) {
+    if (event.what == ui::evCommand && IsExportCommand(event.command)) {
+        // "Selected" leaves the command to travel on to the front window.
+        if (ExportScopeRule(event.command)) ClearEvent(event);
+    } else if (event.what == ui::evCommand) {
         switch (event.command) {
             case cmAreas:
                 ChooseArea(*this);
@@ -102,14 +105,6 @@ void TBbsApp::HandleEvent(ui::Event& event) {
                 break;
             case cmWelcome:
                 ShowWelcome();  // left for the desktop, which ignores it
-                break;
-            case cmExportAscii:
-            case cmExportCsv:
-            case cmExportOther:
-            case cmExportBluewave:
-            case cmExportAnsi:
-                // "Selected" leaves the command to travel on to the front window.
-                if (ExportScopeRule(event.command)) ClearEvent(event);
                 break;
             default:
                 break;

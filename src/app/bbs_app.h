@@ -5,12 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/cascade_window.h"
 #include "model/bbs_collection.h"
 #include "ui/app.h"
-
-// Open board-list and special-list windows; each window takes the new count
-// as its number and moves its corner right and down by the count before it.
-inline uint16_t OpenWindowCount = 0;
 
 class TBbsApp : public ui::Application {
   public:

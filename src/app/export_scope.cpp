@@ -2,9 +2,10 @@
 
 #include <memory>
 
-#include "app/bbs_app.h"
 #include "app/board_lists.h"
+#include "app/list_window.h"
 #include "app/message_box.h"
+#include "app/scope_rule.h"
 #include "export/export.h"
 #include "model/commands.h"
 #include "ui/app.h"
@@ -30,7 +31,7 @@ void TScopeDialog::HandleEvent(ui::Event& event) {
 
 uint16_t AskScope() {
     ui::Application* app = TheApp();
-    if (app == nullptr) return cmCancel;
+    if (app == nullptr) return ui::cmCancel;
     TScopeDialog box;
     return app->ExecView(box);
 }
@@ -47,22 +48,31 @@ void ReportExport() {
 void ExportAll(uint16_t command) {
     std::optional<TBoardList> boards = LoadAllBoards();
     if (!boards) {
-        ShowErrorBox("BBS.DBF could not be opened");
+        ShowErrorBox(kBbsOpenError);
         return;
     }
     if (ExportList(command, *boards)) ReportExport();
 }
 
-bool ExportScopeRule(uint16_t command) {
-    if (OpenWindowCount == 0) {
-        ExportAll(command);
-        return true;
-    }
+TScopeChoice AskExportScope() {
     switch (AskScope()) {
         case cmScopeAll:
+            return TScopeChoice::All;
+        case cmScopeSelected:
+            return TScopeChoice::Selected;
+        default:
+            return TScopeChoice::Cancelled;
+    }
+}
+
+bool ExportScopeRule(uint16_t command) {
+    switch (ChooseScope(AskExportScope)) {
+        case TScopeChoice::All:
             ExportAll(command);
             return true;
-        case cmScopeSelected:
+        case TScopeChoice::Selected:
+            // Left uncleared: the export command itself travels on to the
+            // front window, which exports its own list.
             return false;
         default:
             return true;

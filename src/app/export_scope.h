@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/scope_rule.h"
 #include "ui/window.h"
 
 // The "Verify" box; its two buttons end it with their own commands.
@@ -15,6 +16,9 @@ class TScopeDialog : public ui::Dialog {
 
 // 1300 (All), 1301 (Selected) or 11 (cancelled).
 uint16_t AskScope();
+
+// The "Verify" box's answer as a scope: All, Selected or Cancelled.
+TScopeChoice AskExportScope();
 
 // Every live row of bbs.dbf in table order, duplicates included, through the
 // export driver; the outcome is reported.

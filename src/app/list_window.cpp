@@ -8,10 +8,10 @@
 #include "app/bbs_app.h"
 #include "app/board_lists.h"
 #include "app/export_scope.h"
+#include "app/info_windows.h"
 #include "app/message_box.h"
 #include "export/export.h"
 #include "model/commands.h"
-#include "model/info_windows.h"
 #include "ui/app.h"
 
 namespace {
@@ -152,7 +152,7 @@ bool TBbsListView::HandleKey(const ui::KeyEvent& key) {
             return false;
         case ui::Key::Esc:
             // Reaches the front window, this one, through the application.
-            ui::Message(TopView(), ui::evCommand, cmClose);
+            ui::Message(TopView(), ui::evCommand, ui::cmClose);
             return false;
         case ui::Key::Del:
             RemoveCurrent();
@@ -187,7 +187,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             break;
         }
         case ui::evCommand:
-            if (event.command >= cmExportAscii && event.command <= cmExportAnsi) {
+            if (IsExportCommand(event.command)) {
                 // "Selected" in the Verify box: this window's own list, in name order.
                 ClearEvent(event);
                 if (ExportList(event.command, Boards.Items())) ReportExport();
@@ -234,41 +234,19 @@ void TBbsListView::Draw(ui::Canvas& canvas) {
 
 // ---- TBbsListWindow ----
 
-TBbsListWindow::Placement TBbsListWindow::Place(const ui::Rect& bounds) {
-    const int n = OpenWindowCount;
-    ui::Rect r = bounds;
-    r.a.x += n;
-    r.a.y += n;
-    ++OpenWindowCount;
-    return {r, OpenWindowCount};
-}
-
 TBbsListWindow::TBbsListWindow(const ui::Rect& bounds, const std::string& title,
                                TBbsCollection list)
-    : TBbsListWindow(Place(bounds), title, std::move(list)) {}
-
-TBbsListWindow::TBbsListWindow(const Placement& place, const std::string& title,
-                               TBbsCollection list)
-    : ui::Window(place.bounds, title.substr(0, 80), place.number) {
+    : TCascadeWindow(bounds, title) {
     ListBar = StandardScrollBar(true);
     const ui::Point s = Size();
     ListView = Insert(
         std::make_unique<TBbsListView>(ui::Rect(1, 1, s.x - 1, s.y - 1), ListBar, std::move(list)));
 }
 
-TBbsListWindow::~TBbsListWindow() {
-    --OpenWindowCount;
-}
-
 // ---- openers ----
 
 bool RoomForListWindow(TBbsApp& app) {
-    const ui::Point desk = app.GetDesktop()->Size();
-    const int n = OpenWindowCount;
-    // The frame takes a line or column on every side.
-    if (desk.x - n - 2 >= 1 && desk.y - n - 2 >= 1) return true;
-    ShowErrorBox(kNoRoomError);
-    return false;
+    return RoomForCascadeWindow(*app.GetDesktop());
 }
 
 TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbsCollection list) {
@@ -277,17 +255,21 @@ TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbs
         std::make_unique<TBbsListWindow>(desktop->Extent(), title, std::move(list)));
 }
 
-void OpenAlphaWindow(TBbsApp& app) {
-    // Asked first, so that a refused window costs no load.
-    if (!RoomForListWindow(app)) return;
-    app.LoadedList = LoadAlphaList();
+void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded) {
+    app.LoadedList = std::move(loaded);
     if (!app.LoadedList) {
         ShowErrorBox(kBbsOpenError);
         return;
     }
     TBbsCollection list = std::move(*app.LoadedList);
     app.LoadedList.reset();
-    OpenBoardListWindow(app, "Alphabetic Listing", std::move(list));
+    OpenBoardListWindow(app, title, std::move(list));
+}
+
+void OpenAlphaWindow(TBbsApp& app) {
+    // Asked first, so that a refused window costs no load.
+    if (!RoomForListWindow(app)) return;
+    OpenLoadedList(app, "Alphabetic Listing", LoadAlphaList());
 }
 
 void OpenResultWindow(TBbsApp& app, TBbsCollection list) {

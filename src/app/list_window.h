@@ -4,11 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "app/cascade_window.h"
 #include "model/bbs_collection.h"
 #include "ui/scroll.h"
-#include "ui/window.h"
 
 class TBbsApp;
 
@@ -57,31 +58,28 @@ class TBbsListView : public ui::Scroller {
     void DrawBoardLine(ui::Canvas& canvas, std::size_t index, bool selected);
 };
 
-class TBbsListWindow : public ui::Window {
+class TBbsListWindow : public TCascadeWindow {
   public:
-    // The bounds' top-left corner moves right and down by the number of list
-    // windows already open; the list passes to the window's view.
+    // Cascaded and numbered with the other list windows; the list passes to
+    // the window's view.
     TBbsListWindow(const ui::Rect& bounds, const std::string& title, TBbsCollection list);
-    ~TBbsListWindow() override;
 
     ui::ScrollBar* ListBar = nullptr;
     TBbsListView* ListView = nullptr;
-
-  private:
-    struct Placement {
-        ui::Rect bounds;
-        int number;
-    };
-    static Placement Place(const ui::Rect& bounds);
-    TBbsListWindow(const Placement& place, const std::string& title, TBbsCollection list);
 };
 
-// Whether a new list window would still have an interior at the next cascade
-// position on the desktop; when not, the user is told in an "Error" box.
+// Whether a new list window would still fit in the cascade; when not, the
+// user is told in an "Error" box.
 bool RoomForListWindow(TBbsApp& app);
 
 // Inserts a list window on the whole desktop, taking the list over.
 TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbsCollection list);
+
+// Hands a freshly loaded list through the application's LoadedList to a new
+// window with the title; a list that could not be loaded (nullopt) is the
+// "BBS.DBF could not be opened" box instead. Room is asked for by the caller,
+// before the load.
+void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded);
 
 // Alt-L: every live board of bbs.dbf, by name.
 void OpenAlphaWindow(TBbsApp& app);
@@ -89,7 +87,5 @@ void OpenAlphaWindow(TBbsApp& app);
 // A "Search Result" window on the list.
 void OpenResultWindow(TBbsApp& app, TBbsCollection list);
 
-// The error shown when bbs.dbf cannot be opened for a list.
+// The error shown when bbs.dbf cannot be opened for a list or an export.
 inline constexpr const char* kBbsOpenError = "BBS.DBF could not be opened";
-// The error shown when the cascade has no room for another list window.
-inline constexpr const char* kNoRoomError = "No room on screen for another window";

@@ -1,6 +1,5 @@
 // bbsview: browse an issue of the verified board list that lies in the
 // program's own directory.
-#include <cstdio>
 #include <exception>
 
 #include "app/bbs_app.h"
@@ -14,20 +13,15 @@ int main(int argc, char** argv) {
     DataDir = DeriveDataDir(ProgramPath(argv[0]));
 
     ui::TerminalOpen term = ui::OpenTerminal();
-    if (!term.backend) {
-        std::fprintf(stderr, "bbsview: %s\n", term.error.c_str());
-        return 1;
-    }
-    // A data-file failure ends the program from deep inside a command: the
-    // screen must be given back before its report is printed.
+    if (!term.backend) FatalExit(term.error, 1);
+    // A failure may end the program from deep inside a command: the screen
+    // must be given back before its report is printed.
     SetFatalCleanup(&ui::RestoreTerminal);
     try {
         TBbsApp app(std::move(term.backend), CheckDataFiles(DataDir));
         app.RunProgram();
     } catch (const std::exception& e) {
-        ui::RestoreTerminal();
-        std::fprintf(stderr, "bbsview: %s\n", e.what());
-        return 1;
+        FatalExit(e.what(), 1);
     }
     return 0;
 }

@@ -28,8 +28,8 @@ void ShowTextBox(std::string_view text, std::string_view title) {
     ui::Dialog box(ui::Rect(10, 8, len + 14, 15), std::string(title));
     box.Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 2, len + 3, 3), std::string(text)));
     const int h = len / 2;
-    box.Insert(
-        std::make_unique<ui::Button>(ui::Rect(h - 1, 4, h + 5, 6), "~O~k", cmOK, ui::bfDefault));
+    box.Insert(std::make_unique<ui::Button>(ui::Rect(h - 1, 4, h + 5, 6), "~O~k", ui::cmOK,
+                                            ui::bfDefault));
     box.helpCtx = hcDialog;
     theApp->ExecView(box);
 }

@@ -50,8 +50,8 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
     d.Insert(std::make_unique<ui::Label>(Rect(18, 5, 36, 6), "Default Protocol", protocol));
     auto* path = d.Insert(std::make_unique<ui::InputLine>(Rect(5, 17, 35, 18), 64));
     d.Insert(std::make_unique<ui::Label>(Rect(2, 16, 20, 17), "Output Path", path));
-    d.Insert(std::make_unique<ui::Button>(Rect(23, 11, 33, 13), "~O~k", cmOK, ui::bfDefault));
-    d.Insert(std::make_unique<ui::Button>(Rect(23, 14, 33, 16), "~C~ancel", cmCancel));
+    d.Insert(std::make_unique<ui::Button>(Rect(23, 11, 33, 13), "~O~k", ui::cmOK, ui::bfDefault));
+    d.Insert(std::make_unique<ui::Button>(Rect(23, 14, 33, 16), "~C~ancel", ui::cmCancel));
     auto* code = d.Insert(std::make_unique<ui::InputLine>(Rect(5, 3, 13, 4), 6));
     d.Insert(std::make_unique<ui::Label>(Rect(2, 2, 20, 3), "Dialling Code", code));
 
@@ -64,7 +64,7 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
     info.Protocol = static_cast<int16_t>(protocol->Value());
     info.OutputPath = path->Text();
     info.DiallingCode = code->Text();
-    return result == cmOK;
+    return result == ui::cmOK;
 }
 
 bool ExportThroughModule(const TBoardList& boards) {

@@ -14,18 +14,18 @@ TPickListBox::TPickListBox(const ui::Rect& bounds)
 
 void TPickListBox::SelectItem(int item) {
     ui::ListViewer::SelectItem(item);
-    ui::Message(TopView(), ui::evCommand, cmOK);
+    ui::Message(TopView(), ui::evCommand, ui::cmOK);
 }
 
 int RunPicker(const TPickerLayout& layout, std::unique_ptr<TPickListBox> list, int itemCount) {
     ui::Application* app = TheApp();
     if (app == nullptr) return -1;
     ui::Dialog dialog(layout.dialog, layout.title);
-    dialog.Insert(std::make_unique<ui::Button>(layout.ok, "~O~k", cmOK, ui::bfDefault));
-    dialog.Insert(std::make_unique<ui::Button>(layout.cancel, "~C~ancel", cmCancel));
+    dialog.Insert(std::make_unique<ui::Button>(layout.ok, "~O~k", ui::cmOK, ui::bfDefault));
+    dialog.Insert(std::make_unique<ui::Button>(layout.cancel, "~C~ancel", ui::cmCancel));
     TPickListBox* box = dialog.Insert(std::move(list));
     box->SetRange(itemCount);
     box->FocusItem(0);
     const uint16_t result = app->ExecView(dialog);
-    return result == cmOK && itemCount > 0 ? box->Focused() : -1;
+    return result == ui::cmOK && itemCount > 0 ? box->Focused() : -1;
 }

@@ -64,6 +64,7 @@ void ShowWelcome() {
     ui::Dialog box(ui::Rect(20, 1, 60, 22), "Welcome!");
     for (const Line& line : lines)
         box.Insert(std::make_unique<ui::StaticText>(line.bounds, line.text));
-    box.Insert(std::make_unique<ui::Button>(ui::Rect(17, 18, 23, 20), "~O~k", cmOK, ui::bfDefault));
+    box.Insert(
+        std::make_unique<ui::Button>(ui::Rect(17, 18, 23, 20), "~O~k", ui::cmOK, ui::bfDefault));
     app->ExecView(box);
 }

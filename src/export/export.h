@@ -18,6 +18,11 @@ extern std::string ExportFileName;
 // file. Cleared at the start of every ExportList call.
 extern bool ExportNothing;
 
+// Whether the command is one of the export commands ExportList carries out.
+// The one list of them: the dispatcher and every window that answers an
+// export ask here.
+bool IsExportCommand(uint16_t command);
+
 // Writes the boards out for an export command (1100 to 1104). Returns true
 // when the caller is to report the outcome through ExportFailed and
 // ExportFileName. Does not take ownership of the boards.

@@ -24,6 +24,13 @@ constexpr TBuiltIn kBuiltIns[] = {
 
 }  // namespace
 
+bool IsExportCommand(uint16_t command) {
+    if (command == cmExportOther) return true;
+    for (const TBuiltIn& b : kBuiltIns)
+        if (b.command == command) return true;
+    return false;
+}
+
 void ForEachBoard(TExportWriter writer, const TBoardList& boards) {
     ExportFailed = false;
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(boards.size());

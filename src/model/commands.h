@@ -1,16 +1,10 @@
-// Command numbers and help contexts that the board subsystems share.
+// The system's own command numbers and help contexts, shared by the board
+// subsystems. The windowing layer's commands (Quit 1 to Cancel 11) and its
+// context 0 are declared once, in ui/commands.h; these start at 1000, clear
+// of them.
 #pragma once
 
 #include <cstdint>
-
-// The windowing layer's own commands, by number.
-constexpr uint16_t cmQuit = 1;
-constexpr uint16_t cmClose = 4;
-constexpr uint16_t cmResize = 6;
-constexpr uint16_t cmNext = 7;
-constexpr uint16_t cmPrev = 8;
-constexpr uint16_t cmOK = 10;
-constexpr uint16_t cmCancel = 11;
 
 constexpr uint16_t cmAreas = 1000;
 constexpr uint16_t cmAlpha = 1001;
@@ -34,6 +28,5 @@ constexpr uint16_t cmMergeSelected = 1303;
 constexpr uint16_t cmInfo = 1400;
 constexpr uint16_t cmBlurb = 1401;
 
-constexpr uint16_t hcNoContext = 0;
 constexpr uint16_t hcBbsList = 1500;
 constexpr uint16_t hcDialog = 1501;

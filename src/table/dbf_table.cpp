@@ -269,7 +269,7 @@ void TDbfTable::Open() {
     }
     t->current = t->record.get();
 
-    impl_ = t.release();
+    impl_ = std::move(t);
     FieldCount = fieldCount;
     RecCount = static_cast<int32_t>(impl_->headerCount);
     Deleted = 0;
@@ -285,8 +285,7 @@ void TDbfTable::Close() {
     }
     int fd = impl_->fd;
     std::string path = std::move(impl_->path);
-    delete impl_;
-    impl_ = nullptr;
+    impl_.reset();
     IsOpen = false;
     CloseFd(fd, path);
     Status = dbOk;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,7 @@ class TDbfTable {
 
   private:
     struct Impl;
-    Impl* impl_ = nullptr;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Whether a regular file (or a link to one) exists at the path, found with
@@ -79,10 +80,14 @@ bool FileExists(std::string_view path);
 // unchanged when neither exists.
 std::string ResolveDataFile(std::string_view path);
 
-// Called before the run-time error report of an operating-system failure, so
-// that the screen is restored first. The windowing layer registers it.
+// Called once before any fatal report, so that the screen is restored first.
+// The program registers the terminal backend's restore.
 using FatalCleanup = void (*)();
 void SetFatalCleanup(FatalCleanup fn);
+
+// The program's one way out on a fatal failure: the registered cleanup (once),
+// then "bbsview: " and the report as one line on stderr, then exit(code).
+[[noreturn]] void FatalExit(std::string_view report, int code);
 
 // Reports an operating-system failure on a data file (one line on stderr with
 // the file name and the system's error text) and ends the program with exit

@@ -1,8 +1,9 @@
-// The run-time error report: the one way an operating-system failure on a
-// data file ends the program.
+// The fatal report: the one way a failure ends the program, after the screen
+// has been given back.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "table/dbf_table.h"
 
@@ -14,15 +15,21 @@ void SetFatalCleanup(FatalCleanup fn) {
     g_cleanup = fn;
 }
 
-void RuntimeError(std::string_view fileName, int err) {
+void FatalExit(std::string_view report, int code) {
     // The cleanup restores the terminal; without it the report would be lost
     // on the alternate screen. Cleared first so a failure inside it cannot loop.
     if (FatalCleanup fn = g_cleanup) {
         g_cleanup = nullptr;
         fn();
     }
-    std::fprintf(stderr, "bbsview: %.*s: %s\n", static_cast<int>(fileName.size()), fileName.data(),
-                 std::strerror(err));
+    std::fprintf(stderr, "bbsview: %.*s\n", static_cast<int>(report.size()), report.data());
     std::fflush(stderr);
-    std::exit(2);
+    std::exit(code);
+}
+
+void RuntimeError(std::string_view fileName, int err) {
+    std::string report(fileName);
+    report += ": ";
+    report += std::strerror(err);
+    FatalExit(report, 2);
 }

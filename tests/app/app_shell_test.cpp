@@ -7,8 +7,10 @@
 #include "app/export_scope.h"
 #include "app/message_box.h"
 #include "app/picker.h"
+#include "app/scope_rule.h"
 #include "app/welcome.h"
 #include "app_fixture.h"
+#include "export/export.h"
 #include "model/commands.h"
 #include "ui/menu.h"
 #include "ui/window.h"
@@ -212,7 +214,9 @@ class Recorder : public ui::Window {
     explicit Recorder(std::vector<uint16_t>& seen)
         : ui::Window(ui::Rect(0, 0, 40, 10), "Front", 1), seen_(seen) {}
     void HandleEvent(ui::Event& e) override {
-        if (e.what == ui::evCommand && e.command >= cmExportAscii && e.command <= cmExportAnsi) {
+        if (e.what == ui::evCommand &&
+            (IsExportCommand(e.command) || e.command == cmSearchSelected ||
+             e.command == cmMergeSelected)) {
             seen_.push_back(e.command);
             ClearEvent(e);
             return;
@@ -272,6 +276,52 @@ TEST_F(ShellTest, VerifyBoxChoosesBetweenTheTableAndTheFrontWindow) {
         app_->GetDesktop()->Remove(front);
         OpenWindowCount = 0;
     }
+}
+
+// A window in front that knows none of the scope commands: "Selected" exports
+// nothing and shows nothing, and a command sent on to it is left unhandled,
+// its merge result still the sender's.
+TEST_F(ShellTest, AFrontWindowThatIgnoresTheCommandLeavesItWithoutEffect) {
+    auto* plain =
+        app_->GetDesktop()->Insert(std::make_unique<ui::Window>(ui::Rect(0, 0, 40, 10), "Plain"));
+    OpenWindowCount = 1;
+    std::string shown;
+    hb_->Key(ui::Key::Enter);  // "Selected" in the Verify box
+    hb_->Then([&] { shown = app_->TopView() == app_.get() ? "" : "a dialog"; });
+    app_->PutEvent(ui::Event::Command(cmExportCsv));
+    hb_->Alt('x');
+    app_->Run();
+    EXPECT_EQ(shown, "");
+    EXPECT_FALSE(std::filesystem::exists(work_ + "VANO-ASC.CSV"));
+
+    auto result = std::make_unique<TBbsCollection>();
+    EXPECT_FALSE(SendToFrontWindow(cmSearchSelected, cmSearchKeyword));
+    EXPECT_FALSE(SendToFrontWindow(cmMergeSelected, 0, result.get()));
+    app_->GetDesktop()->Remove(plain);
+
+    // The same commands reach a window that takes them, with what they carry.
+    std::vector<uint16_t> seen;
+    auto* front = app_->GetDesktop()->Insert(std::make_unique<Recorder>(seen));
+    EXPECT_TRUE(SendToFrontWindow(cmSearchSelected, cmSearchKeyword));
+    EXPECT_TRUE(SendToFrontWindow(cmMergeSelected, 0, result.get()));
+    EXPECT_EQ(seen, (std::vector<uint16_t>{cmSearchSelected, cmMergeSelected}));
+    app_->GetDesktop()->Remove(front);
+    OpenWindowCount = 0;
+}
+
+TEST_F(ShellTest, ScopeIsAllWithoutAQuestionWhileNoListWindowIsOpen) {
+    static int asked;
+    asked = 0;
+    const TScopeQuestion ask = [] {
+        ++asked;
+        return TScopeChoice::Merge;
+    };
+    EXPECT_EQ(ChooseScope(ask), TScopeChoice::All);
+    EXPECT_EQ(asked, 0);
+    OpenWindowCount = 2;
+    EXPECT_EQ(ChooseScope(ask), TScopeChoice::Merge);
+    EXPECT_EQ(asked, 1);
+    OpenWindowCount = 0;
 }
 
 TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/area_chooser.h"
+#include "app/info_windows.h"
 #include "browse_fixture.h"
 #include "model/bbs_record.h"
 #include "model/commands.h"
-#include "model/info_windows.h"
 
 namespace browse {
 namespace {
@@ -52,7 +52,7 @@ TEST_P(InfoDialog, BoundsTextsAndButton) {
     EXPECT_EQ(parts.texts, c.texts);
     ASSERT_EQ(parts.buttons.size(), 1u);
     EXPECT_EQ(parts.buttons[0].bounds, c.ok);
-    EXPECT_EQ(parts.buttons[0].command, cmOK);
+    EXPECT_EQ(parts.buttons[0].command, ui::cmOK);
     EXPECT_TRUE(parts.buttons[0].isDefault);
     EXPECT_EQ(status.substr(0, 36), " <ESC> to exit, or select button... ");
 }

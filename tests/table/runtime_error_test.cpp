@@ -27,6 +27,17 @@ TEST(RuntimeErrorDeathTest, RunsTheCleanupThenReportsAndExits) {
                 "^bbsview: areas\\.dbf: Input/output error\n$");
 }
 
+TEST(RuntimeErrorDeathTest, EveryFatalReportRestoresOnceAndKeepsItsExitCode) {
+    // An exception caught by the program's entry goes the same way out, with
+    // its own exit code; the cleanup runs once even when reports follow.
+    EXPECT_EXIT(
+        {
+            SetFatalCleanup(Cleanup);
+            FatalExit("std::bad_alloc", 1);
+        },
+        ::testing::ExitedWithCode(1), "^screen restored\nbbsview: std::bad_alloc\n$");
+}
+
 // A table that names a regular file but cannot be read: /proc/self/mem is one
 // (reading at offset 0 fails with EIO), and it stays unreadable even for root.
 TEST(RuntimeErrorDeathTest, AReadFailureWhileOpeningEndsTheProgram) {

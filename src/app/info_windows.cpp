@@ -1,4 +1,4 @@
-#include "model/info_windows.h"
+#include "app/info_windows.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +31,7 @@ void ShowBoardInfo(const TBbsRecord& board) {
     }
     const int mid = (w + 4) / 2;
     dialog.Insert(std::make_unique<ui::Button>(ui::Rect(mid - 1, r + 3, mid + 5, r + 5), "~O~k",
-                                               cmOK, ui::bfDefault));
+                                               ui::cmOK, ui::bfDefault));
     dialog.helpCtx = hcDialog;
     app->ExecView(dialog);
 }
@@ -52,7 +52,7 @@ void ShowBoardBlurb(const TBbsRecord& board) {
             std::make_unique<ui::StaticText>(ui::Rect(2, k + 1, 72, k + 2), blurb[k - 1]));
     }
     dialog.Insert(
-        std::make_unique<ui::Button>(ui::Rect(33, 8, 39, 10), "~O~k", cmOK, ui::bfDefault));
+        std::make_unique<ui::Button>(ui::Rect(33, 8, 39, 10), "~O~k", ui::cmOK, ui::bfDefault));
     dialog.helpCtx = hcDialog;
     app->ExecView(dialog);
 }

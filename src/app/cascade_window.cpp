@@ -1,0 +1,34 @@
+#include "app/cascade_window.h"
+
+#include "app/message_box.h"
+#include "ui/app.h"
+
+TCascadeWindow::Placement TCascadeWindow::Place(const ui::Rect& bounds) {
+    const int n = OpenWindowCount;
+    ui::Rect r = bounds;
+    r.a.x += n;
+    r.a.y += n;
+    ++OpenWindowCount;
+    return {r, OpenWindowCount};
+}
+
+TCascadeWindow::TCascadeWindow(const ui::Rect& bounds, const std::string& title)
+    : TCascadeWindow(Place(bounds), title) {}
+
+// The count goes up in Place, before the layer's window exists, so that the
+// window can take the new value as its number.
+TCascadeWindow::TCascadeWindow(const Placement& place, const std::string& title)
+    : ui::Window(place.bounds, title.substr(0, 80), place.number) {}
+
+TCascadeWindow::~TCascadeWindow() {
+    --OpenWindowCount;
+}
+
+bool RoomForCascadeWindow(ui::Desktop& desktop) {
+    const ui::Point desk = desktop.Size();
+    const int n = OpenWindowCount;
+    // The frame takes a line or column on every side.
+    if (desk.x - n - 2 >= 1 && desk.y - n - 2 >= 1) return true;
+    ShowErrorBox(kNoRoomError);
+    return false;
+}

@@ -1,0 +1,43 @@
+// The base of every window that lists something on the whole desktop: board
+// lists and special lists open in a cascade and are numbered in one series.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/window.h"
+
+namespace ui {
+class Desktop;
+}
+
+// Open board-list and special-list windows; each window takes the new count
+// as its number and moves its corner right and down by the count before it.
+inline uint16_t OpenWindowCount = 0;
+
+class TCascadeWindow : public ui::Window {
+  public:
+    // The bounds' top-left corner moves right and down by the number of
+    // cascade windows already open.
+    TCascadeWindow(const ui::Rect& bounds, const std::string& title);
+    ~TCascadeWindow() override;
+
+    TCascadeWindow(const TCascadeWindow&) = delete;
+    TCascadeWindow& operator=(const TCascadeWindow&) = delete;
+
+  private:
+    struct Placement {
+        ui::Rect bounds;
+        int number;
+    };
+    static Placement Place(const ui::Rect& bounds);
+    TCascadeWindow(const Placement& place, const std::string& title);
+};
+
+// Whether a new cascade window would still have an interior at the next
+// cascade position on the desktop; when not, the user is told in an "Error"
+// box. Asked before anything is loaded, so that a refused window costs nothing.
+bool RoomForCascadeWindow(ui::Desktop& desktop);
+
+// The error shown when the cascade has no room for another window.
+inline constexpr const char* kNoRoomError = "No room on screen for another window";
