@@ -184,7 +184,7 @@ keys)
 restore)
     # Each way out gives the terminal back: signals, an uncaught exception, a
     # fatal error report.
-    for sig in TERM HUP INT QUIT; do
+    for sig in TERM HUP INT QUIT SEGV ABRT BUS FPE ILL; do
         start
         check_running
         pid=$(screen | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -1)
@@ -202,6 +202,27 @@ restore)
     t send-keys -t probe '?'
     check_restored 2
     screen | grep -qF "probe: fatal error report" || fail "the fatal report is not on the normal screen"
+    ;;
+hangup)
+    # Started with SIGHUP ignored, the probe must notice by itself that the
+    # terminal went away, and end instead of reading end-of-file forever.
+    pidfile=$(mktemp /tmp/term-e2e-pid.XXXXXX)
+    t new-session -d -s probe -x 80 -y 25 \
+        "trap '' HUP; echo \$\$ > '$pidfile'; exec env LANG=C.UTF-8 TERM=$term '$probe'" ||
+        fail "could not start the probe"
+    wait_for "PROBE READY"
+    pid=$(cat "$pidfile")
+    rm -f "$pidfile"
+    [ -n "$pid" ] || fail "no pid"
+    timeout 5 tmux -S "$sock" kill-server 2>/dev/null
+    for ((i = 0; i < 250; i++)); do
+        kill -0 "$pid" 2>/dev/null || exit 0
+        sleep 0.02
+    done
+    cpu=$(ps -o %cpu= -p "$pid")
+    kill -9 "$pid" 2>/dev/null
+    echo "FAIL (hangup): the probe still ran 5 s after its terminal closed (cpu $cpu%)"
+    exit 1
     ;;
 refusals)
     out=$("$probe" </dev/null 2>&1)

@@ -122,7 +122,10 @@ int main() {
     Draw(b, log);
     for (;;) {
         ui::Event e;
-        if (!b.NextEvent(e, 1000)) continue;
+        if (!b.NextEvent(e, 1000)) {
+            if (b.InputClosed()) break;
+            continue;
+        }
         if (e.what == ui::evKeyDown && e.key.key == ui::Key::Char && e.key.mods == 0) {
             if (e.key.ch == 'q') break;
             if (e.key.ch == '!') throw std::runtime_error("probe: deliberate uncaught exception");

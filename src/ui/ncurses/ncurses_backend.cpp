@@ -2,12 +2,15 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -36,7 +39,8 @@ namespace {
 constexpr const char* kDragOn = "\033[?1002h";
 constexpr const char* kDragOff = "\033[?1002l";
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                 SIGABRT, SIGBUS,  SIGFPE, SIGILL};
 
 // Signal and terminate handlers cannot reach the backend object, so what they
 // need to give the terminal back lives here.
@@ -46,12 +50,40 @@ struct sigaction g_oldActions[std::size(kFatalSignals)];
 bool g_installed[std::size(kFatalSignals)] = {};
 std::terminate_handler g_oldTerminate = nullptr;
 
+// What endwin would send, worked out while curses could still be asked: a
+// signal handler may only write(2) and tcsetattr(3), never call curses.
+char g_restoreSeq[512];
+size_t g_restoreLen = 0;
+struct termios g_savedModes {};
+bool g_haveModes = false;
+
+void AppendRestore(const char* seq) {
+    if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) return;
+    const size_t n = std::strlen(seq);
+    if (g_restoreLen + n > sizeof g_restoreSeq) return;
+    std::memcpy(g_restoreSeq + g_restoreLen, seq, n);
+    g_restoreLen += n;
+}
+
+void WriteRaw(const char* seq, size_t len);
+
+// Async-signal-safe: the escape sequences and the saved terminal modes only.
+void RestoreFromSignal() {
+    if (!g_active.exchange(false)) return;
+    g_dragOn = false;
+    WriteRaw(g_restoreSeq, g_restoreLen);
+    if (g_haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+}
+
 void OnFatalSignal(int sig) {
-    RestoreTerminal();
+    const int saved = errno;
+    RestoreFromSignal();
     // SA_RESETHAND has put the default action back and the signal stays
     // blocked until this handler returns: the re-raised signal then ends the
-    // process with the status a parent expects.
+    // process with the status a parent expects (a fault re-runs the faulting
+    // instruction, which now ends it).
     raise(sig);
+    errno = saved;
 }
 
 [[noreturn]] void OnTerminate() {
@@ -86,14 +118,17 @@ void RemoveHandlers() {
 
 // Straight to the terminal: curses keeps its own buffer, and a signal handler
 // may not use stdio.
-void WriteRaw(const char* seq) {
-    const size_t len = std::strlen(seq);
+void WriteRaw(const char* seq, size_t len) {
     size_t done = 0;
     while (done < len) {
         ssize_t n = write(STDOUT_FILENO, seq + done, len - done);
         if (n <= 0) return;
         done += static_cast<size_t>(n);
     }
+}
+
+void WriteRaw(const char* seq) {
+    WriteRaw(seq, std::strlen(seq));
 }
 
 bool Valid(const char* cap) {
@@ -234,6 +269,14 @@ struct NcursesBackend::State {
 
     term::ExtendedKeys extended;
     term::MouseDecoder mouse;
+    bool inputClosed = false;
+
+    static bool InputHungUp() {
+        struct pollfd p {
+            STDIN_FILENO, POLLIN, 0
+        };
+        return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
     std::deque<Event> queue;
     std::optional<term::RawKey> pushedBack;
 
@@ -299,10 +342,16 @@ struct NcursesBackend::State {
             pushedBack.reset();
             return true;
         }
+        if (inputClosed) return false;
         wtimeout(stdscr, waitMs);
         wint_t wc = 0;
         int r = wget_wch(stdscr, &wc);
-        if (r == ERR) return false;
+        if (r == ERR) {
+            // A terminal that went away reads as end of file at once, again
+            // and again; tell it from a timeout by asking the descriptor.
+            if (InputHungUp()) inputClosed = true;
+            return false;
+        }
         raw = {r == KEY_CODE_YES, static_cast<uint32_t>(wc)};
         return true;
     }
@@ -427,6 +476,7 @@ TerminalOpen OpenTerminal() {
     auto st = std::make_unique<NcursesBackend::State>();
     st->unicode = ChooseUnicode();
 
+    g_haveModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
     // Before newterm: ncurses then leaves SIGINT and SIGTERM to these handlers.
     InstallHandlers();
     st->screen = newterm(nullptr, stdout, stdin);
@@ -472,6 +522,14 @@ TerminalOpen OpenTerminal() {
         WriteRaw(kDragOn);
         g_dragOn = true;
     }
+
+    g_restoreLen = 0;
+    AppendRestore(kDragOff);
+    AppendRestore("\033[?1006l\033[?1000l");
+    AppendRestore(tigetstr("sgr0"));
+    AppendRestore(tigetstr("rmkx"));
+    AppendRestore(tigetstr("cnorm"));
+    AppendRestore(tigetstr("rmcup"));
 
     st->BuildGlyphs();
     st->Resized();
@@ -538,6 +596,10 @@ void NcursesBackend::Flush() {
     if (visibility) wmove(stdscr, st.cursor.y, st.cursor.x);
     wnoutrefresh(stdscr);
     doupdate();
+}
+
+bool NcursesBackend::InputClosed() const {
+    return s_->inputClosed && s_->queue.empty();
 }
 
 bool NcursesBackend::NextEvent(Event& event, int timeoutMs) {

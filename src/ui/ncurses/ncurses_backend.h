@@ -20,8 +20,9 @@ struct TerminalOpen {
 // Takes over the terminal on stdin and stdout. Refuses when either is not a
 // terminal, or when TERM is unset, unknown or cannot position the cursor;
 // the program then prints `error` on stderr and ends with exit code 1.
-// Also installs handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT and a
-// terminate handler that give the terminal back before the program ends.
+// Also installs handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fault
+// signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL), and a terminate handler,
+// that give the terminal back before the program ends.
 // One backend at a time.
 TerminalOpen OpenTerminal();
 
@@ -43,6 +44,8 @@ class NcursesBackend final : public Backend {
     void SetCursor(Point where, bool visible) override;
     void Flush() override;
     bool NextEvent(Event& event, int timeoutMs) override;
+    // True once the terminal has gone away (its input hung up).
+    bool InputClosed() const override;
     // The mouse decoder times double clicks itself.
     bool ReportsDoubleClicks() const override { return true; }
 
