@@ -178,7 +178,11 @@ void Application::DeferDelete(std::unique_ptr<View> view) {
 }
 
 void Application::Idle() {
-    if (statusLine_) statusLine_->Update((top_ ? top_ : this)->GetHelpCtx());
+    if (!statusLine_) return;
+    // An open menu holds the keys, so its context, not the window's behind,
+    // chooses the status line.
+    const View* focus = menuBar_ && menuBar_->IsOpen() ? menuBar_ : (top_ ? top_ : this);
+    statusLine_->Update(focus->GetHelpCtx());
 }
 
 void Application::ResizeScreen(Point size) {

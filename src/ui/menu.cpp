@@ -165,6 +165,14 @@ void MenuBar::OpenBox(bool open) {
     box_ = app->Insert(std::make_unique<MenuBox>(r, menus_[selMenu_], *this));
 }
 
+uint16_t MenuBar::GetHelpCtx() const {
+    if (selMenu_ < 0) return helpCtx;
+    const MenuItem& m = menus_[static_cast<size_t>(selMenu_)];
+    if (selItem_ >= 0 && static_cast<size_t>(selItem_) < m.items.size())
+        return m.items[static_cast<size_t>(selItem_)].helpCtx;
+    return m.helpCtx;
+}
+
 void MenuBar::Run(int menu, Event* mouseDown) {
     Application* app = App();
     if (!app || menus_.empty()) return;

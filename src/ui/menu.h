@@ -47,6 +47,9 @@ class MenuBar : public View {
 
     void Draw(Canvas& canvas) override;
     void HandleEvent(Event& event) override;
+    // While a menu is open: the highlighted item's context, or its menu's.
+    uint16_t GetHelpCtx() const override;
+    bool IsOpen() const { return selMenu_ >= 0; }
 
   private:
     void Run(int menu, Event* mouseDown);

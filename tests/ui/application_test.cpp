@@ -87,11 +87,15 @@ TEST(StatusLine, FollowsTheHelpContextOfTheFocusedView) {
     auto* w = t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(0, 0, 40, 10), "List", 1));
     auto* list = w->Insert(std::make_unique<InputLine>(Rect(1, 1, 20, 2), 5));
     list->helpCtx = hcList;
-    t.hb().Then(note).Key(Key::F3, kmAlt).Then(note);
+    // An open menu has context 0, whatever the window behind it has.
+    t.hb().Then(note).Key(Key::F10).Then(note).Key(Key::Esc).Then(note);
+    t.hb().Key(Key::F3, kmAlt).Then(note);
     t.app().Run();
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], " Alt-X Exit  Enter Info");
     EXPECT_EQ(rows[1], " Alt-X Exit  Alt-A Areas");
+    EXPECT_EQ(rows[2], " Alt-X Exit  Enter Info");
+    EXPECT_EQ(rows[3], " Alt-X Exit  Alt-A Areas");
 
     // A dialog with its own context (its button has none) shows the caption.
     Dialog d(Rect(10, 5, 40, 12), "Message");
