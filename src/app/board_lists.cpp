@@ -36,6 +36,9 @@ std::optional<TBbsCollection> LoadAreaBoards(std::string_view areaCode) {
          found = table.LocateNext("AREA_C", code)) {
         auto board = std::make_unique<TBbsRecord>();
         loader.Load(*board);
+        // A column the table lacks stays empty in the board (no INDEX: no
+        // blurb); its field-not-found status must not end the area's search.
+        if (table.Status == dbFieldNotFound) table.Status = dbOk;
         rows.push_back(std::move(board));
     }
     table.Close();

@@ -100,6 +100,17 @@ TEST_F(IssueDir, AreaBoardsMatchByPrefixOfTheAreaCode) {
     EXPECT_TRUE(LoadAreaBoards("099")->Empty());
 }
 
+// Without an INDEX column every board still loads (with no blurb): the missing
+// column must not end the area's search after its first board.
+TEST_F(IssueDir, AreaBoardsWithoutAnIndexColumnAreAllListed) {
+    ASSERT_TRUE(WriteDbf(dir_ + "bbs.dbf", {{"NAME", 30}, {"AREA_C", 3}},
+                         {{{"B", "011"}}, {{"Z", "012"}}, {{"A", "011"}}, {{"C", "011"}}}));
+    const auto area = LoadAreaBoards("011");
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(Names(*area), (std::vector<std::string>{"A", "B", "C"}));
+    for (std::size_t i = 0; i < area->Count(); ++i) EXPECT_EQ(area->At(i).INDEX, 0);
+}
+
 TEST_F(IssueDir, MissingTablesGiveNoList) {
     EXPECT_FALSE(LoadAlphaList().has_value());
     EXPECT_FALSE(LoadAreaBoards("011").has_value());
