@@ -31,6 +31,7 @@ void View::MoveTo(int x, int y) {
     // than the screen stays as wide).
     Rect r = bounds_;
     r.Move(x - r.a.x, y - r.a.y);
+    hasGrowBase_ = false;
     if (r != bounds_) ChangeBounds(r);
 }
 
@@ -43,6 +44,7 @@ void View::Locate(Rect r) {
     SizeLimits(min, max);
     r.b.x = r.a.x + std::clamp(r.Width(), min.x, max.x);
     r.b.y = r.a.y + std::clamp(r.Height(), min.y, max.y);
+    hasGrowBase_ = false;
     if (r != bounds_) ChangeBounds(r);
 }
 
@@ -59,6 +61,15 @@ Rect View::CalcBounds(Point delta, Point ownerOld) const {
     Rect r = bounds_;
     if (growMode == 0) return r;  // a view that follows nothing keeps even its odd size
     Point ownerNew = ownerOld + delta;
+    if (growMode & gfGrowRel) {
+        if (!hasGrowBase_) {
+            growBase_ = bounds_;
+            growBaseOwner_ = ownerOld;
+            hasGrowBase_ = true;
+        }
+        r = growBase_;
+        ownerOld = growBaseOwner_;
+    }
     auto grow = [&](int& v, int oldSize, int newSize, int d) {
         if (growMode & gfGrowRel) {
             if (oldSize > 0) v = (v * newSize + oldSize / 2) / oldSize;
@@ -323,6 +334,13 @@ uint16_t Group::ExecView(View& view) {
         InsertUnowned(view);
         inserted = true;
     }
+    // A box placed for a larger screen comes back inside, keeping its size;
+    // one larger than this group shows from its top-left corner.
+    const Rect b = view.Bounds();
+    const Point room = Size();
+    const int x = std::max(0, std::min(b.a.x, room.x - b.Width()));
+    const int y = std::max(0, std::min(b.a.y, room.y - b.Height()));
+    if (x != b.a.x || y != b.a.y) view.MoveTo(x, y);
     if (GetState(sfActive)) view.SetState(sfActive, true);
     view.SetState(sfModal, true);
     view.Select();

@@ -139,6 +139,12 @@ class View {
     Rect bounds_;
     uint16_t state_ = sfVisible;
     Point cursor_;
+    // Where a view that grows relative to its owner was last put on purpose,
+    // and the owner's size then: each resize scales from there, so rounding
+    // cannot make it drift over a series of resizes.
+    mutable Rect growBase_;
+    mutable Point growBaseOwner_;
+    mutable bool hasGrowBase_ = false;
 };
 
 class Group : public View {

@@ -83,10 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
              {Rect(2, 6, 33, 7), "the modem type is CCITT V.32."},
              {Rect(2, 8, 25, 9), "Other features are :-"},
              {Rect(2, 9, 51, 10), " * Online CD" + std::string(18, ' ') + " * Overseas Tapes"}}},
-        // A 76-character first line: the dialog reaches column 88.
+        // A 76-character first line makes the dialog 83 columns wide: wider
+        // than the screen, it is shown from its top-left corner.
         InfoCase{"wide",
                  MakeBoard(std::string(30, 'N'), std::string(35, 'S'), ""),
-                 Rect(5, 1, 88, 14),
+                 Rect(0, 1, 83, 14),
                  Rect(39, 10, 45, 12),
                  {{Rect(2, 1, 80, 2), std::string(30, 'N') + " is run by " + std::string(35, 'S')},
                   {Rect(2, 2, 30, 3), "and can be reached at 555."},

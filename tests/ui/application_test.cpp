@@ -342,6 +342,46 @@ TEST(Application, ResizeLaysOutByGrowModes) {
     EXPECT_EQ(lastRow, " Alt-X Exit  Alt-A Areas");
 }
 
+// Windows that scale with the desktop come back to where they stood after a
+// resize to a small screen and back; one moved on purpose on the small screen
+// scales from its new place.
+TEST(Application, RelativeWindowsDoNotDriftOverResizes) {
+    TestApp t;
+    std::vector<Window*> cascade;
+    for (int i = 0; i < 3; ++i)
+        cascade.push_back(t.app().GetDesktop()->Insert(
+            std::make_unique<Window>(Rect(i, i, 80, 23), "Cascade", i + 1)));
+    Window* moved = cascade[2];
+    t.hb().Resize(60, 15).Resize(33, 9).Then([&] { moved->MoveTo(4, 1); });
+    t.hb().Resize(80, 25);
+    t.app().Run();
+    EXPECT_EQ(cascade[0]->Bounds(), Rect(0, 0, 80, 23));
+    EXPECT_EQ(cascade[1]->Bounds(), Rect(1, 1, 80, 23));
+    EXPECT_EQ(moved->Origin(), Point(10, 3));
+}
+
+// A modal box placed for a bigger screen is moved inside, keeping its size;
+// one bigger than the desktop shows from its top-left corner.
+TEST(Application, ModalBoxesComeInsideTheDesktop) {
+    struct Case {
+        const char* what;
+        Rect placed;
+        Rect shown;
+    } cases[] = {
+        {"fits", Rect(10, 2, 52, 9), Rect(10, 2, 52, 9)},
+        {"off the right and bottom", Rect(30, 10, 72, 17), Rect(18, 6, 60, 13)},
+        {"wider and taller", Rect(5, 2, 80, 20), Rect(0, 0, 75, 18)},
+    };
+    for (const Case& c : cases) {
+        TestApp t(60, 15);
+        Dialog d(c.placed, "Box");
+        Rect seen;
+        t.hb().Then([&] { seen = d.Bounds(); }).Key(Key::Esc);
+        t.app().ExecView(d);
+        EXPECT_EQ(seen, c.shown) << c.what;
+    }
+}
+
 TEST(Application, OnlyChangedCellsReachTheBackend) {
     TestApp t;
     Dialog d(Rect(10, 5, 40, 12), "Edit");
