@@ -1,5 +1,7 @@
 #include "app/bbs_app.h"
 
+#include <new>
+
 #include "app/area_chooser.h"
 #include "app/export_scope.h"
 #include "app/list_window.h"
@@ -90,6 +92,18 @@ void TBbsApp::RunProgram() {
 }
 
 void TBbsApp::HandleEvent(ui::Event& event) {
+    // A load or an export that runs out of memory gives back what it built as
+    // the stack unwinds; the open windows stay as they were.
+    try {
+        Dispatch(event);
+    } catch (const std::bad_alloc&) {
+        LoadedList.reset();
+        ClearEvent(event);
+        ShowErrorBox(kNoMemoryError);
+    }
+}
+
+void TBbsApp::Dispatch(ui::Event& event) {
     if (event.what == ui::evCommand && IsExportCommand(event.command)) {
         // "Selected" leaves the command to travel on to the front window.
         if (ExportScopeRule(event.command)) ClearEvent(event);

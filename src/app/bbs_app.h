@@ -9,6 +9,9 @@
 #include "model/bbs_collection.h"
 #include "ui/app.h"
 
+// Shown when a command runs out of memory.
+inline constexpr const char* kNoMemoryError = "Not enough memory";
+
 class TBbsApp : public ui::Application {
   public:
     TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError);
@@ -25,6 +28,7 @@ class TBbsApp : public ui::Application {
     uint16_t FileError = 0;
 
   private:
+    void Dispatch(ui::Event& event);
     void InitMenuBar();
     void InitStatusLine();
 };

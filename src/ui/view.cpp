@@ -346,12 +346,24 @@ uint16_t Group::ExecView(View& view) {
     view.Select();
     if (current_ != &view) SetCurrent(&view);
     app->SetTopView(&view);
-    uint16_t result = view.Execute();
-    app->SetTopView(saveTop);
-    view.SetState(sfModal, false);
-    if (inserted) Remove(&view);
-    if (saveCurrent && saveCurrent != &view && Contains(saveCurrent)) SetCurrent(saveCurrent);
-    return result;
+    // Undone however the run ends, an exception included, so that no group
+    // keeps a view its caller is about to destroy.
+    struct Restore {
+        Group& group;
+        View& view;
+        Application& app;
+        View* saveTop;
+        View* saveCurrent;
+        bool inserted;
+        ~Restore() {
+            app.SetTopView(saveTop);
+            view.SetState(sfModal, false);
+            if (inserted) group.Remove(&view);
+            if (saveCurrent && saveCurrent != &view && group.Contains(saveCurrent))
+                group.SetCurrent(saveCurrent);
+        }
+    } restore{*this, view, *app, saveTop, saveCurrent, inserted};
+    return view.Execute();
 }
 
 uint16_t Group::Execute() {

@@ -1,9 +1,16 @@
 // Board list windows on the headless screen: keys, mouse, the scroll bar,
 // the cascade of windows and the errors that keep a window from opening.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/area_chooser.h"
+#include "app/board_lists.h"
 #include "browse_fixture.h"
 #include "model/bbs_record.h"
 #include "model/commands.h"
@@ -416,3 +423,54 @@ TEST_F(BrowseTest, MissingBbsTableIsAnErrorAndNoWindow) {
 
 }  // namespace
 }  // namespace browse
+
+// Out of memory while loading a list: the "Error" box, and the window that was
+// already open stays as it was. The address-space limit is set in a child
+// process; AddressSanitizer reserves far more address space than any limit
+// that would show the fault, so the case runs in the plain build only.
+#if !defined(__SANITIZE_ADDRESS__)
+namespace browse {
+namespace {
+
+long AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    return pages * ::sysconf(_SC_PAGESIZE);
+}
+
+TEST_F(BrowseTest, RunningOutOfMemoryKeepsTheOpenWindows) {
+    // Written by another process, so that this one's heap holds no free room
+    // from building the rows.
+    const std::string make =
+        std::string(BBSVIEW_MKISSUE) + " --synthetic 100000 " + dir_ + " >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const auto areas = LoadAreas();
+    ASSERT_TRUE(areas && !areas->empty());
+    const TAreaRecord area = areas->front();
+    EXPECT_EXIT(
+        {
+            std::string title;
+            int windows = 0;
+            // A small list first, then a limit that the whole list cannot fit in.
+            hb_->Then([&] { OpenAreaWindow(*app_, area); });
+            hb_->Then([] {
+                const rlim_t cap = static_cast<rlim_t>(AddressSpaceInUse()) + (4 << 20);
+                const struct rlimit lim { cap, cap };
+                ::setrlimit(RLIMIT_AS, &lim);
+            });
+            hb_->Alt('l').Then([&] {
+                title = Inspect(app_->TopView()).title;
+                windows = WindowCount();
+            });
+            hb_->Key(ui::Key::Enter).Alt('x');
+            Run();
+            std::fprintf(stderr, "top=%s windows=%d\n", title.c_str(), windows);
+            std::_Exit(title == "Error" && windows == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "top=Error windows=1");
+}
+
+}  // namespace
+}  // namespace browse
+#endif
