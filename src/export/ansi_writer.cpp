@@ -3,10 +3,9 @@
 #include "export/area_headings.h"
 #include "export/export.h"
 #include "export/export_file.h"
+#include "export/file_writer.h"
 
 namespace {
-
-constexpr char kFileName[] = "VANO-ANS.ANS";
 
 constexpr char kHoriz = '\xC4';
 
@@ -53,35 +52,27 @@ const std::string kFullRule = Rule(kHoriz);
 const std::string kOpeningRule = Rule('\xC2');
 const std::string kClosingRule = Rule('\xC1');
 
-struct TAnsiState {
-    TExportFile file;
-    TAreaHeadings areas;
-    FixedStr<3> lastAreaCode;
-};
-TAnsiState ansi;
-
 // Every line inside the box: margin, red bar, 70 visible characters, red bar.
-void BoxStart() {
-    ansi.file.Put(kLeftMargin);
-    ansi.file.Put(kRedBar);
+void BoxStart(TExportFile& f) {
+    f.Put(kLeftMargin);
+    f.Put(kRedBar);
 }
 
-void BoxEnd() {
-    ansi.file.Put(kRedBar);
-    ansi.file.Put(kLineEnd);
-    ansi.file.EndLine();
+void BoxEnd(TExportFile& f) {
+    f.Put(kRedBar);
+    f.Put(kLineEnd);
+    f.EndLine();
 }
 
-void RuleLine(std::string_view rule) {
-    BoxStart();
-    ansi.file.Put(kWhite);
-    ansi.file.Put(rule);
-    BoxEnd();
+void RuleLine(TExportFile& f, std::string_view rule) {
+    BoxStart(f);
+    f.Put(kWhite);
+    f.Put(rule);
+    BoxEnd(f);
 }
 
-void WriteHeading(const TAreaHeading& area) {
-    TExportFile& f = ansi.file;
-    BoxStart();
+void WriteHeading(TExportFile& f, const TAreaHeading& area) {
+    BoxStart(f);
     f.Put("  ");
     f.Put(kBlue);
     f.PutFixed(area.DESC, 15);
@@ -91,20 +82,20 @@ void WriteHeading(const TAreaHeading& area) {
     f.Put(' ');
     f.Put(kGrey);
     f.PutFixed(area.NARR, 43);
-    BoxEnd();
-    RuleLine(kFullRule);
-    BoxStart();
+    BoxEnd(f);
+    RuleLine(f, kFullRule);
+    BoxStart(f);
     f.Put(kHeader);
-    BoxEnd();
-    RuleLine(kOpeningRule);
+    BoxEnd(f);
+    RuleLine(f, kOpeningRule);
 }
 
-void WriteBoard(const TBbsRecord& board) {
+void WriteBoard(TExportFile& f, const TBbsRecord& board) {
     // Margin, red bar, the 70 columns with their five colour changes, red
     // bar, line end.
     constexpr std::size_t kLength =
         21 + 8 + 2 + 7 + 25 + 8 + 1 + 7 + 18 + 8 + 1 + 7 + 21 + 8 + 20 + 2;
-    char* p = ansi.file.Reserve(kLength);
+    char* p = f.Reserve(kLength);
     if (p == nullptr) return;
     p = Append(p, kLeftMargin);
     p = Append(p, kRedBar);
@@ -122,47 +113,43 @@ void WriteBoard(const TBbsRecord& board) {
     p = Append(p, kRedBar);
     p = Append(p, kLineEnd);
     p = Append(p, "\r\n");
-    ansi.file.Commit(p);
+    f.Commit(p);
 }
+
+struct TAnsiLines {
+    TAreaGroups groups;
+
+    void Start(TExportFile& f) {
+        groups.Start();
+        f.Put(kScreenOpening);
+        f.Put(kLineEnd);
+        f.EndLine();
+    }
+
+    void Board(TExportFile& f, const TBbsRecord& board) {
+        bool closesGroup = false;
+        if (const TAreaHeading* area = groups.Next(board.AREA_C, closesGroup)) {
+            // Unlike the ASCII list, no empty line between the groups.
+            if (closesGroup) RuleLine(f, kClosingRule);
+            WriteHeading(f, *area);
+        }
+        WriteBoard(f, board);
+    }
+
+    void Finish(TExportFile& f) {
+        RuleLine(f, kClosingRule);
+        f.Put(kScreenClosing);
+        f.Put(kLineEnd);
+        f.Put(kReset);
+        f.EndLine();
+        groups.Close();
+    }
+};
+
+TFileWriter<TAnsiLines> ansi(kAnsiFileName);
 
 }  // namespace
 
 void AnsiWriter(std::ptrdiff_t index, const TBbsRecord* board) {
-    if (index < 0) {
-        if (ansi.file.IsOpen() && !ansi.file.Failed()) {
-            RuleLine(kClosingRule);
-            ansi.file.Put(kScreenClosing);
-            ansi.file.Put(kLineEnd);
-            ansi.file.Put(kReset);
-            ansi.file.EndLine();
-        }
-        ansi.areas.Close();
-        if (ansi.file.IsOpen() && !ansi.file.Close()) ExportFailed = true;
-        return;
-    }
-    if (index == 0) {
-        ansi.areas.Open();
-        if (ansi.file.Create(kFileName)) {
-            ansi.file.Put(kScreenOpening);
-            ansi.file.Put(kLineEnd);
-            ansi.file.EndLine();
-        } else {
-            ExportFailed = true;
-        }
-        ansi.lastAreaCode = FixedStr<3>();
-        ExportFileName = kFileName;
-    }
-    if (!ansi.file.IsOpen() || board == nullptr) return;
-
-    const std::string_view code = board->AREA_C;
-    if (code != ansi.lastAreaCode.view()) {
-        if (const TAreaHeading* area = ansi.areas.Find(code)) {
-            // Unlike the ASCII list, no empty line between the groups.
-            if (!ansi.lastAreaCode.empty()) RuleLine(kClosingRule);
-            ansi.lastAreaCode = code;
-            WriteHeading(*area);
-        }
-    }
-    WriteBoard(*board);
-    if (ansi.file.Failed()) ExportFailed = true;
+    ansi(index, board);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "model/fixed_str.h"
 #include "table/dbf_table.h"
 
 // The heading fields of one areas.dbf row, as the writers' 40-character
@@ -38,4 +39,33 @@ class TAreaHeadings {
   private:
     std::unique_ptr<TDbfTable> table_;
     std::unordered_map<std::string, std::optional<TAreaHeading>> known_;
+};
+
+// The grouping of the ASCII and ANSI lists. A board starts a new group when
+// its area code differs from the code of the last heading written and a live
+// areas.dbf row begins with it; otherwise it goes on under the last heading.
+class TAreaGroups {
+  public:
+    // Opens areas.dbf; no heading has been written.
+    void Start() {
+        areas_.Open();
+        last_ = FixedStr<3>();
+    }
+    void Close() { areas_.Close(); }
+
+    // The heading to write before a board of this area code, or nullptr.
+    // With a heading, closesGroup tells whether a group with a non-empty code
+    // ends before it (a heading for the empty code leaves the last code empty).
+    const TAreaHeading* Next(std::string_view code, bool& closesGroup) {
+        if (code == last_.view()) return nullptr;
+        const TAreaHeading* area = areas_.Find(code);
+        if (area == nullptr) return nullptr;
+        closesGroup = !last_.empty();
+        last_ = code;
+        return area;
+    }
+
+  private:
+    TAreaHeadings areas_;
+    FixedStr<3> last_;
 };

@@ -3,10 +3,9 @@
 #include "export/area_headings.h"
 #include "export/export.h"
 #include "export/export_file.h"
+#include "export/file_writer.h"
 
 namespace {
-
-constexpr char kFileName[] = "VANO-ASC.TXT";
 
 // Box-drawing bytes of code page 437.
 constexpr char kHoriz = '\xC4';
@@ -30,21 +29,12 @@ const std::string kFullRule = Rule(kHoriz);
 const std::string kOpeningRule = Rule(kDownT);
 const std::string kClosingRule = Rule(kUpT);
 
-// The writer's state lives from its index 0 call to its index -1 call.
-struct TAsciiState {
-    TExportFile file;
-    TAreaHeadings areas;
-    FixedStr<3> lastAreaCode;
-};
-TAsciiState ascii;
-
-void Line(std::string_view text) {
-    ascii.file.Put(text);
-    ascii.file.EndLine();
+void Line(TExportFile& f, std::string_view text) {
+    f.Put(text);
+    f.EndLine();
 }
 
-void WriteHeading(const TAreaHeading& area) {
-    TExportFile& f = ascii.file;
+void WriteHeading(TExportFile& f, const TAreaHeading& area) {
     f.Put("  ");
     f.PutFixed(area.DESC, 15);
     f.Put(' ');
@@ -52,14 +42,14 @@ void WriteHeading(const TAreaHeading& area) {
     f.Put(' ');
     f.PutFixed(area.NARR, 30);
     f.EndLine();
-    Line(kFullRule);
-    Line(kHeader);
-    Line(kOpeningRule);
+    Line(f, kFullRule);
+    Line(f, kHeader);
+    Line(f, kOpeningRule);
 }
 
-void WriteBoard(const TBbsRecord& board) {
+void WriteBoard(TExportFile& f, const TBbsRecord& board) {
     constexpr std::size_t kLength = 79 + 2;
-    char* p = ascii.file.Reserve(kLength);
+    char* p = f.Reserve(kLength);
     if (p == nullptr) return;
     p = Append(p, "  ");
     p = AppendFixed<25>(p, board.NAME);
@@ -68,37 +58,36 @@ void WriteBoard(const TBbsRecord& board) {
     p = Append(p, " \xB3 ");
     p = AppendFixed<30>(p, board.SYSOP);
     p = Append(p, "\r\n");
-    ascii.file.Commit(p);
+    f.Commit(p);
 }
+
+struct TAsciiLines {
+    TAreaGroups groups;
+
+    void Start(TExportFile&) { groups.Start(); }
+
+    void Board(TExportFile& f, const TBbsRecord& board) {
+        bool closesGroup = false;
+        if (const TAreaHeading* area = groups.Next(board.AREA_C, closesGroup)) {
+            if (closesGroup) {
+                Line(f, kClosingRule);
+                f.EndLine();
+            }
+            WriteHeading(f, *area);
+        }
+        WriteBoard(f, board);
+    }
+
+    void Finish(TExportFile& f) {
+        Line(f, kClosingRule);
+        groups.Close();
+    }
+};
+
+TFileWriter<TAsciiLines> ascii(kAsciiFileName);
 
 }  // namespace
 
 void AsciiWriter(std::ptrdiff_t index, const TBbsRecord* board) {
-    if (index < 0) {
-        if (ascii.file.IsOpen() && !ascii.file.Failed()) Line(kClosingRule);
-        ascii.areas.Close();
-        if (ascii.file.IsOpen() && !ascii.file.Close()) ExportFailed = true;
-        return;
-    }
-    if (index == 0) {
-        ascii.areas.Open();
-        ascii.lastAreaCode = FixedStr<3>();
-        ExportFileName = kFileName;
-        if (!ascii.file.Create(kFileName)) ExportFailed = true;
-    }
-    if (!ascii.file.IsOpen() || board == nullptr) return;
-
-    const std::string_view code = board->AREA_C;
-    if (code != ascii.lastAreaCode.view()) {
-        if (const TAreaHeading* area = ascii.areas.Find(code)) {
-            if (!ascii.lastAreaCode.empty()) {
-                Line(kClosingRule);
-                ascii.file.EndLine();
-            }
-            ascii.lastAreaCode = code;
-            WriteHeading(*area);
-        }
-    }
-    WriteBoard(*board);
-    if (ascii.file.Failed()) ExportFailed = true;
+    ascii(index, board);
 }

@@ -50,11 +50,19 @@ using TExportWriter = void (*)(std::ptrdiff_t index, const TBbsRecord* board);
 // order while ExportFailed stays clear, then always makes the finishing call.
 void ForEachBoard(TExportWriter writer, const TBoardList& boards);
 
-// "VANO-ASC.TXT": a plain-text table grouped under area headings.
+// The built-in writers and the files they make in the current directory. A
+// writer creates its file with the index 0 call, puts its name in
+// ExportFileName, and sets ExportFailed when creating or writing it fails.
+
+// A plain-text table grouped under area headings.
+inline constexpr char kAsciiFileName[] = "VANO-ASC.TXT";
 void AsciiWriter(std::ptrdiff_t index, const TBbsRecord* board);
-// "VANO-ANS.ANS": the same grouping drawn as an ANSI colour screen.
+// The same grouping drawn as an ANSI colour screen.
+inline constexpr char kAnsiFileName[] = "VANO-ANS.ANS";
 void AnsiWriter(std::ptrdiff_t index, const TBbsRecord* board);
-// "VANO-ASC.CSV": one comma-separated line of fixed-width fields per board.
+// One comma-separated line of fixed-width fields per board.
+inline constexpr char kCsvFileName[] = "VANO-ASC.CSV";
 void CsvWriter(std::ptrdiff_t index, const TBbsRecord* board);
-// "VANO-NAM.BW": one line per sysop with a FIDO address, runs left out.
+// One line per sysop with a FIDO address, runs left out.
+inline constexpr char kBluewaveFileName[] = "VANO-NAM.BW";
 void BluewaveWriter(std::ptrdiff_t index, const TBbsRecord* board);

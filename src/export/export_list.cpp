@@ -16,10 +16,10 @@ struct TBuiltIn {
 };
 
 constexpr TBuiltIn kBuiltIns[] = {
-    {cmExportAscii, AsciiWriter, "VANO-ASC.TXT"},
-    {cmExportCsv, CsvWriter, "VANO-ASC.CSV"},
-    {cmExportBluewave, BluewaveWriter, "VANO-NAM.BW"},
-    {cmExportAnsi, AnsiWriter, "VANO-ANS.ANS"},
+    {cmExportAscii, AsciiWriter, kAsciiFileName},
+    {cmExportCsv, CsvWriter, kCsvFileName},
+    {cmExportBluewave, BluewaveWriter, kBluewaveFileName},
+    {cmExportAnsi, AnsiWriter, kAnsiFileName},
 };
 
 }  // namespace
