@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/module/host_path.h"
 #include "export/module/run_module.h"
 #include "test_support.h"
 
@@ -181,6 +182,22 @@ TEST(RunModule, TypedPathBytesBeyondAsciiReachTheFileSystemAsUtf8) {
     EXPECT_FALSE(result.Failed);
     EXPECT_EQ(result.OutputPath, dir / "CAF\x82 \xE1.LOG");
     EXPECT_EQ(ReadFile(dir / "CAF\xC3\xA9 \xC3\x9F.LOG").size(), 2 * kModuleCallRecSize);
+}
+
+// The conversion behind it, for the bytes that run does not reach: ASCII stays
+// as it is (control bytes and backslashes too), box drawing takes three UTF-8
+// bytes, and 0xFF is the no-break space rather than a blank.
+TEST(HostPath, AsciiStaysAndTheUpperHalfBecomesUtf8) {
+    const struct {
+        std::string cp437, host;
+    } cases[] = {
+        {"a\\b\x01\x1F\x7F", "a\\b\x01\x1F\x7F"},
+        {"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},  // ╔═╗
+        {"\x9F\xE6", "\xC6\x92\xC2\xB5"},                          // ƒµ
+        {"\xFF", "\xC2\xA0"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HostPathFromCp437(c.cp437), c.host) << c.cp437;
 }
 
 // What the probe module logs for each of its steps: AX and the carry flag.

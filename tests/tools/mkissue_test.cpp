@@ -43,6 +43,7 @@ TEST(Utf8ToCp437, MapsEveryRowOfTheUpperHalf) {
     }
 }
 
+// U+263A is only the screen glyph of byte 0x01: no character an issue holds.
 TEST(Utf8ToCp437, RejectsWhatTheCodePageCannotHold) {
     const struct {
         std::string utf8;
@@ -52,6 +53,7 @@ TEST(Utf8ToCp437, RejectsWhatTheCodePageCannotHold) {
         {"bell\x07", "control"},    {"\x7F", "control"},
         {"trunc\xC3", "malformed"}, {"\xC3(", "malformed"},
         {"\x80", "malformed"},      {"\xF0\x9F\x98\x80", "U+1F600"},
+        {"\xE2\x98\xBA", "U+263A"},
     };
     for (const auto& c : cases) {
         std::string out, error;

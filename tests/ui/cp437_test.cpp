@@ -33,6 +33,8 @@ TEST(Cp437, TextBothWays) {
     EXPECT_EQ(Utf8ToCp437("a€b"), "a?b");        // no euro sign in the page
     EXPECT_EQ(Utf8ToCp437("x\xC3"), "x?");       // cut sequence
     EXPECT_EQ(Utf8ToCp437("\xCE\xB2"), "\xE1");  // beta typed for sharp s
+    EXPECT_EQ(Utf8ToCp437("\xC2\xA0"), "\xFF");  // no-break space
+    EXPECT_EQ(Cp437ToUtf8("\xFF"), " ");         // shown as a plain blank
     EXPECT_FALSE(UnicodeToCp437(U'\u20AC').has_value());
 }
 

@@ -1,25 +1,12 @@
 #include "mkissue/cp437_text.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 
-namespace {
+#include "base/cp437.h"
+#include "base/utf8.h"
 
-// Unicode of the bytes 0x80-0xFF.
-constexpr std::array<char16_t, 128> kUpperHalf = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
+namespace {
 
 std::string Describe(char32_t c) {
     char buf[16];
@@ -29,61 +16,33 @@ std::string Describe(char32_t c) {
 
 }  // namespace
 
-bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& error) {
+bool Utf8ToCp437(std::string_view text, std::string& out, std::string& error) {
     out.clear();
-    out.reserve(utf8.size());
+    out.reserve(text.size());
     std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<uint8_t>(utf8[i]);
-        if (lead < 0x80) {
-            if (lead < 0x20 || lead == 0x7F) {
-                error = "control character " + Describe(lead);
+    while (i < text.size()) {
+        const utf8::Decoded d = utf8::Decode(text, i);
+        if (d.length == 0) {
+            error = "malformed UTF-8";
+            return false;
+        }
+        i += d.length;
+        if (d.length == 1) {
+            if (d.c < 0x20 || d.c == 0x7F) {
+                error = "control character " + Describe(d.c);
                 return false;
             }
-            out.push_back(static_cast<char>(lead));
-            ++i;
+            out.push_back(static_cast<char>(d.c));
             continue;
         }
-        std::size_t extra = 0;
-        char32_t c = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            c = lead & 0x07;
-        } else {
-            error = "malformed UTF-8";
+        // Only the upper half: the screen glyphs of control bytes would put
+        // control codes into the tables.
+        const auto byte = cp437::ByteOf(d.c);
+        if (!byte || *byte < 0x80) {
+            error = "character " + Describe(d.c) + " has no code page 437 byte";
             return false;
         }
-        if (i + extra >= utf8.size()) {
-            error = "malformed UTF-8";
-            return false;
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cont = static_cast<uint8_t>(utf8[i + k]);
-            if ((cont & 0xC0) != 0x80) {
-                error = "malformed UTF-8";
-                return false;
-            }
-            c = (c << 6) | (cont & 0x3F);
-        }
-        i += extra + 1;
-        bool found = false;
-        for (std::size_t k = 0; k < kUpperHalf.size(); ++k) {
-            if (kUpperHalf[k] == c) {
-                out.push_back(static_cast<char>(0x80 + k));
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            error = "character " + Describe(c) + " has no code page 437 byte";
-            return false;
-        }
+        out.push_back(static_cast<char>(*byte));
     }
     return true;
 }
