@@ -1,5 +1,6 @@
 // bbsview: browse an issue of the verified board list that lies in the
 // program's own directory.
+#include <csignal>
 #include <exception>
 
 #include "app/bbs_app.h"
@@ -11,6 +12,9 @@
 int main(int argc, char** argv) {
     (void)argc;
     DataDir = DeriveDataDir(ProgramPath(argv[0]));
+    // Past a file-size limit a write then fails with EFBIG, which an export
+    // reports, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     ui::TerminalOpen term = ui::OpenTerminal();
     if (!term.backend) FatalExit(term.error, 1);

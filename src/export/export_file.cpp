@@ -1,14 +1,35 @@
 #include "export/export_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <new>
+#include <string>
 
 TExportFile::~TExportFile() {
     Close();
 }
+
+namespace {
+
+int OpenRetrying(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
 
 bool TExportFile::Create(const char* name) {
     Close();
@@ -19,14 +40,43 @@ bool TExportFile::Create(const char* name) {
         failed_ = true;
         return false;
     }
-    do {
-        fd_ = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd_ < 0 && errno == EINTR);
+    struct stat st {};
+    const bool absent = ::lstat(name, &st) != 0 && errno == ENOENT;
+    if (absent || S_ISREG(st.st_mode)) {
+        const std::string path(name);
+        const std::size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        std::string temp = dir + "." + base + ".XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            // The file the user finds has the mode a plain create would give it.
+            ::fchmod(fd, absent ? NewFileMode() : (st.st_mode & 07777));
+            fd_ = fd;
+            temp_ = std::move(temp);
+            target_ = path;
+            return true;
+        }
+        // A folder that takes no new names may still let the file be
+        // rewritten where it is.
+    }
+    return OpenInPlace(name);
+}
+
+bool TExportFile::OpenInPlace(const char* name) {
+    // O_NONBLOCK: opening a FIFO without a reader must not wait forever.
+    fd_ = OpenRetrying(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        ::close(fd_);
+        fd_ = -1;
+    }
     if (fd_ < 0) {
         failed_ = true;
         buf_.reset();
         return false;
     }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
 
@@ -66,7 +116,24 @@ bool TExportFile::Close() {
     // the system had not written yet; the descriptor is gone either way.
     if (::close(fd_) != 0) failed_ = true;
     fd_ = -1;
+    if (!temp_.empty()) {
+        if (failed_ || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+            failed_ = true;
+            ::unlink(temp_.c_str());
+        }
+    }
+    Release();
+    return !failed_;
+}
+
+void TExportFile::Discard() {
+    failed_ = true;
+    Close();
+}
+
+void TExportFile::Release() {
+    temp_.clear();
+    target_.clear();
     len_ = 0;
     buf_.reset();
-    return !failed_;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "model/fixed_str.h"
@@ -19,7 +20,12 @@ class TExportFile {
     TExportFile(const TExportFile&) = delete;
     TExportFile& operator=(const TExportFile&) = delete;
 
-    // Creates or truncates the file; false (and Failed()) when that fails.
+    // Opens the output; false (and Failed()) when that fails. A name that is
+    // absent or a regular file is written as a temporary file beside it and
+    // renamed over it by a successful Close, so that an export cut short
+    // leaves the earlier file whole. Anything else (a link to a device, say)
+    // is written in place; a FIFO or a socket is refused, as it could block
+    // the program or hold no file.
     bool Create(const char* name);
     bool IsOpen() const { return fd_ >= 0; }
     bool Failed() const { return failed_; }
@@ -54,8 +60,12 @@ class TExportFile {
     void Commit(const char* end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
 
     // Writes what is buffered and closes the file; false when anything since
-    // Create failed. Does nothing for a file that is not open.
+    // Create failed, and then a temporary file is removed and the old file
+    // kept. Does nothing for a file that is not open.
     bool Close();
+    // Ends an export that was stopped: nothing more is written, a temporary
+    // file is removed and the old file kept; Failed() becomes true.
+    void Discard();
 
   private:
     // Makes room for n (at most kBufferSize) more bytes; false once the file
@@ -71,8 +81,14 @@ class TExportFile {
 
     static constexpr std::size_t kBufferSize = std::size_t{256} << 10;
 
+    bool OpenInPlace(const char* name);
+    void Release();
+
     int fd_ = -1;
     bool failed_ = false;
+    // Set while writing a temporary file that Close renames to target_.
+    std::string temp_;
+    std::string target_;
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
 };

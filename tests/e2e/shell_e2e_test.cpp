@@ -83,6 +83,24 @@ TEST_F(ShellE2E, TerminationSignalRestoresTheTerminal) {
     ExpectRestored(*s);
 }
 
+// Under a file-size limit the export's write fails instead of the program
+// dying of SIGXFSZ; the user hears of it and the program goes on.
+TEST_F(ShellE2E, AFileSizeLimitFailsTheExportNotTheProgram) {
+    TmuxSession s("ulimit -f 8; " + issue_.Program(), issue_.Dir());
+    ASSERT_TRUE(s.WaitFor("Welcome!"));
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitGone("Welcome!"));
+    s.Keys("M-e");
+    ASSERT_TRUE(s.WaitFor("CSV Format")) << s.Screen();
+    s.Keys("a");
+    ASSERT_TRUE(s.WaitFor("VANO-ASC.TXT could not be created")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitGone("could not be created"));
+    s.Keys("M-x");
+    EXPECT_EQ(s.WaitExit(), 0);
+    EXPECT_FALSE(std::filesystem::exists(issue_.Dir() + "VANO-ASC.TXT"));
+}
+
 TEST_F(ShellE2E, ExportWithNoWindowWritesTheWholeTable) {
     auto s = Start();
     ASSERT_TRUE(s->WaitFor("Welcome!"));

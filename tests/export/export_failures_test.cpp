@@ -2,8 +2,14 @@
 // write nothing.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <functional>
 
 #include "export_fixture.h"
 #include "model/commands.h"
@@ -137,39 +143,91 @@ TEST_P(EveryFormat, EmptyListCreatesNothing) {
     EXPECT_NE(Out(f.file), "earlier");
 }
 
-// A write that fails part-way through the file: a file size limit lets the
-// first bytes through and refuses the rest. It runs in a child process so
-// that the limit cannot reach anything else.
-TEST_P(EveryFormat, WriteFailingPartWayKeepsWhatWasWritten) {
+// Files in the working directory other than the export's own: a temporary
+// file left behind would show here.
+std::vector<std::string> Others(const fs::path& dir, const std::string& own) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != own) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Runs an export of the list in a child process after setup, and returns how
+// the child ended; the child's exit code tells whether the run failed (1) or
+// not (0).
+int ExportInChild(const Format& f, const TBoardList& list, const std::function<void()>& setup) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // as the program does: a write fails with EFBIG
+        target = f.writer;
+        calls.clear();
+        setup();
+        ForEachBoard(Recording, list);
+        _exit(ExportFailed ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+// A write that fails part-way (a file-size limit lets the first bytes through
+// and refuses the rest), and a run killed part-way: the earlier export stays
+// whole, and no temporary file is left behind by the failed run.
+TEST_P(EveryFormat, AnExportCutShortKeepsTheEarlierFile) {
     const Format& f = GetParam();
-    const int n = 50000;
-    const TBoardList many = ManyBoards(n);
+    const TBoardList many = ManyBoards(50000);
     ASSERT_TRUE(ExportList(f.command, many));
     ASSERT_FALSE(ExportFailed);
     const std::string whole = Out(f.file);
-    const std::size_t limit = 100000;
+    const rlim_t limit = 100000;
     ASSERT_GT(whole.size(), 3 * limit);
 
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
+    const TBoardList fewer = ManyBoards(40000);
+    int status = ExportInChild(f, fewer, [&] {
         struct rlimit rl = {limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(10);
-        target = f.writer;
-        calls.clear();
-        ForEachBoard(Recording, many);
-        if (!ExportFailed) _exit(11);
-        if (calls.size() >= static_cast<std::size_t>(n) + 1 || calls.back() != -1) _exit(12);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    });
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 setrlimit, 11 not failed, 12 run not stopped";
-    const std::string partial = Out(f.file);
-    EXPECT_EQ(partial.size(), limit);
-    EXPECT_EQ(partial, whole.substr(0, partial.size()));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "10: setrlimit failed; 0: the export did not fail";
+    EXPECT_EQ(Out(f.file), whole);
+    EXPECT_EQ(Others(work_, f.file), std::vector<std::string>{});
+
+    status = ExportInChild(f, fewer, [] {
+        static TExportWriter inner;
+        inner = target;
+        target = [](std::ptrdiff_t index, const TBbsRecord* board) {
+            if (index == 30000) raise(SIGKILL);
+            inner(index, board);
+        };
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Out(f.file), whole);
+}
+
+// A FIFO at the name would block the open until a reader came: it is refused
+// at once, as is a socket, and neither is changed.
+TEST_P(EveryFormat, AFifoOrASocketAtTheNameIsNotCreated) {
+    const Format& f = GetParam();
+    ASSERT_EQ(mkfifo((work_ / f.file).c_str(), 0644), 0);
+    const int status = ExportInChild(f, ManyBoards(3), [] { alarm(5); });
+    ASSERT_TRUE(WIFEXITED(status)) << "the export blocked on the FIFO";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(fs::is_fifo(work_ / f.file));
+
+    fs::remove(work_ / f.file);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = (work_ / f.file).string();
+    ASSERT_LT(path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_TRUE(ExportList(f.command, ManyBoards(3)));
+    EXPECT_TRUE(ExportFailed);
+    EXPECT_EQ(ExportOutcome(), std::string(f.file) + " could not be created");
+    EXPECT_TRUE(fs::is_socket(work_ / f.file));
+    close(sock);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, ::testing::ValuesIn(kFormats), FormatName);
