@@ -163,6 +163,22 @@ TEST_F(SpecialTest, ThePickerShowsTheTitlesAndOpensTheChosenList) {
     EXPECT_EQ(OpenWindowCount, 1);
 }
 
+TEST_F(SpecialTest, TheWindowFollowsTheScreensRightAndBottomEdges) {
+    WriteLists({LongList()});
+    OpenList();
+    hb_->Resize(100, 30);
+    hb_->Key(ui::Key::End);
+    Play();
+    TSpecialWindow* w = Front();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Bounds(), ui::Rect(0, 0, 100, 28));
+    EXPECT_EQ(w->Scroller->Size(), ui::Point(98, 26));
+    // 26 rows now: the end of the list is line 29 on the last of them.
+    EXPECT_EQ(w->Scroller->Delta().y, 4);
+    EXPECT_EQ(hb_->Text(ui::Rect(1, 27, 8, 28)), "line 29");
+    EXPECT_EQ(hb_->Text(ui::Rect(99, 26, 100, 28)), "■\n▼");
+}
+
 TEST_F(SpecialTest, CancellingThePickerOpensNothing) {
     WriteLists({kColours});
     hb_->Alt('p').Key(ui::Key::Esc);
