@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,6 +39,38 @@ std::unique_ptr<char[]> Buffer(std::size_t n) {
     return std::unique_ptr<char[]>(new (std::nothrow) char[std::max<std::size_t>(n, 1)]);
 }
 
+// Records first to end - 1 of N bytes each, as far as the file holds them
+// whole, read in one request and decoded in order; nullopt when the file
+// cannot be opened or read. Records before 0 or past the file belong to none.
+template <std::size_t N, class T>
+std::optional<std::vector<T>> ReadRecords(const std::string& path, int64_t first, int64_t end,
+                                          T (*decode)(const char (&)[N])) {
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return std::nullopt;
+    const int64_t size = SizeOf(f.get());
+    if (size < 0) return std::nullopt;
+    first = std::max<int64_t>(first, 0);
+    end = std::min<int64_t>(end, size / static_cast<int64_t>(N));
+    const auto count = static_cast<std::size_t>(std::max<int64_t>(end - first, 0));
+
+    // Never more than the file holds, whatever a damaged index claims.
+    auto buf = Buffer(count * N);
+    if (!buf) return std::nullopt;
+    const int64_t got = ReadAt(f.get(), first * static_cast<int64_t>(N), buf.get(), count * N);
+    if (got < 0) return std::nullopt;
+
+    // A file that shrank since it was measured gives only the records read whole.
+    const auto whole = static_cast<std::size_t>(got) / N;
+    std::vector<T> out;
+    out.reserve(whole);
+    for (std::size_t i = 0; i < whole; ++i) {
+        char record[N];
+        std::memcpy(record, buf.get() + i * N, N);
+        out.push_back(decode(record));
+    }
+    return out;
+}
+
 }  // namespace
 
 TSpecialIndexEntry DecodeIndexRecord(const char (&record)[kSpecialInxRecord]) {
@@ -63,62 +96,14 @@ TSpecialLine DecodeLineRecord(const char (&record)[kSpecialTxtRecord]) {
     return line;
 }
 
-TRecordSpan RecordsInFile(const TSpecialIndexEntry& entry, int64_t recordCount) {
-    const int64_t first = std::max<int64_t>(entry.FirstRecord, 0);
-    const int64_t end =
-        std::min<int64_t>(int64_t{entry.FirstRecord} + entry.LineCount, recordCount);
-    if (end <= first) return {first, 0};
-    return {first, end - first};
-}
-
 std::optional<std::vector<TSpecialIndexEntry>> ReadSpecialIndex(const std::string& path) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::nullopt;
-    const int64_t size = SizeOf(f.get());
-    if (size < 0) return std::nullopt;
-    const auto records = static_cast<std::size_t>(size) / kSpecialInxRecord;
-    auto buf = Buffer(records * kSpecialInxRecord);
-    if (!buf) return std::nullopt;
-    const int64_t got = ReadAt(f.get(), 0, buf.get(), records * kSpecialInxRecord);
-    if (got < 0) return std::nullopt;
-
-    std::vector<TSpecialIndexEntry> entries;
-    const auto whole = static_cast<std::size_t>(got) / kSpecialInxRecord;
-    entries.reserve(whole);
-    for (std::size_t i = 0; i < whole; ++i) {
-        char record[kSpecialInxRecord];
-        std::memcpy(record, buf.get() + i * kSpecialInxRecord, sizeof record);
-        entries.push_back(DecodeIndexRecord(record));
-    }
-    return entries;
+    return ReadRecords(path, 0, INT64_MAX, DecodeIndexRecord);
 }
 
 std::optional<TSpecialLines> ReadSpecialLines(const std::string& path,
                                               const TSpecialIndexEntry& entry) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::nullopt;
-    const int64_t size = SizeOf(f.get());
-    if (size < 0) return std::nullopt;
-    const TRecordSpan span = RecordsInFile(entry, size / static_cast<int64_t>(kSpecialTxtRecord));
-
-    // The span is at most 65,535 records and never more than the file holds.
-    const auto bytes = static_cast<std::size_t>(span.count) * kSpecialTxtRecord;
-    auto buf = Buffer(bytes);
-    if (!buf) return std::nullopt;
-    const int64_t got =
-        ReadAt(f.get(), span.first * static_cast<int64_t>(kSpecialTxtRecord), buf.get(), bytes);
-    if (got < 0) return std::nullopt;
-
-    TSpecialLines lines;
-    // A file that shrank since it was measured gives only the records read whole.
-    const auto whole = static_cast<std::size_t>(got) / kSpecialTxtRecord;
-    lines.reserve(whole);
-    for (std::size_t i = 0; i < whole; ++i) {
-        char record[kSpecialTxtRecord];
-        std::memcpy(record, buf.get() + i * kSpecialTxtRecord, sizeof record);
-        lines.push_back(DecodeLineRecord(record));
-    }
-    return lines;
+    const int64_t first = entry.FirstRecord;
+    return ReadRecords(path, first, first + entry.LineCount, DecodeLineRecord);
 }
 
 bool WriteSpecialText(const std::string& path, const TSpecialLines& lines) {

@@ -41,22 +41,14 @@ using TSpecialLines = std::vector<TSpecialLine>;
 TSpecialIndexEntry DecodeIndexRecord(const char (&record)[kSpecialInxRecord]);
 TSpecialLine DecodeLineRecord(const char (&record)[kSpecialTxtRecord]);
 
-// The part of an entry's records F .. F + N - 1 that a text file of
-// `recordCount` whole records holds: records before 0 or from recordCount on
-// belong to no list.
-struct TRecordSpan {
-    int64_t first = 0;
-    int64_t count = 0;
-};
-TRecordSpan RecordsInFile(const TSpecialIndexEntry& entry, int64_t recordCount);
-
 // Every whole record of the index file, in file order (a partial record at
 // its end is left out); nullopt when the file cannot be opened or read.
 std::optional<std::vector<TSpecialIndexEntry>> ReadSpecialIndex(const std::string& path);
 
-// The entry's lines, in display order, as far as the text file holds them
-// whole; nullopt when the file cannot be opened or read. What the file holds
-// is read at once, so a damaged line count costs no more than the file.
+// The entry's lines (records F to F + N - 1), in display order, as far as the
+// text file holds them whole: records before 0 or past the end belong to no
+// list. Nullopt when the file cannot be opened or read. What the file holds is
+// read at once, so a damaged line count costs no more than the file.
 std::optional<TSpecialLines> ReadSpecialLines(const std::string& path,
                                               const TSpecialIndexEntry& entry);
 
