@@ -470,10 +470,13 @@ TEST_F(SpecialTest, ANameTypedOrCancelled) {
     hb_->Type("cancelled.txt").Key(ui::Key::Esc);
     ExportSelected('a');
     hb_->Type("cancelled.txt").Key(ui::Key::Tab).Key(ui::Key::Tab).Key(ui::Key::Enter);
+    ExportSelected('a');
+    hb_->Type(std::string(70, 'n')).Key(ui::Key::Enter);  // the line holds 64
     Play();
     EXPECT_EQ(ReadFile(work_ + "other.txt").substr(0, 11), "  HEADING\r\n");
     EXPECT_FALSE(std::filesystem::exists(work_ + "cancelled.txt"));
     EXPECT_FALSE(std::filesystem::exists(work_ + "spec.txt"));
+    EXPECT_TRUE(std::filesystem::exists(work_ + std::string(64, 'n')));
 }
 
 TEST_F(SpecialTest, AFailedExportIsReported) {
