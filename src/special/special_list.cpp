@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -34,11 +33,6 @@ int64_t ReadAt(std::FILE* f, int64_t offset, char* buf, std::size_t size) {
     return static_cast<int64_t>(got);
 }
 
-// A buffer of n bytes, or nothing when memory runs out.
-std::unique_ptr<char[]> Buffer(std::size_t n) {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[std::max<std::size_t>(n, 1)]);
-}
-
 // Records first to end - 1 of N bytes each, as far as the file holds them
 // whole, read in one request and decoded in order; nullopt when the file
 // cannot be opened or read. Records before 0 or past the file belong to none.
@@ -53,9 +47,9 @@ std::optional<std::vector<T>> ReadRecords(const std::string& path, int64_t first
     end = std::min<int64_t>(end, size / static_cast<int64_t>(N));
     const auto count = static_cast<std::size_t>(std::max<int64_t>(end - first, 0));
 
-    // Never more than the file holds, whatever a damaged index claims.
-    auto buf = Buffer(count * N);
-    if (!buf) return std::nullopt;
+    // Never more than the file holds, whatever a damaged index claims. Running
+    // out of memory is the dispatcher's to report, as for every command.
+    std::unique_ptr<char[]> buf(new char[std::max<std::size_t>(count * N, 1)]);
     const int64_t got = ReadAt(f.get(), first * static_cast<int64_t>(N), buf.get(), count * N);
     if (got < 0) return std::nullopt;
 
