@@ -11,6 +11,7 @@
 #include "app/welcome.h"
 #include "export/export.h"
 #include "model/commands.h"
+#include "special/special_window_ui.h"
 #include "ui/menu.h"
 
 namespace {
@@ -116,6 +117,9 @@ void TBbsApp::Dispatch(ui::Event& event) {
             case cmAlpha:
                 OpenAlphaWindow(*this);
                 ClearEvent(event);
+                break;
+            case cmSpecial:
+                ShowSpecialLists(*this);  // left for the desktop, which ignores it
                 break;
             case cmWelcome:
                 ShowWelcome();  // left for the desktop, which ignores it

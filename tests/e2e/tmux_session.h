@@ -48,6 +48,8 @@ class TmuxSession {
     void Literal(const std::string& text) { Tmux("send-keys -t 0 -l " + Quote(text)); }
 
     std::string Screen() { return Tmux("capture-pane -p -t 0"); }
+    // The screen with its colours and video attributes as escape sequences.
+    std::string ScreenWithAttributes() { return Tmux("capture-pane -p -e -t 0"); }
     std::string Display(const std::string& format) {
         std::string out = Tmux("display -p -t 0 " + Quote(format));
         while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();

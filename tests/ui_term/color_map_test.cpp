@@ -13,9 +13,24 @@ TEST(ColorMap, PcColoursBecomeCursesColours) {
     for (int pc = 0; pc < 16; ++pc) {
         CellStyle s = StyleFor(static_cast<uint8_t>(pc | (pc << 4)), ColorMode::Sixteen);
         EXPECT_EQ(s.fg, want[pc & 7] + (pc & 8)) << pc;
-        EXPECT_EQ(s.bg, want[pc & 7] + (pc & 8)) << pc;
+        // The background's top bit is blink, not brightness.
+        EXPECT_EQ(s.bg, want[pc & 7]) << pc;
+        EXPECT_EQ(s.blink, pc >= 8) << pc;
         EXPECT_FALSE(s.bold || s.reverse || s.underline || s.dim) << pc;
     }
+}
+
+TEST(ColorMap, TheTopBitBlinksInEveryMode) {
+    // Light red on black, blinking: the sample issue's deadline line.
+    for (ColorMode mode : {ColorMode::Sixteen, ColorMode::Eight, ColorMode::Mono}) {
+        const CellStyle blinking = StyleFor(0x8C, mode);
+        CellStyle steady = StyleFor(0x0C, mode);
+        EXPECT_TRUE(blinking.blink) << int(mode);
+        EXPECT_FALSE(steady.blink) << int(mode);
+        steady.blink = true;
+        EXPECT_EQ(blinking, steady) << int(mode);  // nothing else changes
+    }
+    EXPECT_FALSE(StyleFor(0x7F, ColorMode::Sixteen).blink);
 }
 
 TEST(ColorMap, EightColoursUseBoldForBrightForegrounds) {
@@ -28,8 +43,8 @@ TEST(ColorMap, EightColoursUseBoldForBrightForegrounds) {
         {0x1F, {COLOR_WHITE, COLOR_BLUE, true}},
         {0x1E, {COLOR_YELLOW, COLOR_BLUE, true}},
         {0x74, {COLOR_RED, COLOR_WHITE}},
-        // A bright background cannot be shown: its dark half remains.
-        {0x9E, {COLOR_YELLOW, COLOR_BLUE, true}},
+        // The top bit of the background blinks.
+        {0x9E, {COLOR_YELLOW, COLOR_BLUE, true, false, false, false, true}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StyleFor(c.attr, ColorMode::Eight), c.want) << int(c.attr);

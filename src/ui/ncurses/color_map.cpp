@@ -23,7 +23,10 @@ CellStyle MonoStyle(uint8_t attr) {
     return s;
 }
 
-CellStyle StyleFor(uint8_t attr, ColorMode mode) {
+namespace {
+
+// Colours and video attributes of an attribute without its blink bit.
+CellStyle ColoursFor(uint8_t attr, ColorMode mode) {
     const int fg = attr & 0x0F;
     const int bg = attr >> 4;
     switch (mode) {
@@ -44,6 +47,14 @@ CellStyle StyleFor(uint8_t attr, ColorMode mode) {
         }
     }
     return {};
+}
+
+}  // namespace
+
+CellStyle StyleFor(uint8_t attr, ColorMode mode) {
+    CellStyle s = ColoursFor(static_cast<uint8_t>(attr & 0x7F), mode);
+    s.blink = (attr & 0x80) != 0;
+    return s;
 }
 
 PairTable::PairTable(int pairCount, bool keepPairZero) : pairCount_(pairCount) {

@@ -24,6 +24,7 @@ struct CellStyle {
     bool dim = false;
     bool reverse = false;
     bool underline = false;
+    bool blink = false;
     friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
 
@@ -40,6 +41,8 @@ struct CellStyle {
 //   - blue on black (0x01, 0x09), the monochrome adapter's underline, stays underlined.
 CellStyle MonoStyle(uint8_t attr);
 
+// Bit 7 of the attribute is blink, as on the PC text screen; the background
+// is the three bits below it.
 CellStyle StyleFor(uint8_t attr, ColorMode mode);
 
 // Colour pairs are allocated on first use: an 8-colour terminal often has only

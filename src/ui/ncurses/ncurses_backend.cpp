@@ -314,7 +314,7 @@ struct NcursesBackend::State {
         if (look.ready) return look;
         const term::CellStyle s = term::StyleFor(attr, mode);
         look.attrs = (s.bold ? A_BOLD : 0) | (s.dim ? A_DIM : 0) | (s.reverse ? A_REVERSE : 0) |
-                     (s.underline ? A_UNDERLINE : 0);
+                     (s.underline ? A_UNDERLINE : 0) | (s.blink ? A_BLINK : 0);
         look.pair = 0;
         if (s.fg >= 0) {
             term::PairTable::Lookup l = pairs.Find(s.fg, s.bg);

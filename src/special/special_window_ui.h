@@ -1,0 +1,62 @@
+// Alt-P: the "Choose Option" picker over the special lists and the coloured
+// window a chosen list opens in.
+#pragma once
+
+#include <string>
+
+#include "app/cascade_window.h"
+#include "app/picker.h"
+#include "special/special_list.h"
+#include "ui/scroll.h"
+
+namespace ui {
+class Application;
+}
+
+inline constexpr const char* kSpecialIndexMissing = "SPECIAL.INX not found";
+inline constexpr const char* kNoSpecialLists = "No files found";
+inline constexpr const char* kSpecialTextMissing = "SPECIAL.TXT not found";
+// A file that is there but cannot be read.
+inline constexpr const char* kSpecialIndexUnreadable = "SPECIAL.INX could not be opened";
+inline constexpr const char* kSpecialTextUnreadable = "SPECIAL.TXT could not be opened";
+
+// The picker's list: the titles of the index entries.
+class TSpecialListBox : public TPickListBox {
+  public:
+    TSpecialListBox(const ui::Rect& bounds, const std::vector<TSpecialIndexEntry>& entries);
+    std::string GetText(int item, int maxLen) const override;
+
+  private:
+    const std::vector<TSpecialIndexEntry>& entries_;
+};
+
+// Shows the lines, each in its own colour (light grey on black on a
+// monochrome screen); answers the export commands for its list.
+class TSpecialScroller : public ui::Scroller {
+  public:
+    TSpecialScroller(const ui::Rect& bounds, ui::ScrollBar* vBar, TSpecialLines lines);
+
+    const TSpecialLines& Lines() const { return lines_; }
+
+    void Draw(ui::Canvas& canvas) override;
+    void HandleEvent(ui::Event& event) override;
+
+  private:
+    TSpecialLines lines_;
+};
+
+class TSpecialWindow : public TCascadeWindow {
+  public:
+    // Cascaded and numbered with the board list windows; the lines pass to
+    // the window's scroller.
+    TSpecialWindow(const ui::Rect& bounds, const std::string& title, TSpecialLines lines);
+
+    ui::ScrollBar* Bar = nullptr;
+    TSpecialScroller* Scroller = nullptr;
+};
+
+// Command 1002: reads special.inx, lets the user pick a list and opens it.
+void ShowSpecialLists(ui::Application& app);
+
+// Reads the entry's lines from special.txt and opens their window in front.
+void OpenSpecialList(ui::Application& app, const TSpecialIndexEntry& entry);
