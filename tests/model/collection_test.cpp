@@ -42,7 +42,10 @@ TBoardList RandomRows(std::size_t n, unsigned seed) {
         std::string name = stems[rng() % stems.size()];
         const std::size_t extra = rng() % 4;
         for (std::size_t k = 0; k < extra; ++k) name += tail[rng() % tail.size()];
-        auto b = Board(name, std::to_string(i));
+        // A longer name first leaves bytes behind the real one, as a reused
+        // record does: only the name's own bytes may count.
+        auto b = Board(std::string(30, '\xFF'), std::to_string(i));
+        b->NAME = name;
         b->INDEX = static_cast<int16_t>(i);
         b->SYSOP = "Sysop " + std::to_string(rng() % 1000);
         rows.push_back(std::move(b));
