@@ -3,6 +3,13 @@
 #include "model/commands.h"
 #include "model/data_dir.h"
 
+namespace {
+
+// How many boards ahead a walk over a list fetches.
+constexpr std::size_t kLookAhead = 8;
+
+}  // namespace
+
 bool IsSearchCommand(uint16_t command) {
     switch (command) {
         case cmSearchKeyword:
@@ -42,6 +49,16 @@ bool TCandidates::Open() {
 const TBbsRecord* TCandidates::NextCandidate(uint16_t columns) {
     if (source_ != nullptr) {
         if (cursor_ >= source_->size()) return nullptr;
+        // A list's boards lie in memory in the order they were loaded, not in
+        // name order: ask for boards a little ahead, so that the test does not
+        // wait on each one in turn.
+        if (cursor_ + kLookAhead < source_->size()) {
+            const auto* ahead =
+                reinterpret_cast<const char*>((*source_)[cursor_ + kLookAhead].get());
+            for (std::size_t at = 0; at < sizeof(TBbsRecord); at += 64)
+                __builtin_prefetch(ahead + at);
+            __builtin_prefetch(ahead + sizeof(TBbsRecord) - 1);
+        }
         return (*source_)[cursor_++].get();
     }
     if (!table_ || !table_->IsOpen) return nullptr;
@@ -51,13 +68,15 @@ const TBbsRecord* TCandidates::NextCandidate(uint16_t columns) {
     started_ = true;
     if (table_->Status != dbOk) return nullptr;
     loader_->LoadColumns(candidate_, columns);
+    loaded_ = columns;
     return &candidate_;
 }
 
 std::unique_ptr<TBbsRecord> TCandidates::CopyCandidate() {
     if (source_ != nullptr) return std::make_unique<TBbsRecord>(*(*source_)[cursor_ - 1]);
-    auto copy = std::make_unique<TBbsRecord>();
-    loader_->Load(*copy);
+    // The columns the test read are loaded already.
+    auto copy = std::make_unique<TBbsRecord>(candidate_);
+    loader_->LoadColumns(*copy, bcAll & ~loaded_);
     return copy;
 }
 

@@ -56,6 +56,7 @@ class TCandidates {
     std::unique_ptr<TDbfTable> table_;
     std::unique_ptr<TBoardLoader> loader_;
     TBbsRecord candidate_;
+    uint16_t loaded_ = 0;  // the candidate's columns read from the current row
     bool started_ = false;
 };
 
