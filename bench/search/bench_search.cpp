@@ -3,19 +3,16 @@
 // bbs.dbf plus one read of bbs.txt, the criteria search against the scan that
 // loads every board, a search within a list against the whole-table search.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "mkissue/synthetic.h"
+#include "../synthetic_issue.h"
 #include "model/bbs_collection.h"
 #include "model/board_loader.h"
-#include "model/data_dir.h"
 #include "search/criteria.h"
 #include "search/keyword.h"
 #include "search/search_engine.h"
@@ -23,32 +20,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr uint32_t kBoards = 1000000;
-
-// The generated issue, written once for the whole run and removed at exit.
-class Issue {
-  public:
-    Issue() {
-        std::string pattern = fs::temp_directory_path().string() + "/bench_search_XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern + "/";
-        std::string error;
-        if (!WriteSyntheticIssue(dir_, kBoards, error)) {
-            std::fprintf(stderr, "bench_search: %s\n", error.c_str());
-            std::abort();
-        }
-        DataDir = dir_;
-    }
-    ~Issue() { fs::remove_all(dir_); }
-
-  private:
-    std::string dir_;
-};
-
 void NeedIssue() {
-    static Issue issue;
+    static BenchIssue issue("bench_search");
 }
 
 // ---- the floors ----
@@ -83,19 +56,24 @@ void BM_ScanAndBlurbRead(benchmark::State& state) {
 BENCHMARK(BM_ScanAndBlurbRead)->Unit(benchmark::kMillisecond);
 
 // Every live row loaded through TBoardLoader into a board of its own.
+TBoardList LoadEveryRow() {
+    TBoardList rows;
+    TDbfTable t(DataDir + "bbs");
+    t.Open();
+    TBoardLoader loader(t);
+    for (t.First(); t.Status == dbOk; t.Next()) {
+        auto b = std::make_unique<TBbsRecord>();
+        loader.Load(*b);
+        rows.push_back(std::move(b));
+    }
+    t.Close();
+    return rows;
+}
+
 void BM_ScanLoader(benchmark::State& state) {
     NeedIssue();
     for (auto _ : state) {
-        TBoardList rows;
-        TDbfTable t(DataDir + "bbs");
-        t.Open();
-        TBoardLoader loader(t);
-        for (t.First(); t.Status == dbOk; t.Next()) {
-            auto b = std::make_unique<TBbsRecord>();
-            loader.Load(*b);
-            rows.push_back(std::move(b));
-        }
-        t.Close();
+        TBoardList rows = LoadEveryRow();
         benchmark::DoNotOptimize(rows.data());
         state.PauseTiming();
         rows.clear();
@@ -158,16 +136,7 @@ BENCHMARK_CAPTURE(BM_CriteriaSearch, network_two, uint16_t{1204}, uint16_t{0x03}
 const TBbsCollection& AlphaList() {
     static const TBbsCollection* list = [] {
         NeedIssue();
-        TBoardList rows;
-        TDbfTable t(DataDir + "bbs");
-        t.Open();
-        TBoardLoader loader(t);
-        for (t.First(); t.Status == dbOk; t.Next()) {
-            auto b = std::make_unique<TBbsRecord>();
-            loader.Load(*b);
-            rows.push_back(std::move(b));
-        }
-        return new TBbsCollection(TBbsCollection::FromRows(std::move(rows)));
+        return new TBbsCollection(TBbsCollection::FromRows(LoadEveryRow()));
     }();
     return *list;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../model/board_test_util.h"
 #include "model/bbs_collection.h"
 #include "model/blurb.h"
 #include "model/code_tables.h"
@@ -24,24 +25,6 @@ std::vector<std::string> Names(const TBbsCollection& c) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < c.Count(); ++i) out.push_back(c.At(i).NAME.str());
     return out;
-}
-
-void ExpectSameBoard(const TBbsRecord& want, const TBbsRecord& got, const std::string& where) {
-    SCOPED_TRACE(where);
-    EXPECT_EQ(want.NAME.view(), got.NAME.view());
-    EXPECT_EQ(want.NUMBER.view(), got.NUMBER.view());
-    EXPECT_EQ(want.AREA_C.view(), got.AREA_C.view());
-    EXPECT_EQ(want.BAUD.view(), got.BAUD.view());
-    EXPECT_EQ(want.SPECIAL.view(), got.SPECIAL.view());
-    EXPECT_EQ(want.NETS.view(), got.NETS.view());
-    EXPECT_EQ(want.MAIL.view(), got.MAIL.view());
-    EXPECT_EQ(want.SFWARE.view(), got.SFWARE.view());
-    EXPECT_EQ(want.SYSOP.view(), got.SYSOP.view());
-    EXPECT_EQ(want.FIDO.view(), got.FIDO.view());
-    EXPECT_EQ(want.ILINK.view(), got.ILINK.view());
-    EXPECT_EQ(want.RSANET.view(), got.RSANET.view());
-    EXPECT_EQ(want.HOURS.view(), got.HOURS.view());
-    EXPECT_EQ(want.INDEX, got.INDEX);
 }
 
 void ExpectSameCollection(const TBbsCollection& want, const TBbsCollection& got) {

@@ -50,6 +50,17 @@ T* Child(ui::View* top, std::size_t i) {
     return d != nullptr && i < d->Count() ? dynamic_cast<T*>(d->At(i)) : nullptr;
 }
 
+// "~O~k" (OK, the default) and then "~C~ancel", the dialog's only buttons.
+void ExpectOkCancel(const DialogParts& parts, const Rect& ok, const Rect& cancel) {
+    ASSERT_EQ(parts.buttons.size(), 2u);
+    EXPECT_EQ(parts.buttons[0].bounds, ok);
+    EXPECT_EQ(parts.buttons[0].command, ui::cmOK);
+    EXPECT_TRUE(parts.buttons[0].isDefault);
+    EXPECT_EQ(parts.buttons[1].bounds, cancel);
+    EXPECT_EQ(parts.buttons[1].command, ui::cmCancel);
+    EXPECT_FALSE(parts.buttons[1].isDefault);
+}
+
 class SearchUi : public BrowseTest {
   protected:
     // Boards of two areas; "bbs" is in three names and one sysop.
@@ -111,12 +122,7 @@ TEST_F(SearchUi, KeywordDialogLayoutAndTheKeywordAsTyped) {
     // The label is the only text; then Ok (default) and Cancel, in that order.
     ASSERT_EQ(parts.texts.size(), 1u);
     EXPECT_EQ(parts.texts[0], std::make_pair(Rect(3, 2, 12, 3), std::string("Keyword ")));
-    ASSERT_EQ(parts.buttons.size(), 2u);
-    EXPECT_EQ(parts.buttons[0].bounds, Rect(2, 5, 12, 7));
-    EXPECT_EQ(parts.buttons[0].command, ui::cmOK);
-    EXPECT_TRUE(parts.buttons[0].isDefault);
-    EXPECT_EQ(parts.buttons[1].bounds, Rect(14, 5, 24, 7));
-    EXPECT_EQ(parts.buttons[1].command, ui::cmCancel);
+    ExpectOkCancel(parts, Rect(2, 5, 12, 7), Rect(14, 5, 24, 7));
 
     hb_->Type("x").Key(Key::Esc);
     EXPECT_FALSE(KeywordDialog(keyword));
@@ -160,12 +166,7 @@ TEST_P(CriteriaDialogs, BoundsItemsAndFocus) {
     EXPECT_EQ(parts.title, "Search Criteria");
     EXPECT_EQ(parts.bounds, c.dialog);
     EXPECT_TRUE(boxesFocused);
-    ASSERT_EQ(parts.buttons.size(), 2u);
-    EXPECT_EQ(parts.buttons[0].bounds, c.ok);
-    EXPECT_EQ(parts.buttons[0].command, ui::cmOK);
-    EXPECT_TRUE(parts.buttons[0].isDefault);
-    EXPECT_EQ(parts.buttons[1].bounds, c.cancel);
-    EXPECT_EQ(parts.buttons[1].command, ui::cmCancel);
+    ExpectOkCancel(parts, c.ok, c.cancel);
     ASSERT_EQ(rows.size(), c.items.size());
     for (std::size_t k = 0; k < rows.size(); ++k)
         EXPECT_EQ(rows[k], " [ ] " + FixWidth(c.items[k], rows[k].size() - 5)) << k;
@@ -305,15 +306,11 @@ TEST_F(SearchUi, SearchOptionBoxAndItsArrowKeys) {
     Run();
     EXPECT_EQ(parts.title, "Search Option");
     EXPECT_EQ(parts.bounds, Rect(6, 2, 43, 11));
-    ASSERT_EQ(parts.buttons.size(), 2u);
-    EXPECT_EQ(parts.buttons[0].bounds, Rect(3, 6, 13, 8));
-    EXPECT_EQ(parts.buttons[0].command, ui::cmOK);
-    EXPECT_TRUE(parts.buttons[0].isDefault);
-    EXPECT_EQ(parts.buttons[1].bounds, Rect(23, 6, 33, 8));
-    EXPECT_EQ(parts.buttons[1].command, ui::cmCancel);
+    ExpectOkCancel(parts, Rect(3, 6, 13, 8), Rect(23, 6, 33, 8));
     EXPECT_EQ(values, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(screen, (std::vector<std::string>{FixWidth(" ( ) Search All", 30),
                                                 FixWidth(" ( ) Search Selected", 30),
+                                                // The mark is three bytes of UTF-8.
                                                 FixWidth(" (•) Merge with Selected", 32)}));
     // Esc: no search dialog, nothing changed.
     EXPECT_EQ(after, (std::vector<Box>{{"", ""}}));
