@@ -74,6 +74,13 @@ bool EntryLess(const SortEntry& a, const SortEntry& b) {
 // and destroying the rest: the outcome of inserting them one by one.
 TBoardList SortUnique(TBoardList rows) {
     std::erase(rows, nullptr);
+    // Rows in strict name order already (what a search within a list finds)
+    // are their own answer: one pass instead of a sort.
+    if (std::adjacent_find(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return !NameLess(a, b);
+        }) == rows.end()) {
+        return rows;
+    }
     std::vector<SortEntry> order(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         order[i] = MakeEntry(*rows[i], static_cast<uint32_t>(i));
