@@ -2,48 +2,22 @@
 // headless screen: opening it with Alt-L against loading the list alone, and
 // the keys that must cost no more than the page they redraw.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "../synthetic_issue.h"
 #include "app/bbs_app.h"
 #include "app/board_lists.h"
 #include "app/list_window.h"
-#include "mkissue/synthetic.h"
-#include "model/data_dir.h"
 #include "ui/headless/headless_backend.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr uint32_t kBoards = 1000000;
-
-// The generated issue, written once for the whole run and removed at exit.
-class Issue {
-  public:
-    Issue() {
-        std::string pattern = fs::temp_directory_path().string() + "/bench_app_XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern + "/";
-        std::string error;
-        if (!WriteSyntheticIssue(dir_, kBoards, error)) {
-            std::fprintf(stderr, "bench_app: %s\n", error.c_str());
-            std::abort();
-        }
-        DataDir = dir_;
-    }
-    ~Issue() { fs::remove_all(dir_); }
-
-  private:
-    std::string dir_;
-};
+constexpr uint32_t kBoards = kBenchBoards;
 
 void NeedIssue() {
-    static Issue issue;
+    static BenchIssue issue("bench_app");
 }
 
 struct HeadlessApp {

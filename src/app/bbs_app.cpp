@@ -7,10 +7,12 @@
 #include "app/list_window.h"
 #include "app/message_box.h"
 #include "app/module_export.h"
+#include "app/search_scope.h"
 #include "app/startup.h"
 #include "app/welcome.h"
 #include "export/export.h"
 #include "model/commands.h"
+#include "search/search_engine.h"
 #include "special/special_window_ui.h"
 #include "ui/menu.h"
 
@@ -108,6 +110,9 @@ void TBbsApp::Dispatch(ui::Event& event) {
     if (event.what == ui::evCommand && IsExportCommand(event.command)) {
         // "Selected" leaves the command to travel on to the front window.
         if (ExportScopeRule(event.command)) ClearEvent(event);
+    } else if (event.what == ui::evCommand && IsSearchCommand(event.command)) {
+        SearchScopeRule(*this, event.command);
+        ClearEvent(event);
     } else if (event.what == ui::evCommand) {
         switch (event.command) {
             case cmAreas:

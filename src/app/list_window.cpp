@@ -12,6 +12,7 @@
 #include "app/message_box.h"
 #include "export/export.h"
 #include "model/commands.h"
+#include "search/search_ui.h"
 #include "ui/app.h"
 
 namespace {
@@ -98,6 +99,23 @@ void TBbsListView::RemoveCurrent() {
         if (CursorRow == 1) ScrollTo(0, static_cast<int>(CurrentIndex));
     }
     FollowPage();
+}
+
+void TBbsListView::ShowFromTop() {
+    SetLimit(0, static_cast<int>(Boards.Count()));
+    MoveTo(0, 0);
+}
+
+void TBbsListView::SearchWithin(uint16_t command) {
+    std::optional<TBbsCollection> found;
+    if (!SearchBoards(command, found, &Boards)) return;  // the list stays as it was
+    Boards = std::move(*found);
+    ShowFromTop();
+}
+
+void TBbsListView::MergeFound(const TBbsCollection& found) {
+    Boards.MergeCopies(found.Items());
+    ShowFromTop();
 }
 
 bool TBbsListView::HandleKey(const ui::KeyEvent& key) {
@@ -191,6 +209,19 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 // "Selected" in the Verify box: this window's own list, in name order.
                 ClearEvent(event);
                 if (ExportList(event.command, Boards.Items())) ReportExport();
+                break;
+            }
+            if (event.command == cmSearchSelected) {
+                const auto command = static_cast<uint16_t>(event.infoWord);
+                ClearEvent(event);
+                SearchWithin(command);
+                break;
+            }
+            if (event.command == cmMergeSelected) {
+                // Read before ClearEvent, which names this view in infoPtr.
+                const auto* found = static_cast<const TBbsCollection*>(event.infoPtr);
+                ClearEvent(event);
+                if (found != nullptr) MergeFound(*found);
                 break;
             }
             if (event.command == cmInfo || event.command == cmBlurb) {

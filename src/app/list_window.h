@@ -55,6 +55,12 @@ class TBbsListView : public ui::Scroller {
     // True when the key was consumed.
     bool HandleKey(const ui::KeyEvent& key);
     void RemoveCurrent();
+    // The first board current on the first row, the page at the top of a
+    // list that has just been replaced or grown.
+    void ShowFromTop();
+    // "Search Selected" and "Merge with Selected " arriving from the scope rule.
+    void SearchWithin(uint16_t command);
+    void MergeFound(const TBbsCollection& found);
     void DrawBoardLine(ui::Canvas& canvas, std::size_t index, bool selected);
 };
 

@@ -1,6 +1,7 @@
 #include "model/bbs_collection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,21 +17,54 @@ bool SameName(const std::unique_ptr<TBbsRecord>& a, const std::unique_ptr<TBbsRe
     return a->NAME.view() == b->NAME.view();
 }
 
-// A name copied next to its row number, zero-filled to the full field width,
-// so that sorting a large list compares neighbouring bytes instead of chasing
-// a pointer to each record. Zero-filled names compare as the names do, except
-// that a name and the same name followed by NUL bytes tie; the length, compared
-// next, puts the shorter first, as the byte order wants.
+// A name as four big-endian words next to its row number, so that sorting a
+// large list compares integers held in the entry instead of chasing a pointer
+// to each record. The 30 bytes of the name are zero-filled, byte 30 stays 0 and
+// byte 31 holds the length: the words then compare as the names do, a name and
+// the same name followed by NUL bytes tying until the length puts the shorter
+// first, as the byte order wants.
 struct SortEntry {
-    char name[decltype(TBbsRecord::NAME)::capacity()];
-    uint8_t length;
+    uint64_t key[4];
     uint32_t row;
 };
 
+constexpr std::size_t kNameBytes = decltype(TBbsRecord::NAME)::capacity();
+static_assert(kNameBytes == 30);
+
+SortEntry MakeEntry(const TBbsRecord& board, uint32_t row) {
+    // The whole field at a fixed size (a short copy of variable length costs
+    // more); the bytes from the length on may be stale and are masked off.
+    const auto& name = board.NAME;
+    const std::size_t len = name.size();
+    unsigned char bytes[32] = {};
+    std::memcpy(bytes, name.data(), kNameBytes);
+    SortEntry e;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t keep = len > 8 * k ? std::min<std::size_t>(len - 8 * k, 8) : 0;
+        uint64_t w;
+        std::memcpy(&w, bytes + 8 * k, sizeof w);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (keep < 8) w &= (uint64_t{1} << (8 * keep)) - 1;
+            w = __builtin_bswap64(w);
+        } else {
+            if (keep < 8) w &= ~(~uint64_t{0} >> (8 * keep));
+        }
+        e.key[k] = w;
+    }
+    e.key[3] |= len;  // byte 31, the last of the big-endian words
+    e.row = row;
+    return e;
+}
+
+bool SameKey(const SortEntry& a, const SortEntry& b) {
+    return a.key[0] == b.key[0] && a.key[1] == b.key[1] && a.key[2] == b.key[2] &&
+           a.key[3] == b.key[3];
+}
+
 bool EntryLess(const SortEntry& a, const SortEntry& b) {
-    const int c = std::memcmp(a.name, b.name, sizeof a.name);
-    if (c != 0) return c < 0;
-    if (a.length != b.length) return a.length < b.length;
+    for (int k = 0; k < 4; ++k) {
+        if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
+    }
     // The row number last makes the order total, so a plain sort keeps the
     // boards of one name in the order they came.
     return a.row < b.row;
@@ -40,25 +74,28 @@ bool EntryLess(const SortEntry& a, const SortEntry& b) {
 // and destroying the rest: the outcome of inserting them one by one.
 TBoardList SortUnique(TBoardList rows) {
     std::erase(rows, nullptr);
-    std::vector<SortEntry> order(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SortEntry& e = order[i];
-        const auto& name = rows[i]->NAME;
-        std::memset(e.name, 0, sizeof e.name);
-        if (!name.empty()) std::memcpy(e.name, name.data(), name.size());
-        e.length = static_cast<uint8_t>(name.size());
-        e.row = static_cast<uint32_t>(i);
+    // Rows in strict name order already (what a search within a list finds)
+    // are their own answer: one pass instead of a sort.
+    if (std::adjacent_find(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return !NameLess(a, b);
+        }) == rows.end()) {
+        return rows;
     }
+    std::vector<SortEntry> order(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        order[i] = MakeEntry(*rows[i], static_cast<uint32_t>(i));
     std::sort(order.begin(), order.end(), EntryLess);
 
     TBoardList out;
     out.reserve(order.size());
+    // The rows are taken in name order, which jumps about in `rows`: fetch
+    // a little ahead.
+    constexpr std::size_t kAhead = 16;
     const SortEntry* last = nullptr;
-    for (const SortEntry& e : order) {
-        if (last != nullptr && last->length == e.length &&
-            std::memcmp(last->name, e.name, sizeof e.name) == 0) {
-            continue;
-        }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) __builtin_prefetch(&rows[order[i + kAhead].row]);
+        const SortEntry& e = order[i];
+        if (last != nullptr && SameKey(*last, e)) continue;
         out.push_back(std::move(rows[e.row]));
         last = &e;
     }
@@ -113,7 +150,9 @@ void TBbsCollection::MergeCopies(const TBoardList& boards) {
     }
 }
 
-void TBbsCollection::FreeDeleter::operator()(uint32_t* p) const { std::free(p); }
+void TBbsCollection::FreeDeleter::operator()(uint32_t* p) const {
+    std::free(p);
+}
 
 void TBbsCollection::AtRemove(std::size_t i) {
     if (i >= Count()) return;

@@ -2,8 +2,8 @@
 
 namespace {
 
-// The columns in the order the loader reads them; INDEX comes last, so the
-// table's Status ends as its lookup left it.
+// The columns in the order the loader reads them, each bit of the public
+// bcName ... bcIndex at its place here.
 enum Column {
     kName,
     kNumber,
@@ -21,6 +21,9 @@ enum Column {
     kIndex,
     kColumns
 };
+
+static_assert(bcName == 1 << kName && bcSysop == 1 << kSysop && bcIndex == 1 << kIndex &&
+              bcAll == (1 << kColumns) - 1);
 
 constexpr std::array<const char*, kColumns> kColumnNames = {
     "NAME",  "NUMBER", "BAUD", "SPECIAL", "MAIL",   "NETS",  "SFWARE",
@@ -50,24 +53,29 @@ void TBoardLoader::Load(TBbsRecord& board) {
         table_.Status = dbNotOpen;
         return;
     }
-    if (!resolved_) Resolve();
-
-    const auto value = [&](Column c) { return table_.FieldValue(fields_[c]); };
-    board.NAME = value(kName);
-    board.NUMBER = value(kNumber);
-    board.BAUD = value(kBaud);
-    board.SPECIAL = value(kSpecial);
-    board.MAIL = value(kMail);
-    board.NETS = value(kNets);
-    board.SFWARE = value(kSfware);
-    board.SYSOP = value(kSysop);
-    board.AREA_C = value(kAreaC);
-    board.FIDO = value(kFido);
-    board.ILINK = value(kIlink);
-    board.RSANET = value(kRsanet);
-    board.HOURS = value(kHours);
-    board.INDEX = ParseIndex(value(kIndex).substr(0, kIndexText));
+    LoadColumns(board, bcAll);
     table_.Status = fields_[kIndex].found ? dbOk : dbFieldNotFound;
+}
+
+void TBoardLoader::LoadColumns(TBbsRecord& board, uint16_t columns) {
+    if (table_.IsOpen && !resolved_) Resolve();
+    // A closed table gives every value empty, as FieldValue does.
+    const auto value = [&](Column c) { return table_.FieldValue(fields_[c]); };
+    const auto wanted = [&](Column c) { return (columns & (1u << c)) != 0; };
+    if (wanted(kName)) board.NAME = value(kName);
+    if (wanted(kNumber)) board.NUMBER = value(kNumber);
+    if (wanted(kBaud)) board.BAUD = value(kBaud);
+    if (wanted(kSpecial)) board.SPECIAL = value(kSpecial);
+    if (wanted(kMail)) board.MAIL = value(kMail);
+    if (wanted(kNets)) board.NETS = value(kNets);
+    if (wanted(kSfware)) board.SFWARE = value(kSfware);
+    if (wanted(kSysop)) board.SYSOP = value(kSysop);
+    if (wanted(kAreaC)) board.AREA_C = value(kAreaC);
+    if (wanted(kFido)) board.FIDO = value(kFido);
+    if (wanted(kIlink)) board.ILINK = value(kIlink);
+    if (wanted(kRsanet)) board.RSANET = value(kRsanet);
+    if (wanted(kHours)) board.HOURS = value(kHours);
+    if (wanted(kIndex)) board.INDEX = ParseIndex(value(kIndex).substr(0, kIndexText));
 }
 
 void LoadBoard(TBbsRecord& board, TDbfTable& table) {

@@ -42,7 +42,10 @@ TBoardList RandomRows(std::size_t n, unsigned seed) {
         std::string name = stems[rng() % stems.size()];
         const std::size_t extra = rng() % 4;
         for (std::size_t k = 0; k < extra; ++k) name += tail[rng() % tail.size()];
-        auto b = Board(name, std::to_string(i));
+        // A longer name first leaves bytes behind the real one, as a reused
+        // record does: only the name's own bytes may count.
+        auto b = Board(std::string(30, '\xFF'), std::to_string(i));
+        b->NAME = name;
         b->INDEX = static_cast<int16_t>(i);
         b->SYSOP = "Sysop " + std::to_string(rng() % 1000);
         rows.push_back(std::move(b));
@@ -115,6 +118,28 @@ TEST(BbsCollection, FromRowsEqualsInsertingOneByOne) {
     }
 }
 
+// Rows in name order already, as a search within a list gives them, with and
+// without neighbours of one name, and with a null row among them.
+TEST(BbsCollection, FromRowsOfOrderedRows) {
+    const TBbsCollection sorted = TBbsCollection::FromRows(RandomRows(3000, 7));
+    for (const bool twins : {false, true}) {
+        SCOPED_TRACE(twins ? "with twins" : "strictly ordered");
+        TBoardList rows;
+        for (const auto& b : sorted.Items()) {
+            rows.push_back(std::make_unique<TBbsRecord>(*b));
+            if (twins && rows.size() % 100 == 0) {
+                rows.push_back(std::make_unique<TBbsRecord>(*b));
+                rows.back()->NUMBER = "the later twin";
+            }
+        }
+        rows.insert(rows.begin() + 10, nullptr);
+        TBbsCollection byInsert;
+        for (const auto& b : rows)
+            if (b) byInsert.Insert(std::make_unique<TBbsRecord>(*b));
+        ExpectSameCollection(byInsert, TBbsCollection::FromRows(std::move(rows)));
+    }
+}
+
 TEST(BbsCollection, FromRowsOfNothingIsEmpty) {
     EXPECT_TRUE(TBbsCollection::FromRows({}).Empty());
 }
@@ -178,7 +203,7 @@ TEST(BbsCollection, RemovalsKeepIndexesCountsAndSearchesRight) {
         for (std::size_t i = 0; i < ref.size(); i += 1 + rng() % 7)
             ASSERT_EQ(c.At(i).NAME.str(), ref[i]) << i;
         for (const std::string& probe : {std::string(""), std::string("Alpha"), std::string("Long"),
-                                        std::string("\x9F"), std::string("zz")}) {
+                                         std::string("\x9F"), std::string("zz")}) {
             const auto expected = static_cast<std::size_t>(
                 std::lower_bound(ref.begin(), ref.end(), probe,
                                  [](const std::string& a, const std::string& b) {

@@ -2,6 +2,7 @@
 // program's own table reader and cross-checked with an independent one.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -301,11 +302,25 @@ TEST_F(SyntheticIssue, RealisticAndReadableByBothReaders) {
     EXPECT_LE(deleted, 60u);
     std::map<std::string, int> names;
     std::size_t withBlurb = 0;
+    std::size_t rare = 0;  // boards whose blurb names the rare word
+    const std::string blurbs = ReadAllBytes(dir_ / "bbs.txt");
+    const std::string word(kSyntheticRareWord);
     for (const Row& b : all) {
         ++names[b.values.at("NAME")];
-        withBlurb += Number(b.values.at("INDEX")) != 0;
+        const long index = Number(b.values.at("INDEX"));
+        withBlurb += index != 0;
+        if (index != 0)
+            rare += blurbs.substr(index * kBlurbRecordSize, kBlurbLines * kBlurbRecordSize)
+                        .find(word) != std::string::npos;
         EXPECT_FALSE(b.values.at("NAME").empty());
+        for (const char* field : {"NAME", "SYSOP"}) {
+            std::string text = b.values.at(field);
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(text.find(word), std::string::npos) << text;
+        }
     }
+    EXPECT_GE(rare, kBoards / 200);  // about 1%
+    EXPECT_LE(rare, kBoards / 50);
     std::size_t repeats = 0;
     for (const auto& [name, count] : names) repeats += count - 1;
     EXPECT_GE(repeats, 10u);  // about 1%

@@ -144,8 +144,11 @@ std::string BlurbOf(uint32_t j) {
     lines.push_back("Home of the " + std::string(rng.Pick(kAdjectives)) + " " +
                     std::string(rng.Pick(kNouns)) + " echo, blurb number " + std::to_string(j) +
                     ".");
-    lines.push_back("Specialising in " + std::string(rng.Pick(kTopics)) + " and " +
-                    std::string(rng.Pick(kTopics)) + ".");
+    const std::string first(rng.Pick(kTopics));
+    const std::string second(rng.Pick(kTopics));
+    // One blurb in a hundred names the rare word, for searches that find few.
+    lines.push_back("Specialising in " + first + " and " +
+                    (j % 100 == 1 ? std::string(kSyntheticRareWord) + " spotting" : second) + ".");
     const uint32_t extra = rng.Below(4);
     if (extra >= 1)
         lines.push_back(std::to_string(1 + rng.Below(8)) + " lines, " +

@@ -1,0 +1,154 @@
+// Searches over a generated issue of a million boards, each against the floor
+// it is held to in the same run: the keyword search against one scan of
+// bbs.dbf plus one read of bbs.txt, the criteria search against the scan that
+// loads every board, a search within a list against the whole-table search.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../synthetic_issue.h"
+#include "model/bbs_collection.h"
+#include "model/board_loader.h"
+#include "search/criteria.h"
+#include "search/keyword.h"
+#include "search/search_engine.h"
+#include "table/dbf_table.h"
+
+namespace {
+
+void NeedIssue() {
+    static BenchIssue issue("bench_search");
+}
+
+// ---- the floors ----
+
+std::size_t ScanBbs() {
+    TDbfTable t(DataDir + "bbs");
+    t.Open();
+    std::size_t rows = 0;
+    for (t.First(); t.Status == dbOk; t.Next()) ++rows;
+    t.Close();
+    return rows;
+}
+
+std::size_t ReadBlurbFile() {
+    std::FILE* f = std::fopen((DataDir + "bbs.txt").c_str(), "rb");
+    if (f == nullptr) return 0;
+    std::vector<char> block(1 << 20);
+    std::size_t bytes = 0;
+    for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;) bytes += n;
+    std::fclose(f);
+    return bytes;
+}
+
+// One First/Next scan of bbs.dbf and one sequential read of bbs.txt.
+void BM_ScanAndBlurbRead(benchmark::State& state) {
+    NeedIssue();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ScanBbs());
+        benchmark::DoNotOptimize(ReadBlurbFile());
+    }
+}
+BENCHMARK(BM_ScanAndBlurbRead)->Unit(benchmark::kMillisecond);
+
+// Every live row loaded through TBoardLoader into a board of its own.
+TBoardList LoadEveryRow() {
+    TBoardList rows;
+    TDbfTable t(DataDir + "bbs");
+    t.Open();
+    TBoardLoader loader(t);
+    for (t.First(); t.Status == dbOk; t.Next()) {
+        auto b = std::make_unique<TBbsRecord>();
+        loader.Load(*b);
+        rows.push_back(std::move(b));
+    }
+    t.Close();
+    return rows;
+}
+
+void BM_ScanLoader(benchmark::State& state) {
+    NeedIssue();
+    for (auto _ : state) {
+        TBoardList rows = LoadEveryRow();
+        benchmark::DoNotOptimize(rows.data());
+        state.PauseTiming();
+        rows.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScanLoader)->Unit(benchmark::kMillisecond);
+
+// ---- the searches ----
+
+// Runs one search as the program does once the dialogs have answered; the
+// result is freed outside the timing.
+template <typename MakeTest>
+void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t columns,
+               MakeTest makeTest) {
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::optional<TBbsCollection> result;
+        TCandidates candidates(source);
+        if (!candidates.Open()) {
+            state.SkipWithError("bbs.dbf cannot be opened");
+            return;
+        }
+        auto test = makeTest();
+        const TSearchEnd end = CollectMatches(result, candidates, columns, test);
+        found = end == TSearchEnd::Found ? result->Count() : 0;
+        state.PauseTiming();
+        result.reset();
+        state.ResumeTiming();
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+auto Keyword(std::string word) {
+    return [word] { return TKeywordTest(word, DataDir + "bbs.txt"); };
+}
+
+void BM_KeywordSearch(benchmark::State& state, std::string word) {
+    NeedIssue();
+    RunSearch(state, nullptr, TKeywordTest::kColumns, Keyword(word));
+}
+BENCHMARK_CAPTURE(BM_KeywordSearch, rare_word, std::string(kSyntheticRareWord))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeywordSearch, empty, std::string())->Unit(benchmark::kMillisecond);
+
+void BM_CriteriaSearch(benchmark::State& state, uint16_t command, uint16_t choice) {
+    NeedIssue();
+    const TCriteria* c = CriteriaFor(command);
+    RunSearch(state, nullptr, c->columns, [c, choice] {
+        return [c, choice](const TBbsRecord& b) { return c->test(choice, b); };
+    });
+}
+// One modem of eight, and two networks of four.
+BENCHMARK_CAPTURE(BM_CriteriaSearch, modem_one, uint16_t{1202}, uint16_t{0x01})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CriteriaSearch, network_two, uint16_t{1204}, uint16_t{0x03})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole alphabetical list, as a window holds it.
+const TBbsCollection& AlphaList() {
+    static const TBbsCollection* list = [] {
+        NeedIssue();
+        return new TBbsCollection(TBbsCollection::FromRows(LoadEveryRow()));
+    }();
+    return *list;
+}
+
+void BM_SearchWithin(benchmark::State& state, std::string word) {
+    const TBbsCollection& list = AlphaList();
+    RunSearch(state, &list, TKeywordTest::kColumns, Keyword(word));
+}
+BENCHMARK_CAPTURE(BM_SearchWithin, rare_word, std::string(kSyntheticRareWord))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchWithin, empty, std::string())->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

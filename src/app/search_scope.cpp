@@ -1,0 +1,64 @@
+#include "app/search_scope.h"
+
+#include <memory>
+#include <optional>
+
+#include "app/bbs_app.h"
+#include "app/list_window.h"
+#include "app/message_box.h"
+#include "model/commands.h"
+#include "search/search_ui.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/window.h"
+
+int16_t AskSearchOption() {
+    ui::Application* app = TheApp();
+    if (app == nullptr) return -1;
+    ui::Dialog dialog(ui::Rect(6, 2, 43, 11), "Search Option");
+    auto* options = dialog.Insert(std::make_unique<ui::RadioButtons>(
+        ui::Rect(3, 2, 33, 5),
+        std::vector<std::string>{"Search All", "Search Selected", "Merge with Selected "}));
+    dialog.Insert(
+        std::make_unique<ui::Button>(ui::Rect(3, 6, 13, 8), "~O~k", ui::cmOK, ui::bfDefault));
+    dialog.Insert(std::make_unique<ui::Button>(ui::Rect(23, 6, 33, 8), "~C~ancel", ui::cmCancel));
+    options->SetValue(0);
+    options->Focus();  // so that the arrow keys change the option at once
+    if (app->ExecView(dialog) != ui::cmOK) return -1;
+    return static_cast<int16_t>(options->Value());
+}
+
+TScopeChoice AskSearchScope() {
+    switch (AskSearchOption()) {
+        case 0:
+            return TScopeChoice::All;
+        case 1:
+            return TScopeChoice::Selected;
+        case 2:
+            return TScopeChoice::Merge;
+        default:
+            return TScopeChoice::Cancelled;
+    }
+}
+
+void SearchScopeRule(TBbsApp& app, uint16_t command) {
+    std::optional<TBbsCollection> found;
+    switch (ChooseScope(AskSearchScope)) {
+        case TScopeChoice::All:
+            // Asked first, so that no search runs for a window that cannot open.
+            if (!RoomForListWindow(app)) return;
+            if (SearchBoards(command, found, nullptr)) OpenResultWindow(app, std::move(*found));
+            return;
+        case TScopeChoice::Selected:
+            SendToFrontWindow(cmSearchSelected, command);
+            return;
+        case TScopeChoice::Merge:
+            // The front window copies what it takes; a window that does not
+            // merge leaves it. Either way the result goes when this returns.
+            if (SearchBoards(command, found, nullptr))
+                SendToFrontWindow(cmMergeSelected, 0, &*found);
+            return;
+        case TScopeChoice::Cancelled:
+            return;
+    }
+}

@@ -1,0 +1,21 @@
+// Whether a search applies to the whole board table or to the front window's
+// list, and what each answer does.
+#pragma once
+
+#include <cstdint>
+
+#include "app/scope_rule.h"
+
+class TBbsApp;
+
+// The "Search Option" box: 0 "Search All", 1 "Search Selected", 2 "Merge with
+// Selected ", or -1 when it was cancelled.
+int16_t AskSearchOption();
+
+// The box's answer as a scope.
+TScopeChoice AskSearchScope();
+
+// Runs a search command (1200, 1202 to 1206): the whole table into a "Search
+// Result" window, a search within the front window's list, or a whole-table
+// result merged into that list.
+void SearchScopeRule(TBbsApp& app, uint16_t command);

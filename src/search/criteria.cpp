@@ -1,0 +1,77 @@
+#include "search/criteria.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "model/board_loader.h"
+#include "model/commands.h"
+
+namespace {
+
+// The checked entries in ascending order, until one matches.
+template <typename EntryMatches>
+bool AnyChecked(uint16_t choice, TCodeTable table, EntryMatches matches) {
+    const std::size_t n = std::min<std::size_t>(table.size(), 16);
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((choice >> i & 1u) != 0 && matches(table[i].code)) return true;
+    }
+    return false;
+}
+
+// Codes of one character, any of which may stand anywhere in the field.
+bool HoldsCheckedCode(uint16_t choice, TCodeTable table, std::string_view field) {
+    return AnyChecked(choice, table, [field](std::string_view code) {
+        return !code.empty() && field.find(code[0]) != std::string_view::npos;
+    });
+}
+
+bool EqualsCheckedCode(uint16_t choice, TCodeTable table, std::string_view field) {
+    return AnyChecked(choice, table, [field](std::string_view code) { return field == code; });
+}
+
+const std::array<TCriteria, 5> kCriteria = {{
+    {cmSearchModem, ModemTable, 7, ModemMatches, bcBaud},
+    {cmSearchSoftware, SoftwareTable, 15, SoftwareMatches, bcSfware},
+    {cmSearchNetwork, NetworkTable, 3, NetworkMatches, bcNets},
+    {cmSearchMail, MailDoorTable, 4, MailMatches, bcMail},
+    {cmSearchFeature, FeatureTable, 7, FeatureMatches, bcSpecial},
+}};
+
+}  // namespace
+
+bool ModemMatches(uint16_t choice, const TBbsRecord& board) {
+    return EqualsCheckedCode(choice, ModemTable, board.BAUD.view());
+}
+
+bool SoftwareMatches(uint16_t choice, const TBbsRecord& board) {
+    return EqualsCheckedCode(choice, SoftwareTable, board.SFWARE.view());
+}
+
+bool NetworkMatches(uint16_t choice, const TBbsRecord& board) {
+    return HoldsCheckedCode(choice, NetworkTable, board.NETS.view());
+}
+
+bool MailMatches(uint16_t choice, const TBbsRecord& board) {
+    return HoldsCheckedCode(choice, MailDoorTable, board.MAIL.view());
+}
+
+bool FeatureMatches(uint16_t choice, const TBbsRecord& board) {
+    return HoldsCheckedCode(choice, FeatureTable, board.SPECIAL.view());
+}
+
+const TCriteria* CriteriaFor(uint16_t command) {
+    for (const TCriteria& c : kCriteria) {
+        if (c.command == command) return &c;
+    }
+    return nullptr;
+}
+
+TCriteriaItems BuildCriteriaItems(TCodeTable table) {
+    TCriteriaItems items;
+    for (const TCodeEntry& e : table) {
+        items.names.emplace_back(e.name);
+        items.longest = std::max(items.longest, static_cast<int>(e.name.size()));
+    }
+    return items;
+}

@@ -1,0 +1,42 @@
+// The five criteria searches: a board matches when its coded field holds the
+// code of at least one checked entry of the command's code table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/bbs_record.h"
+#include "model/code_tables.h"
+
+// A board test of the criteria searches: bit i of the choice is entry i of the
+// code table. Checked entries combine by "or"; nothing checked matches nothing.
+using TBbsTest = bool (*)(uint16_t choice, const TBbsRecord& board);
+
+// BAUD equals a checked modem code exactly.
+bool ModemMatches(uint16_t choice, const TBbsRecord& board);
+// SFWARE equals a checked software code (an empty SFWARE matches nothing).
+bool SoftwareMatches(uint16_t choice, const TBbsRecord& board);
+// A character of NETS, MAIL or SPECIAL equals a checked code.
+bool NetworkMatches(uint16_t choice, const TBbsRecord& board);
+bool MailMatches(uint16_t choice, const TBbsRecord& board);
+bool FeatureMatches(uint16_t choice, const TBbsRecord& board);
+
+// What one criteria command offers and tests.
+struct TCriteria {
+    uint16_t command;
+    TCodeTable table;
+    int rows;  // the dialog's rows argument: one less than the entries
+    TBbsTest test;
+    uint16_t columns;  // the board field the test reads (bcBaud ...)
+};
+
+// The criteria of a command 1202 to 1206; null for any other.
+const TCriteria* CriteriaFor(uint16_t command);
+
+// The check boxes' texts, the entries' names in table order, and the longest.
+struct TCriteriaItems {
+    std::vector<std::string> names;
+    int longest = 0;
+};
+TCriteriaItems BuildCriteriaItems(TCodeTable table);

@@ -1,0 +1,101 @@
+#include "search/search_ui.h"
+
+#include <memory>
+
+#include "app/list_window.h"
+#include "app/message_box.h"
+#include "model/commands.h"
+#include "model/data_dir.h"
+#include "search/criteria.h"
+#include "search/keyword.h"
+#include "search/search_engine.h"
+#include "table/dbf_table.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/window.h"
+
+bool KeywordDialog(std::string& keyword) {
+    ui::Application* app = TheApp();
+    if (app == nullptr) return false;
+    ui::Dialog dialog(ui::Rect(5, 2, 32, 10), "Keyword Search");
+    auto* input =
+        dialog.Insert(std::make_unique<ui::InputLine>(ui::Rect(3, 3, 23, 4), kKeywordLength));
+    dialog.Insert(std::make_unique<ui::Label>(ui::Rect(3, 2, 12, 3), "Keyword ", input));
+    dialog.Insert(
+        std::make_unique<ui::Button>(ui::Rect(2, 5, 12, 7), "~O~k", ui::cmOK, ui::bfDefault));
+    dialog.Insert(std::make_unique<ui::Button>(ui::Rect(14, 5, 24, 7), "~C~ancel", ui::cmCancel));
+    input->Focus();  // the buttons were inserted after it
+    if (app->ExecView(dialog) != ui::cmOK) return false;
+    keyword = input->Text();
+    return true;
+}
+
+bool CriteriaDialog(uint16_t& choice, int rows, int longest, std::vector<std::string> items) {
+    ui::Application* app = TheApp();
+    if (app == nullptr) return false;
+    const int l = longest;
+    const int r = rows;
+    ui::Dialog dialog(ui::Rect(4, 2, l + 29, r + 7), "Search Criteria");
+    auto* boxes = dialog.Insert(
+        std::make_unique<ui::CheckBoxes>(ui::Rect(4, 2, l + 10, r + 3), std::move(items)));
+    dialog.Insert(std::make_unique<ui::Button>(ui::Rect(l + 12, 2, l + 22, 4), "~O~k", ui::cmOK,
+                                               ui::bfDefault));
+    dialog.Insert(
+        std::make_unique<ui::Button>(ui::Rect(l + 12, 5, l + 22, 7), "~C~ancel", ui::cmCancel));
+    boxes->SetValue(0);
+    boxes->Focus();
+    if (app->ExecView(dialog) == ui::cmCancel) return false;
+    choice = static_cast<uint16_t>(boxes->Value());
+    return true;
+}
+
+namespace {
+
+// Asks for the terms and runs the command's test over the candidates.
+TSearchEnd AskAndCollect(uint16_t command, std::optional<TBbsCollection>& result,
+                         TCandidates& candidates) {
+    if (command == cmSearchKeyword) {
+        std::string keyword;
+        if (!KeywordDialog(keyword)) return TSearchEnd::NothingFound;
+        // Looked for once per search, before any board is tested.
+        const std::string blurbPath = DataDir + "bbs.txt";
+        const bool blurbs = FileExists(blurbPath);
+        if (!blurbs) ShowMessageBox("BBS.TXT missing. Will not be searched.");
+        TKeywordTest test(keyword, blurbs ? blurbPath : std::string());
+        return CollectMatches(result, candidates, TKeywordTest::kColumns, test);
+    }
+    const TCriteria* criteria = CriteriaFor(command);
+    if (criteria == nullptr) return TSearchEnd::NothingFound;
+    TCriteriaItems items = BuildCriteriaItems(criteria->table);
+    uint16_t choice = 0;
+    if (!CriteriaDialog(choice, criteria->rows, items.longest, std::move(items.names)))
+        return TSearchEnd::NothingFound;
+    return CollectMatches(result, candidates, criteria->columns,
+                          [&](const TBbsRecord& board) { return criteria->test(choice, board); });
+}
+
+}  // namespace
+
+bool SearchBoards(uint16_t command, std::optional<TBbsCollection>& result,
+                  const TBbsCollection* source) {
+    result.reset();
+    // The table is opened before any dialog: a search that cannot read it
+    // asks nothing and says so, rather than "No records found".
+    TCandidates candidates(source);
+    if (!candidates.Open()) {
+        ShowErrorBox(kBbsOpenError);
+        return false;
+    }
+    switch (AskAndCollect(command, result, candidates)) {
+        case TSearchEnd::Found:
+            ShowMessageBox(std::to_string(result->Count()) + " record(s) found");
+            return true;
+        case TSearchEnd::TableUnreadable:
+            ShowErrorBox(kBbsOpenError);
+            return false;
+        case TSearchEnd::NothingFound:
+            break;
+    }
+    ShowMessageBox("No records found");
+    return false;
+}
