@@ -118,6 +118,41 @@ bool Application::InputClosed() const {
     return pending_.empty() && backend_->InputClosed();
 }
 
+bool Application::ReadBackend(Event& event, int timeoutMs) {
+    Event e;
+    if (!backend_->NextEvent(e, timeoutMs)) return false;
+    event = e;
+    if (event.what == evResize) {
+        ResizeScreen(event.mouse.where);
+        event = Event{};
+        return true;
+    }
+    if (event.what == evMouseDown) {
+        auto now = std::chrono::steady_clock::now();
+        if (!backend_->ReportsDoubleClicks() && !event.mouse.doubleClick && !lastWasDouble_ &&
+            event.mouse.buttons == lastButtons_ && event.mouse.where == lastPressAt_ &&
+            now - lastPress_ <= std::chrono::milliseconds(400))
+            event.mouse.doubleClick = true;
+        lastPress_ = now;
+        lastPressAt_ = event.mouse.where;
+        lastButtons_ = event.mouse.buttons;
+        lastWasDouble_ = event.mouse.doubleClick;
+    }
+    return true;
+}
+
+bool Application::PollEvent(Event& event) {
+    event = Event{};
+    if (!pending_.empty()) {
+        event = pending_.front();
+        pending_.pop_front();
+        return true;
+    }
+    while (ReadBackend(event, 0))
+        if (event.what != evNothing) return true;  // else a resize: look again
+    return false;
+}
+
 bool Application::GetEvent(Event& event) {
     event = Event{};
     if (!pending_.empty()) {
@@ -126,32 +161,13 @@ bool Application::GetEvent(Event& event) {
     } else {
         Idle();
         Redraw();
-        Event e;
-        if (backend_->NextEvent(e, 250)) {
-            event = e;
-        } else if (backend_->InputClosed()) {
+        if (!ReadBackend(event, 250)) {
+            if (!backend_->InputClosed()) return true;
             View* top = top_ ? top_ : this;
             top->EndModal(top == this ? cmQuit : cmCancel);
             return false;
-        } else {
-            return true;
         }
-        if (event.what == evResize) {
-            ResizeScreen(event.mouse.where);
-            event = Event{};
-            return true;
-        }
-        if (event.what == evMouseDown) {
-            auto now = std::chrono::steady_clock::now();
-            if (!backend_->ReportsDoubleClicks() && !event.mouse.doubleClick && !lastWasDouble_ &&
-                event.mouse.buttons == lastButtons_ && event.mouse.where == lastPressAt_ &&
-                now - lastPress_ <= std::chrono::milliseconds(400))
-                event.mouse.doubleClick = true;
-            lastPress_ = now;
-            lastPressAt_ = event.mouse.where;
-            lastButtons_ = event.mouse.buttons;
-            lastWasDouble_ = event.mouse.doubleClick;
-        }
+        if (event.what == evNothing) return true;  // a resize
     }
     // Inside a modal dialog the dialog's own keys (its buttons' Alt-letters)
     // come first: the status line only gets what the dialog leaves, through

@@ -65,6 +65,12 @@ class Application : public Group {
     // line become its commands here. Returns false (with an empty event)
     // once input has closed, after ending the current modal loop.
     bool GetEvent(Event& event);
+    // An event that is already waiting, without waiting for one: queued
+    // events first, then the backend's. For work that runs long outside the
+    // event loop and still answers the keyboard; it draws with Redraw. A
+    // resize is applied here, not handed out. False when nothing is waiting;
+    // unlike GetEvent it ends no modal loop when input has closed.
+    bool PollEvent(Event& event);
     bool InputClosed() const;
     // A key the current modal dialog left: the status line may turn it into
     // its item's command.
@@ -97,6 +103,9 @@ class Application : public Group {
     View* ViewAt(Point global) const;
 
   private:
+    // One event from the backend within the time; a resize is applied and
+    // comes back as an empty event. False when none came.
+    bool ReadBackend(Event& event, int timeoutMs);
     void ResizeScreen(Point size);
     void UpdateCursor();
 

@@ -433,6 +433,53 @@ TEST(Application, RunningOutOfInputEndsEveryLoop) {
     EXPECT_TRUE(t.app().InputClosed());
 }
 
+// Work that runs long inside a command draws its own progress and polls for
+// keys between steps; the loop around it is not entered meanwhile.
+TEST(Application, LongWorkDrawsAndPollsWithoutWaiting) {
+    TestApp t;
+    struct Worker : View {
+        explicit Worker(const Rect& r) : View(r) { options |= ofSelectable; }
+        void HandleEvent(Event& e) override {
+            View::HandleEvent(e);
+            if (e.what != evCommand || e.command != cmAreas) return;
+            ClearEvent(e);
+            Application& app = *App();
+            auto* text = app.GetDesktop()->Insert(
+                std::make_unique<StaticText>(Rect(2, 2, 20, 3), std::string()));
+            app.PutEvent(Event::Char('q'));
+            for (int step = 1;; ++step) {
+                text->SetText("step " + std::to_string(step));
+                app.Redraw();
+                Event got;
+                if (!app.PollEvent(got)) break;
+                polled.push_back(got);
+            }
+            app.GetDesktop()->Remove(text);
+        }
+        std::vector<Event> polled;
+    };
+    auto* w = t.app().GetDesktop()->Insert(std::make_unique<Window>(Rect(0, 0, 40, 10), "W", 1));
+    auto* worker = w->Insert(std::make_unique<Worker>(Rect(1, 1, 5, 2)));
+    std::string seenAtStep2;
+    t.hb()
+        .Alt('a')
+        .Then([&] { seenAtStep2 = t.hb().Text(Rect(2, 3, 20, 4)); })
+        .Char('x')
+        .Resize(100, 30)
+        .Key(Key::Esc);
+    EXPECT_EQ(t.app().Run(), cmQuit);  // the loop resumes, then the script is used up
+
+    // The queued key first, then the backend's; the resize is applied on the
+    // way and not handed out; an empty backend ends the polling at once.
+    ASSERT_EQ(worker->polled.size(), 3u);
+    EXPECT_EQ(worker->polled[0].key, (KeyEvent{Key::Char, 'q', 0}));
+    EXPECT_EQ(worker->polled[1].key, (KeyEvent{Key::Char, 'x', 0}));
+    EXPECT_EQ(worker->polled[2].key, KeyCode(Key::Esc));
+    EXPECT_EQ(t.app().GetDesktop()->Bounds(), Rect(0, 1, 100, 29));
+    // What the work drew reached the screen while it ran.
+    EXPECT_EQ(Trimmed(seenAtStep2), "step 2");
+}
+
 // A headless screen that leaves double clicks to the layer, as a terminal does.
 class UntimedBackend : public HeadlessBackend {
   public:
