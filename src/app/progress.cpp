@@ -1,0 +1,123 @@
+#include "app/progress.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/message_box.h"
+#include "model/commands.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int kBarWidth = 36;
+constexpr uint8_t kBarDone = 0xDB;  // full block
+constexpr uint8_t kBarLeft = 0xB0;  // light shade
+
+bool IsStopKey(const ui::Event& e) {
+    if (e.what != ui::evKeyDown) return false;
+    return e.key == ui::KeyCode(ui::Key::Esc) || e.key == ui::AltChar('x') ||
+           ui::SameKey({ui::Key::Char, 'c', ui::kmCtrl}, e.key);
+}
+
+// The coarse clock costs a few nanoseconds and ticks every few milliseconds:
+// fine enough for a box redrawn a few times a second, cheap enough for every
+// board.
+std::chrono::steady_clock::time_point Now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(ts.tv_sec) +
+                                                 std::chrono::nanoseconds(ts.tv_nsec));
+}
+
+}  // namespace
+
+TProgress::TProgress(std::string title, uint64_t total, std::string question,
+                     const TProgressTiming& timing)
+    : title_(std::move(title)),
+      total_(total),
+      question_(std::move(question)),
+      timing_(timing),
+      start_(Now()) {}
+
+TProgress::~TProgress() {
+    if (box_ == nullptr) return;
+    if (ui::Application* app = TheApp()) {
+        if (ui::Desktop* desktop = app->GetDesktop()) desktop->Remove(box_);
+    }
+}
+
+bool TProgress::Due(Clock::time_point now, Clock::time_point& next,
+                    std::chrono::milliseconds every) {
+    if (now - start_ < timing_.showAfter || now < next) return false;
+    next = now + every;
+    return true;
+}
+
+void TProgress::Update(uint64_t done) {
+    done_ = done;
+    if (!Due(Now(), nextDraw_, timing_.drawEvery)) return;
+    Show();
+    Draw();
+}
+
+bool TProgress::StopRequested() {
+    if (stop_ || !Due(Now(), nextPoll_, timing_.pollEvery)) return stop_;
+    ui::Application* app = TheApp();
+    if (app == nullptr) return stop_;
+    Show();
+    // Keys after the one that stops are left for the question.
+    ui::Event e;
+    while (app->PollEvent(e)) {
+        if (IsStopKey(e)) {
+            stop_ = AskToStop();
+            break;
+        }
+    }
+    if (!stop_) Draw();
+    return stop_;
+}
+
+void TProgress::Show() {
+    if (box_ != nullptr) return;
+    ui::Application* app = TheApp();
+    if (app == nullptr || app->GetDesktop() == nullptr) return;
+    auto box = std::make_unique<ui::Dialog>(ui::Rect(10, 8, 50, 15), title_);
+    // Shown, never focused: the work runs outside every event loop.
+    box->options &= ~ui::ofSelectable;
+    count_ = box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 2, 38, 3), std::string()));
+    bar_ = box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 3, 38, 4), std::string()));
+    box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 5, 38, 6), "Esc stops"));
+    box_ = app->GetDesktop()->Insert(std::move(box));
+}
+
+void TProgress::Draw() {
+    ui::Application* app = TheApp();
+    if (box_ == nullptr || app == nullptr) return;
+    const uint64_t done = std::min(done_, total_);
+    count_->SetText("Boards done: " + std::to_string(done) + " of " + std::to_string(total_));
+    const int filled = total_ == 0 ? kBarWidth : static_cast<int>(done * kBarWidth / total_);
+    std::string bar(static_cast<std::size_t>(kBarWidth), static_cast<char>(kBarLeft));
+    std::fill_n(bar.begin(), filled, static_cast<char>(kBarDone));
+    bar_->SetText(std::move(bar));
+    app->Redraw();
+}
+
+bool TProgress::AskToStop() {
+    ui::Application* app = TheApp();
+    const int len = static_cast<int>(std::min<std::size_t>(question_.size(), 40));
+    const int width = std::max(len + 6, 30);
+    ui::Dialog box(ui::Rect(10, 8, 10 + width, 15), "Confirm");
+    box.Insert(
+        std::make_unique<ui::StaticText>(ui::Rect(3, 2, 3 + len, 3), question_.substr(0, 40)));
+    const int mid = width / 2;
+    box.Insert(std::make_unique<ui::Button>(ui::Rect(mid + 1, 4, mid + 11, 6), "~N~o", ui::cmNo));
+    // Inserted last, so it holds the focus: Enter stops, Esc goes on.
+    box.Insert(std::make_unique<ui::Button>(ui::Rect(mid - 11, 4, mid - 1, 6), "~Y~es", ui::cmYes,
+                                            ui::bfDefault));
+    box.helpCtx = hcDialog;
+    return app->ExecView(box) == ui::cmYes;
+}
