@@ -68,16 +68,19 @@ bool TProgress::StopRequested() {
     if (stop_ || !Due(Now(), nextPoll_, timing_.pollEvery)) return stop_;
     ui::Application* app = TheApp();
     if (app == nullptr) return stop_;
-    Show();
+    if (!Shown()) {
+        Show();
+        Draw();
+    }
     // Keys after the one that stops are left for the question.
     ui::Event e;
     while (app->PollEvent(e)) {
         if (IsStopKey(e)) {
             stop_ = AskToStop();
+            if (!stop_) Draw();  // the question's box is gone
             break;
         }
     }
-    if (!stop_) Draw();
     return stop_;
 }
 
