@@ -9,15 +9,31 @@
 ;   FAR        reads far beyond the first megabyte through a 32-bit address
 ;   CHATTER    asks for the DOS version forever
 ;   REREAD     writes 64 KiB, then reads it back from the start forever
+;   SELFMOD    patches the next instruction and counts, forever, all on its
+;              own code page
+;   CODESTORE  stores into its own code page 8 million times, then answers 0:
+;              every call takes seconds, within the instruction limit
+;   SLOW       the same loop on its data page, longer: a call stays just
+;              under the instruction limit
+; With ONCE it creates the file on its first call only, so that it can be
+; called for many boards.
 
 %include "testmod.inc"
 
 entry:
         push cs
         pop ds
+%ifdef ONCE
+        cmp byte [created], 0
+        jne .created
+%endif
         call create_output
         jc .fail
         mov bx, ax
+%ifdef ONCE
+        mov byte [created], 1
+.created:
+%endif
 %ifdef LOOP
 .spin:
         jmp .spin
@@ -69,6 +85,33 @@ entry:
         cpu 386
         mov eax, 7FFF0000h
         mov al, [eax]
+%elifdef SELFMOD
+.again:
+        mov byte [cs:.patch], 90h
+.patch:
+        nop
+        inc word [cs:counter]
+        jmp .again
+%elifdef CODESTORE
+        mov dx, 122
+.outer:
+        xor cx, cx
+.inner:
+        mov [cs:counter], al
+        inc ax
+        loop .inner
+        dec dx
+        jnz .outer
+%elifdef SLOW
+        mov dx, 250
+.outer:
+        xor cx, cx
+.inner:
+        mov [cs:name_buffer + 80], al
+        inc ax
+        loop .inner
+        dec dx
+        jnz .outer
 %endif
         xor ax, ax
         retf 4
@@ -76,4 +119,7 @@ entry:
         mov ax, 1
         retf 4
 
+counter:        dw 0
+
 %include "testdata.inc"
+created:        db 0
