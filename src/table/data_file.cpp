@@ -8,9 +8,7 @@
 
 #include "table/dbf_table.h"
 
-namespace {
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+bool SameDataFileName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]);
@@ -21,8 +19,6 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string ResolveDataFile(std::string_view path) {
     std::string exact(path);
@@ -43,7 +39,7 @@ std::string ResolveDataFile(std::string_view path) {
     bool found = false;
     while (const dirent* e = ::readdir(d)) {
         std::string_view name(e->d_name);
-        if (!EqualIgnoringAsciiCase(name, last)) continue;
+        if (!SameDataFileName(name, last)) continue;
         if (!found || name < best) {
             best.assign(name);
             found = true;

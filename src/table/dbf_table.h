@@ -80,6 +80,10 @@ bool FileExists(std::string_view path);
 // unchanged when neither exists.
 std::string ResolveDataFile(std::string_view path);
 
+// Whether two file names are one data file to ResolveDataFile: equal but for
+// the letter case of A-Z.
+bool SameDataFileName(std::string_view a, std::string_view b);
+
 // Called once before any fatal report, so that the screen is restored first.
 // The program registers the terminal backend's restore.
 using FatalCleanup = void (*)();

@@ -95,13 +95,23 @@ std::string TModuleImage::Description() const {
                        kModuleDescriptionSize);
 }
 
+std::string_view UsablePath(std::string_view path) {
+    path = path.substr(0, std::min(path.size(), kModulePathCapacity));
+    const auto control = std::find_if(path.begin(), path.end(), [](char c) {
+        const auto byte = static_cast<uint8_t>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    return path.substr(0, static_cast<std::size_t>(control - path.begin()));
+}
+
 std::string TModuleImage::OutputPath() const {
     std::size_t len = std::min<std::size_t>(bytes_[kModulePathOffset], kModulePathCapacity);
-    return std::string(reinterpret_cast<const char*>(bytes_.data()) + kModulePathOffset + 1, len);
+    return std::string(UsablePath(std::string_view(
+        reinterpret_cast<const char*>(bytes_.data()) + kModulePathOffset + 1, len)));
 }
 
 std::string TModuleImage::StoreOutputPath(std::string_view path) {
-    path = path.substr(0, std::min(path.size(), kModulePathCapacity));
+    path = UsablePath(path);
     uint8_t* field = bytes_.data() + kModulePathOffset;
     std::fill(field, field + 1 + kModulePathCapacity, 0);
     field[0] = static_cast<uint8_t>(path.size());

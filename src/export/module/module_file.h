@@ -19,6 +19,10 @@ inline constexpr std::size_t kModulePathCapacity = 63;
 // The size is a 16-bit number: a module is smaller than 64 KiB.
 inline constexpr std::size_t kModuleMaxSize = 65535;
 
+// The part of a path the header's field can hold and a file name can use:
+// at most 63 bytes, ending before the first control byte (NUL to 1Fh, 7Fh).
+std::string_view UsablePath(std::string_view path);
+
 // One entry of the module list.
 struct TModuleItem {
     std::string Description;  // bytes 3-17, as they stand
@@ -42,11 +46,12 @@ class TModuleImage {
     std::size_t Size() const { return bytes_.size(); }
     std::string Description() const;
 
-    // The header's output path (a length byte over 63 reads as 63).
+    // The header's output path, through UsablePath (a length byte over 63
+    // reads as 63).
     std::string OutputPath() const;
 
-    // Writes the path into the header, cut to the 63 characters the field
-    // holds, the rest of the field zeroed; returns what was stored.
+    // Writes UsablePath(path) into the header, the rest of the field zeroed;
+    // returns what was stored.
     std::string StoreOutputPath(std::string_view path);
 
   private:

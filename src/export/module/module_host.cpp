@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "export/module/host_path.h"
+#include "export/module/issue_files.h"
 #include "model/bbs_record.h"
+#include "model/data_dir.h"
 
 namespace {
 
@@ -100,7 +102,8 @@ class TModuleHost::Impl {
     Impl(const TModuleImage& image, const TModuleLimits& limits)
         : limits_(limits),
           outputPath_(image.OutputPath()),
-          hostPath_(HostPathFromCp437(outputPath_)) {
+          hostPath_(HostPathFromCp437(outputPath_)),
+          issueFiles_(DataDir) {
         if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK) {
             uc_ = nullptr;
             stop_ = TModuleStop::EmulatorError;
@@ -294,9 +297,14 @@ class TModuleHost::Impl {
         return h->fd >= 0 ? h : nullptr;
     }
 
-    // Opens the output path; links are not followed, and only a plain file
-    // will do (O_NONBLOCK keeps a FIFO from blocking the open).
+    // Opens the output path; links are not followed, only a plain file will
+    // do (O_NONBLOCK keeps a FIFO from blocking the open), and never a file
+    // of the issue, by its own name or another.
     int OpenPlainFile(int flags, uint16_t& error, bool creating) {
+        if (issueFiles_.Names(hostPath_)) {
+            error = kAccessDenied;
+            return -1;
+        }
         int fd =
             open(hostPath_.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -304,7 +312,7 @@ class TModuleHost::Impl {
             return -1;
         }
         struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || issueFiles_.Holds(st)) {
             close(fd);
             error = kAccessDenied;
             return -1;
@@ -430,6 +438,7 @@ class TModuleHost::Impl {
     TModuleLimits limits_;
     std::string outputPath_;  // as stored in the header, code page 437
     std::string hostPath_;    // the same for the file system
+    TIssueFiles issueFiles_;
     bool created_ = false;
     bool ended_ = false;
     std::array<Handle, kHandleCount> handles_{};

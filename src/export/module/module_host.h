@@ -36,6 +36,11 @@ enum class TModuleStop : uint8_t {
     ServiceLimit,   // made too many DOS calls in one call
     EmulatorError,  // the emulator failed, or refused the code (a 32-bit address
                     // beyond memory, say)
+    // How a run in a child process (module_process.h) ended without a result.
+    Cancelled,  // the user stopped it
+    CpuLimit,   // it ran out of CPU time
+    NoRoom,     // the emulator could not start within the address-space limit
+    Died,       // the emulator crashed or ended the process, or there was none
 };
 
 struct TModuleLimits {
@@ -49,9 +54,10 @@ struct TModuleLimits {
 // One emulated machine for one export run: the module keeps its memory and
 // its open files from call to call. The only name it may create or open for
 // writing is the output path in the image's header when the host was built
-// (the module's later changes to its own header do not count), and it may
-// read only what it created in this run. Every file it left open is closed
-// when the module is stopped and when the host is destroyed.
+// (the module's later changes to its own header do not count), and not even
+// that when it resolves to a file of the issue in DataDir; it may read only
+// what it created in this run. Every file it left open is closed when the
+// module is stopped and when the host is destroyed.
 class TModuleHost {
   public:
     explicit TModuleHost(const TModuleImage& image, const TModuleLimits& limits = {});

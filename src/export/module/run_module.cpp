@@ -23,7 +23,8 @@ char ProtocolLetter(int16_t protocol) {
 }
 
 TModuleRunResult RunModule(TModuleImage& module, const TBoardList& boards,
-                           const TDiallingInfoRec& info, const TModuleLimits& limits) {
+                           const TDiallingInfoRec& info, const TModuleLimits& limits,
+                           const TBeforeCall& beforeCall) {
     TModuleRunResult result;
     result.OutputPath = module.StoreOutputPath(info.OutputPath);
     TModuleHost host(module, limits);
@@ -32,17 +33,20 @@ TModuleRunResult RunModule(TModuleImage& module, const TBoardList& boards,
     rec.Protocol = ProtocolLetter(info.Protocol);
     rec.BaudIndex = static_cast<uint8_t>(info.BaudIndex);
     uint16_t answer = 0;
-    for (std::size_t i = 0; i < boards.size() && answer == 0; ++i) {
+    std::size_t i = 0;
+    for (; i < boards.size() && answer == 0; ++i) {
         const TBbsRecord& board = *boards[i];
         // Index is 16-bit; past 32767 boards it stays there rather than wrap
         // round to -1, the finishing call's mark, or to 0.
         rec.Index = static_cast<int16_t>(std::min<std::size_t>(i, INT16_MAX));
         rec.Name = board.NAME.view();
         rec.Number = LocalNumber(board.NUMBER.view(), info.DiallingCode);
+        if (beforeCall) beforeCall(i);
         answer = host.Call(rec);
     }
     if (answer != 1) {
         rec.Index = -1;
+        if (beforeCall) beforeCall(i);
         answer = host.Call(rec);
     }
     result.Failed = answer == 1;

@@ -1,7 +1,9 @@
 // The dialling-directory export: a loaded module called once per board.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "export/module/module_file.h"
@@ -31,10 +33,15 @@ struct TModuleRunResult {
     TModuleStop Stop = TModuleStop::None;
 };
 
+// Told before every call, the finishing one too, how many boards were
+// called before it.
+using TBeforeCall = std::function<void(std::size_t done)>;
+
 // Stores info.OutputPath into the loaded module's header, then calls it for
 // the boards in order while it answers 0, and makes the finishing call
 // (Index -1) unless it answered 1. The outcome is failed when a board call
 // answered 1, or else when the finishing call did. Every file the module
 // left open is closed before this returns.
 TModuleRunResult RunModule(TModuleImage& module, const TBoardList& boards,
-                           const TDiallingInfoRec& info, const TModuleLimits& limits = {});
+                           const TDiallingInfoRec& info, const TModuleLimits& limits = {},
+                           const TBeforeCall& beforeCall = {});

@@ -1,0 +1,240 @@
+#include "export/module/module_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// What the child tells the parent, one fixed record at a time (a write of
+// fewer than PIPE_BUF bytes is never split).
+enum : uint8_t {
+    kProgress = 'P',  // done: boards called so far
+    kResult = 'R',    // the run ended: failed, stop
+    kExited = 'E',    // the emulator ended the process itself
+};
+
+struct Report {
+    uint8_t kind = 0;
+    uint8_t failed = 0;
+    uint8_t stop = 0;
+    uint8_t started = 0;  // the emulator had started (a call was about to be made)
+    uint32_t unused = 0;
+    uint64_t done = 0;
+};
+static_assert(sizeof(Report) == 16);
+
+// The child's end of the pipe, fixed after the descriptors are rearranged.
+constexpr int kReportFd = 3;
+// Exit codes of the child when it ends before the run.
+constexpr int kChildLost = 70;
+constexpr int kChildExited = 71;
+
+// Set in the child only; read by OnExitInChild.
+bool childStarted = false;
+
+void Send(const Report& report) {
+    ssize_t n;
+    do {
+        n = write(kReportFd, &report, sizeof report);
+    } while (n < 0 && errno == EINTR);
+}
+
+// The emulator calls exit() when it cannot set itself up (no room for its
+// translation buffer). Registered in the child after everything else, so it
+// runs first: it reports, then leaves before the program's own exit
+// handlers and destructors, which belong to the parent, can run.
+void OnExitInChild() {
+    Report r;
+    r.kind = kExited;
+    r.started = childStarted ? 1 : 0;
+    Send(r);
+    _exit(kChildExited);
+}
+
+uint64_t CoarseMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+// The child's address space right now, which it inherited from the parent.
+uint64_t AddressSpaceInUse() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr) return 0;
+    unsigned long long pages = 0;
+    const bool ok = std::fscanf(f, "%llu", &pages) == 1;
+    std::fclose(f);
+    return ok ? pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Lowers a limit to want; never raises one the user set lower.
+void Lower(int resource, uint64_t soft, uint64_t hard) {
+    rlimit now{};
+    if (getrlimit(resource, &now) != 0) return;
+    rlimit next = now;
+    next.rlim_cur = std::min<rlim_t>(now.rlim_cur, soft);
+    next.rlim_max = std::min<rlim_t>(now.rlim_max, std::max<rlim_t>(hard, next.rlim_cur));
+    setrlimit(resource, &next);
+}
+
+// Cuts every tie to the terminal and the parent's state; false when the
+// parent is already gone.
+bool Detach(int reportFd, pid_t parent) {
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);  // refused ones stay
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Keys typed at the terminal signal its foreground group, not this one.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) return false;
+
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(reportFd, kReportFd) != kReportFd) return false;
+    for (int fd = 0; fd < 3; ++fd)
+        if (dup2(null, fd) != fd) return false;
+    if (close_range(kReportFd + 1, ~0u, 0) != 0) {
+        const long max = sysconf(_SC_OPEN_MAX);
+        for (long fd = kReportFd + 1; fd < (max > 0 ? max : 1024); ++fd)
+            close(static_cast<int>(fd));
+    }
+    return true;
+}
+
+void SetLimits(const TModuleProcessLimits& limits, std::size_t boards) {
+    Lower(RLIMIT_CORE, 0, 0);
+    const uint64_t cpu = limits.CpuSeconds +
+                         (uint64_t{limits.CpuMicrosecondsPerBoard} * boards + 999'999) / 1'000'000;
+    // At the soft limit SIGXCPU ends the child; the hard one is a second on.
+    Lower(RLIMIT_CPU, cpu, cpu + 1);
+    if (const uint64_t inUse = AddressSpaceInUse(); inUse > 0)
+        Lower(RLIMIT_AS, inUse + limits.AddressSpaceRoom, inUse + limits.AddressSpaceRoom);
+}
+
+[[noreturn]] void ChildMain(int reportFd, pid_t parent, TModuleImage& module,
+                            const TBoardList& boards, const TDiallingInfoRec& info,
+                            const TModuleProcessLimits& processLimits,
+                            const TModuleLimits& limits) {
+    if (!Detach(reportFd, parent)) _exit(kChildLost);
+    SetLimits(processLimits, boards.size());
+    std::atexit(OnExitInChild);
+
+    uint64_t nextReport = 0;
+    TModuleRunResult result = RunModule(module, boards, info, limits, [&](std::size_t done) {
+        childStarted = true;
+        if (const uint64_t now = CoarseMs(); now >= nextReport) {
+            nextReport = now + kModuleWatchMs;
+            Report r;
+            r.kind = kProgress;
+            r.done = done;
+            Send(r);
+        }
+    });
+    Report r;
+    r.kind = kResult;
+    r.failed = result.Failed ? 1 : 0;
+    r.stop = static_cast<uint8_t>(result.Stop);
+    Send(r);
+    _exit(0);
+}
+
+// Reads what the child has sent so far; false at the end of the pipe.
+bool ReadReports(int fd, std::string& pending, Report& last, bool& haveResult, bool& exited,
+                 bool& started) {
+    char buf[4096];
+    ssize_t n;
+    do {
+        n = read(fd, buf, sizeof buf);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    pending.append(buf, static_cast<std::size_t>(n));
+    std::size_t at = 0;
+    for (; at + sizeof(Report) <= pending.size(); at += sizeof(Report)) {
+        Report r;
+        std::memcpy(&r, pending.data() + at, sizeof r);
+        if (r.kind == kProgress) {
+            last.done = r.done;
+        } else if (r.kind == kResult) {
+            last.failed = r.failed;
+            last.stop = r.stop;
+            haveResult = true;
+        } else if (r.kind == kExited) {
+            exited = true;
+            started = r.started != 0;
+        }
+    }
+    pending.erase(0, at);
+    return true;
+}
+
+}  // namespace
+
+TModuleRunResult RunModuleInChild(TModuleImage& module, const TBoardList& boards,
+                                  const TDiallingInfoRec& info, const TModuleWatch& watch,
+                                  const TModuleProcessLimits& processLimits,
+                                  const TModuleLimits& limits) {
+    TModuleRunResult result;
+    result.OutputPath = module.StoreOutputPath(info.OutputPath);
+    result.Stop = TModuleStop::Died;
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return result;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) ChildMain(fds[1], parent, module, boards, info, processLimits, limits);
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        return result;
+    }
+
+    std::string pending;
+    Report last;
+    bool haveResult = false, exited = false, started = false, cancelled = false;
+    pollfd p{fds[0], POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&p, 1, kModuleWatchMs);
+        if (ready > 0 && !ReadReports(fds[0], pending, last, haveResult, exited, started)) break;
+        if (!watch(static_cast<std::size_t>(last.done))) {
+            // It may have finished while the user was asked: then its result
+            // stands.
+            while (poll(&p, 1, 0) > 0 &&
+                   ReadReports(fds[0], pending, last, haveResult, exited, started)) {
+            }
+            if (!haveResult) {
+                kill(child, SIGKILL);
+                cancelled = true;
+            }
+            break;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (haveResult && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        result.Failed = last.failed != 0;
+        result.Stop = static_cast<TModuleStop>(last.stop);
+    } else if (cancelled) {
+        result.Stop = TModuleStop::Cancelled;
+    } else if (exited) {
+        result.Stop = started ? TModuleStop::Died : TModuleStop::NoRoom;
+    } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+        result.Stop = TModuleStop::CpuLimit;
+    }
+    return result;
+}
