@@ -55,3 +55,9 @@ bool TIssueFiles::Holds(const struct stat& st) const {
     return std::find(files_.begin(), files_.end(), std::make_pair(st.st_dev, st.st_ino)) !=
            files_.end();
 }
+
+bool ReachesIssueFile(const std::string& path, const std::string& dataDir) {
+    const TIssueFiles files(dataDir);
+    struct stat st {};
+    return files.Names(path) || (::stat(path.c_str(), &st) == 0 && files.Holds(st));
+}

@@ -33,3 +33,8 @@ class TIssueFiles {
     ino_t dirIno_ = 0;
     std::vector<std::pair<dev_t, ino_t>> files_;
 };
+
+// Whether writing to the path would change a file of the issue in dataDir:
+// it names one, or it is one under another name (a link). For telling the
+// user before a run; the module host checks again as it opens the file.
+bool ReachesIssueFile(const std::string& path, const std::string& dataDir);
