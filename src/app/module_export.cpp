@@ -4,7 +4,11 @@
 
 #include "app/message_box.h"
 #include "app/picker.h"
+#include "app/progress.h"
 #include "export/export.h"
+#include "export/module/host_path.h"
+#include "export/module/issue_files.h"
+#include "export/module/module_process.h"
 #include "model/commands.h"
 #include "model/data_dir.h"
 #include "ui/app.h"
@@ -81,8 +85,29 @@ bool ExportThroughModule(const TBoardList& boards) {
     ExportFileName = info.OutputPath;
     if (!accepted) return false;
 
-    const TModuleRunResult result = RunModule(*module, boards, info);
-    // The header holds at most 63 characters: report the path as stored.
+    // What the header can hold is what the module gets and what is reported.
+    const std::string path(UsablePath(info.OutputPath));
+    if (path.empty()) {
+        ShowErrorBox(kEmptyPathError);
+        return false;
+    }
+    if (ReachesIssueFile(HostPathFromCp437(path), DataDir)) {
+        ShowErrorBox(kIssueFileError);
+        return false;
+    }
+
+    TProgress progress("Export", boards.size(), "Stop the export?");
+    const TModuleRunResult result =
+        RunModuleInChild(*module, boards, info, [&progress](std::size_t done) {
+            progress.Update(done);
+            return !progress.StopRequested();
+        });
+    if (result.Stop == TModuleStop::NoRoom) {
+        ShowErrorBox(kNoRoomForModuleError);
+        return false;
+    }
+    // A child that died, ran out of a limit or was stopped failed like a
+    // module that answered 1.
     ExportFileName = result.OutputPath;
     ExportFailed = result.Failed;
     return true;

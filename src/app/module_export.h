@@ -18,5 +18,11 @@ std::optional<std::string> ChooseModule(const std::vector<TModuleItem>& modules)
 // Whatever closed it, the record holds what the dialog showed last.
 bool DiallingInfoDialog(TDiallingInfoRec& info);
 
-// The whole path of command 1102, as the export driver calls it.
+// What the "Error" box says when the run cannot go ahead.
+inline constexpr const char* kEmptyPathError = "The output path is empty";
+inline constexpr const char* kIssueFileError = "The output path is a file of the list";
+inline constexpr const char* kNoRoomForModuleError = "Not enough memory to run the module";
+
+// The whole path of command 1102, as the export driver calls it. The module
+// runs in a child process behind a progress box; Esc asks whether to stop.
 bool ExportThroughModule(const TBoardList& boards);

@@ -113,7 +113,8 @@ bool TProgress::AskToStop() {
     ui::Application* app = TheApp();
     const int len = static_cast<int>(std::min<std::size_t>(question_.size(), 40));
     const int width = std::max(len + 6, 30);
-    ui::Dialog box(ui::Rect(10, 8, 10 + width, 15), "Confirm");
+    // Below the progress box, which stays in sight.
+    ui::Dialog box(ui::Rect(10, 15, 10 + width, 22), "Confirm");
     box.Insert(
         std::make_unique<ui::StaticText>(ui::Rect(3, 2, 3 + len, 3), question_.substr(0, 40)));
     const int mid = width / 2;

@@ -1,9 +1,14 @@
 // Export/Other on the headless screen: the module picker, the "Dialling Info"
-// dialog and a run of a shipped module.
+// dialog, a run of a shipped module, and hostile modules.
 #include "app/module_export.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "app/export_scope.h"
 #include "app_fixture.h"
@@ -109,4 +114,136 @@ TEST_F(ModuleExportTest, WholeTableThroughTheScopeRuleIsReported) {
     EXPECT_TRUE(ExportScopeRule(cmExportOther));
     EXPECT_NE(box.find(path + " was created"), std::string::npos) << box;
     EXPECT_TRUE(fs::exists(work_ + path));
+}
+
+namespace {
+
+// Bytes and modification time (in nanoseconds) of every file in a directory.
+std::map<std::string, std::pair<std::string, int64_t>> Snapshot(const std::string& dir) {
+    std::map<std::string, std::pair<std::string, int64_t>> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        struct stat st {};
+        stat(entry.path().c_str(), &st);
+        files[entry.path().filename()] = {bytes,
+                                          st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec};
+    }
+    return files;
+}
+
+class HostileModuleTest : public ModuleExportTest {
+  protected:
+    // Makes it the only module of the issue, and notes the issue's files.
+    void UseTestModule(const std::string& name) {
+        module_ = data_ + name + ".bin";
+        fs::copy_file(TEST_MODULE_DIR + name + ".bin", module_);
+        before_ = Snapshot(data_);
+    }
+    // Not a byte of the issue changed, nor a modification time; the module
+    // goes again.
+    void ExpectIssueUnchanged() {
+        EXPECT_EQ(Snapshot(data_), before_);
+        fs::remove(module_);
+    }
+    std::string module_;
+    std::map<std::string, std::pair<std::string, int64_t>> before_;
+};
+
+}  // namespace
+
+// Running a module that loops for minutes: past a moment the progress shows,
+// Esc asks, Yes ends the child at once, and the export failed.
+TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
+    for (const char* name : {"slow", "codestore", "selfmod"}) {
+        SCOPED_TRACE(name);
+        UseTestModule(name);
+        std::string screen;
+        std::chrono::steady_clock::time_point asked;
+        hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);  // the module, then the defaults
+        hb_->Key(ui::Key::Esc);
+        hb_->Then([&] {
+            screen = hb_->Text();
+            asked = std::chrono::steady_clock::now();
+        });
+        hb_->Key(ui::Key::Enter);  // Yes
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ExportList(cmExportOther, Boards()));
+        const auto end = std::chrono::steady_clock::now();
+        EXPECT_EQ(ExportOutcome(), "OUT.TXT could not be created");
+        EXPECT_TRUE(ExportFailed);
+        EXPECT_NE(screen.find("Boards done: 0 of 2"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Stop the export?"), std::string::npos) << screen;
+        EXPECT_GE(asked - start, std::chrono::milliseconds(250));  // a moment first
+        EXPECT_LT(end - asked, std::chrono::seconds(1));
+        EXPECT_EQ(hb_->Remaining(), 0u);
+        ExpectIssueUnchanged();
+        fs::remove(work_ + "OUT.TXT");
+    }
+}
+
+// The translator gives up on FF E8 by aborting its process: only the child.
+TEST_F(HostileModuleTest, AModuleThatCrashesTheEmulatorFailsTheExport) {
+    UseTestModule("ffe8");
+    hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
+    ASSERT_TRUE(ExportList(cmExportOther, Boards()));
+    EXPECT_EQ(ExportOutcome(), "OUT.TXT could not be created");
+    EXPECT_FALSE(fs::exists(work_ + "OUT.TXT"));
+    ExpectIssueUnchanged();
+}
+
+// The "Output Path" input line of the dialog, as the screen shows it: a
+// blank, then the text, padded to the line's 30 cells.
+ui::Rect OutputPathLine() {
+    return ui::Rect(10, 20, 40, 21);
+}
+std::string ShownPath(const std::string& path) {
+    return " " + path + std::string(29 - path.size(), ' ');
+}
+
+// Paths the run does not start with: the Error box says why.
+TEST_F(HostileModuleTest, PathsThatCannotBeWrittenAreRefusedWithTheReason) {
+    const struct {
+        const char* module;
+        bool inDataDir;  // the current directory is the data directory
+        std::string shownPath, error;
+    } cases[] = {
+        // "Nice dial list", default path bbs.dbf: Enter on the defaults.
+        {"nicedial", true, "bbs.dbf", kIssueFileError},
+        // A length byte of 0: nothing to write to.
+        {"nopath", false, "", kEmptyPathError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        UseTestModule(c.module);
+        if (c.inDataDir) fs::current_path(data_);
+        std::string shown, box;
+        hb_->Key(ui::Key::Enter);
+        hb_->Then([&] { shown = hb_->Text(OutputPathLine()); });
+        hb_->Key(ui::Key::Enter);
+        hb_->Then([&] { box = hb_->Text(ui::Rect(10, 9, 52, 16)); });
+        hb_->Key(ui::Key::Enter);
+        EXPECT_FALSE(ExportList(cmExportOther, Boards()));
+        fs::current_path(work_);
+        EXPECT_EQ(shown, ShownPath(c.shownPath));
+        EXPECT_NE(box.find("Error"), std::string::npos) << box;
+        EXPECT_NE(box.find(c.error), std::string::npos) << box;
+        ExpectIssueUnchanged();
+    }
+}
+
+// A length byte of 255: the dialog shows the name and nothing after it.
+TEST_F(HostileModuleTest, AnOverlongPathLengthShowsTheNameOnly) {
+    UseTestModule("len255");
+    std::string shown;
+    hb_->Key(ui::Key::Enter);
+    hb_->Then([&] { shown = hb_->Text(OutputPathLine()); });
+    hb_->Key(ui::Key::Enter);
+    ASSERT_TRUE(ExportList(cmExportOther, Boards()));
+    EXPECT_EQ(shown, ShownPath("OUT.TXT"));
+    EXPECT_FALSE(ExportFailed);
+    EXPECT_EQ(ExportFileName, "OUT.TXT");
+    EXPECT_TRUE(fs::exists(work_ + "OUT.TXT"));
+    ExpectIssueUnchanged();
 }

@@ -29,9 +29,10 @@ class ProgressTest : public ::testing::Test {
     }
     void TearDown() override { SetTheApp(nullptr); }
 
-    // The progress box and the question box both sit at desktop (10, 8),
-    // one row down on the screen.
+    // The progress box sits at desktop (10, 8), the question below it at
+    // (10, 15); the screen has them one row further down.
     std::string BoxText() { return hb_->Text(ui::Rect(10, 9, 50, 16)); }
+    std::string QuestionText() { return hb_->Text(ui::Rect(10, 16, 50, 23)); }
 
     ui::HeadlessBackend* hb_ = nullptr;
     std::unique_ptr<ui::Application> app_;
@@ -109,9 +110,13 @@ TEST_F(ProgressTest, EscCtrlCAndAltXAskWhetherToStop) {
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string question;
+        std::string question, behind;
         for (const E& e : c.typed) hb_->Push(e);
-        if (c.asked) hb_->Then([&] { question = BoxText(); });
+        if (c.asked)
+            hb_->Then([&] {
+                question = QuestionText();
+                behind = BoxText();
+            });
         for (const E& e : c.answer) hb_->Push(e);
         TProgress progress("Export", 100, "Stop the export?", kAtOnce);
         progress.Update(40);
@@ -122,6 +127,7 @@ TEST_F(ProgressTest, EscCtrlCAndAltXAskWhetherToStop) {
             EXPECT_NE(question.find("Stop the export?"), std::string::npos) << question;
             EXPECT_NE(question.find("Yes"), std::string::npos) << question;
             EXPECT_NE(question.find("No"), std::string::npos) << question;
+            EXPECT_NE(behind.find("Boards done: 40 of 100"), std::string::npos) << behind;
         }
         // A Yes stands and nothing more is read; otherwise the next Esc asks
         // again.
