@@ -88,7 +88,11 @@ void TProgress::Show() {
     if (box_ != nullptr) return;
     ui::Application* app = TheApp();
     if (app == nullptr || app->GetDesktop() == nullptr) return;
-    auto box = std::make_unique<ui::Dialog>(ui::Rect(10, 8, 50, 15), title_);
+    // Where the message boxes stand, or inside a smaller desktop.
+    const ui::Point room = app->GetDesktop()->Size();
+    const int x = std::max(0, std::min(10, room.x - 40));
+    const int y = std::max(0, std::min(8, room.y - 7));
+    auto box = std::make_unique<ui::Dialog>(ui::Rect(x, y, x + 40, y + 7), title_);
     // Shown, never focused: the work runs outside every event loop.
     box->options &= ~ui::ofSelectable;
     count_ = box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 2, 38, 3), std::string()));

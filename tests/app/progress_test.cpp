@@ -85,6 +85,21 @@ TEST_F(ProgressTest, TheBoxLeavesTheDesktopWithTheWork) {
     EXPECT_EQ(app_->GetDesktop()->Count(), before);
 }
 
+TEST_F(ProgressTest, OnASmallScreenTheBoxStaysInside) {
+    auto backend = std::make_unique<ui::HeadlessBackend>(44, 12);
+    ui::HeadlessBackend* small = backend.get();
+    ui::Application app(std::move(backend));
+    SetTheApp(&app);
+    TProgress progress("Export", 10, "Stop the export?", kAtOnce);
+    progress.Update(5);
+    // The desktop is rows 1-10: the box takes its last seven, from column 4.
+    EXPECT_EQ(small->Text(ui::Rect(4, 4, 5, 5)), "╔") << small->Text();
+    EXPECT_NE(small->Text(ui::Rect(4, 4, 44, 11)).find("Boards done: 5 of 10"), std::string::npos)
+        << small->Text();
+    EXPECT_EQ(small->Text(ui::Rect(43, 10, 44, 11)), "╝") << small->Text();
+    SetTheApp(app_.get());
+}
+
 struct StopCase {
     const char* what;
     std::vector<ui::Event> typed;   // while the work runs

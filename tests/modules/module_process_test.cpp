@@ -196,3 +196,20 @@ TEST(RunModuleInChild, WhateverTheEmulatorDoesEndsOnlyTheChild) {
 }
 
 }  // namespace
+
+namespace {
+
+// Out of memory while drawing the progress, say: the exception goes on to
+// the caller, and neither the child nor its pipe stays behind.
+TEST(RunModuleInChild, AnExceptionFromTheWatchLeavesNoChildBehind) {
+    TempDir dir;
+    TModuleImage module = TestModule("slow");
+    const std::size_t fds = OpenFdCount();
+    EXPECT_THROW(RunModuleInChild(module, NumberedBoards(10), Info(dir / "OUT.TXT"),
+                                  [](std::size_t) -> bool { throw std::bad_alloc(); }),
+                 std::bad_alloc);
+    EXPECT_EQ(OpenFdCount(), fds);
+    EXPECT_FALSE(HasChildren());
+}
+
+}  // namespace

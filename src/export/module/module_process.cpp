@@ -151,34 +151,65 @@ void SetLimits(const TModuleProcessLimits& limits, std::size_t boards) {
     _exit(0);
 }
 
-// Reads what the child has sent so far; false at the end of the pipe.
-bool ReadReports(int fd, std::string& pending, Report& last, bool& haveResult, bool& exited,
-                 bool& started) {
-    char buf[4096];
-    ssize_t n;
-    do {
-        n = read(fd, buf, sizeof buf);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) return false;
-    pending.append(buf, static_cast<std::size_t>(n));
-    std::size_t at = 0;
-    for (; at + sizeof(Report) <= pending.size(); at += sizeof(Report)) {
-        Report r;
-        std::memcpy(&r, pending.data() + at, sizeof r);
-        if (r.kind == kProgress) {
-            last.done = r.done;
-        } else if (r.kind == kResult) {
-            last.failed = r.failed;
-            last.stop = r.stop;
-            haveResult = true;
-        } else if (r.kind == kExited) {
-            exited = true;
-            started = r.started != 0;
+// What the child has told so far.
+struct Reports {
+    std::string pending;  // a record not yet whole
+    uint64_t done = 0;
+    bool haveResult = false;
+    Report result;
+    bool exited = false;
+    bool started = false;
+
+    // Reads what the child has sent; false at the end of the pipe.
+    bool Read(int fd) {
+        char buf[4096];
+        ssize_t n;
+        do {
+            n = read(fd, buf, sizeof buf);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) return false;
+        pending.append(buf, static_cast<std::size_t>(n));
+        std::size_t at = 0;
+        for (; at + sizeof(Report) <= pending.size(); at += sizeof(Report)) {
+            Report r;
+            std::memcpy(&r, pending.data() + at, sizeof r);
+            if (r.kind == kProgress) {
+                done = r.done;
+            } else if (r.kind == kResult) {
+                result = r;
+                haveResult = true;
+            } else if (r.kind == kExited) {
+                exited = true;
+                started = r.started != 0;
+            }
         }
+        pending.erase(0, at);
+        return true;
     }
-    pending.erase(0, at);
-    return true;
-}
+};
+
+// The parent's hold on the child: however the run ends, an exception from
+// the watch included, the pipe is closed and no child is left behind.
+struct ChildProcess {
+    pid_t pid;
+    int fd;
+    bool reaped = false;
+    int status = 0;
+
+    void Kill() { kill(pid, SIGKILL); }
+    void Reap() {
+        if (fd >= 0) close(fd);
+        fd = -1;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        reaped = true;
+    }
+    ~ChildProcess() {
+        if (reaped) return;
+        Kill();
+        Reap();
+    }
+};
 
 }  // namespace
 
@@ -193,46 +224,42 @@ TModuleRunResult RunModuleInChild(TModuleImage& module, const TBoardList& boards
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return result;
     const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) ChildMain(fds[1], parent, module, boards, info, processLimits, limits);
+    const pid_t pid = fork();
+    if (pid == 0) ChildMain(fds[1], parent, module, boards, info, processLimits, limits);
     close(fds[1]);
-    if (child < 0) {
+    if (pid < 0) {
         close(fds[0]);
         return result;
     }
 
-    std::string pending;
-    Report last;
-    bool haveResult = false, exited = false, started = false, cancelled = false;
-    pollfd p{fds[0], POLLIN, 0};
+    ChildProcess child{pid, fds[0]};
+    Reports reports;
+    bool cancelled = false;
+    pollfd p{child.fd, POLLIN, 0};
     for (;;) {
-        const int ready = poll(&p, 1, kModuleWatchMs);
-        if (ready > 0 && !ReadReports(fds[0], pending, last, haveResult, exited, started)) break;
-        if (!watch(static_cast<std::size_t>(last.done))) {
+        if (poll(&p, 1, kModuleWatchMs) > 0 && !reports.Read(child.fd)) break;
+        if (!watch(static_cast<std::size_t>(reports.done))) {
             // It may have finished while the user was asked: then its result
             // stands.
-            while (poll(&p, 1, 0) > 0 &&
-                   ReadReports(fds[0], pending, last, haveResult, exited, started)) {
+            while (poll(&p, 1, 0) > 0 && reports.Read(child.fd)) {
             }
-            if (!haveResult) {
-                kill(child, SIGKILL);
+            if (!reports.haveResult) {
+                child.Kill();
                 cancelled = true;
             }
             break;
         }
     }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    child.Reap();
 
-    if (haveResult && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        result.Failed = last.failed != 0;
-        result.Stop = static_cast<TModuleStop>(last.stop);
+    const int status = child.status;
+    if (reports.haveResult && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        result.Failed = reports.result.failed != 0;
+        result.Stop = static_cast<TModuleStop>(reports.result.stop);
     } else if (cancelled) {
         result.Stop = TModuleStop::Cancelled;
-    } else if (exited) {
-        result.Stop = started ? TModuleStop::Died : TModuleStop::NoRoom;
+    } else if (reports.exited) {
+        result.Stop = reports.started ? TModuleStop::Died : TModuleStop::NoRoom;
     } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
         result.Stop = TModuleStop::CpuLimit;
     }
