@@ -1,13 +1,13 @@
 // A million boards through the shipped dialling-list modules: how many module
 // calls the emulated CPU and its DOS services manage per second.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "export/module/run_module.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -30,9 +30,8 @@ const TBoardList& MillionBoards() {
 
 void RunThrough(benchmark::State& state, const char* moduleFile) {
     const TBoardList& boards = MillionBoards();
-    char pattern[] = "/tmp/modbenchXXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) {
+    const bbstest::TempDir dir;
+    if (!dir.Ok()) {
         state.SkipWithError("no temporary directory");
         return;
     }
@@ -42,7 +41,7 @@ void RunThrough(benchmark::State& state, const char* moduleFile) {
         return;
     }
     TDiallingInfoRec info = DefaultDiallingInfo(*module);
-    info.OutputPath = std::string(dir) + "/DIAL";
+    info.OutputPath = dir / "DIAL";
     for (auto _ : state) {
         TModuleImage image = *module;
         TModuleRunResult result = RunModule(image, boards, info);
@@ -54,7 +53,6 @@ void RunThrough(benchmark::State& state, const char* moduleFile) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
     state.counters["MB written"] =
         static_cast<double>(std::filesystem::file_size(info.OutputPath)) / 1e6;
-    std::filesystem::remove_all(dir);
 }
 
 void BM_TextModule(benchmark::State& state) {
