@@ -103,6 +103,7 @@ std::string RunAndCapture(const std::string& command, int& exitCode) {
 // Our reader and dbfread must see the same fields, records, deletion flags
 // and values, so that our writer and reader cannot agree on a wrong format.
 void ExpectDbfreadAgrees(const std::string& dir) {
+    if (!HAVE_DBFREAD) GTEST_SKIP() << "no python3 with dbfread when configured (scripts/deps.sh)";
     const struct {
         const char* name;
         const std::vector<DbfField>& fields;
