@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,11 +138,7 @@ void Export(benchmark::State& state, uint16_t command, const char* file, bool in
 void OneBufferedWrite(benchmark::State& state, uint16_t command, const char* file) {
     Setup& d = Data();
     if (!ExportList(command, d.runs) || ExportFailed) std::abort();
-    std::string text;
-    {
-        std::ifstream in(d.root / "work" / file, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string text = bbstest::ReadFile((d.root / "work" / file).string());
     constexpr std::size_t kChunk = std::size_t{256} << 10;
     for (auto _ : state) {
         const int fd = ::open("plain.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
