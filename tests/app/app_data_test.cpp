@@ -8,20 +8,15 @@
 #include "app/startup.h"
 #include "model/blurb.h"
 #include "model/data_dir.h"
+#include "support/data_dir_test.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class IssueDir : public ::testing::Test {
+class IssueDir : public bbstest::DataDirTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(temp_.Ok());
-        DataDir = dir_;
-    }
-    void TearDown() override { DataDir.clear(); }
-
     // Rows of NAME, NUMBER, AREA_C, SYSOP and INDEX; the other fields blank.
     void WriteBoards(const std::vector<DbfRow>& rows, const std::string& name = "bbs.dbf") {
         std::vector<DbfRow> full;
@@ -40,9 +35,6 @@ class IssueDir : public ::testing::Test {
         ASSERT_TRUE(bbstest::WriteAreas(dir_ + "areas.dbf", rows));
     }
     void Touch(const std::string& name) { std::ofstream(dir_ + name) << "x"; }
-
-    bbstest::TempDir temp_;
-    const std::string dir_ = temp_.Path();
 };
 
 std::vector<std::string> Names(const TBbsCollection& c) {

@@ -10,6 +10,7 @@
 
 #include "app/bbs_app.h"
 #include "model/data_dir.h"
+#include "support/data_dir_test.h"
 #include "support/test_support.h"
 #include "ui/headless/headless_backend.h"
 
@@ -24,14 +25,12 @@ inline DbfRow Board(std::string name, std::string area, std::string sysop = "",
 
 // Data and working directories of their own, removed afterwards; DataDir
 // points at the data directory and the working directory is the other one.
-class IssueTest : public ::testing::Test {
+class IssueTest : public bbstest::IssueDirsTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dirs_.Ok());
-        DataDir = data_;
+        IssueDirsTest::SetUp();
         OpenWindowCount = 0;
     }
-    void TearDown() override { DataDir.clear(); }
 
     void WriteBoards(const std::vector<DbfRow>& rows) {
         ASSERT_TRUE(bbstest::WriteBoards(data_ + "bbs.dbf", rows));
@@ -50,7 +49,6 @@ class IssueTest : public ::testing::Test {
         app_ = std::make_unique<TBbsApp>(std::move(backend), fileError);
     }
 
-    bbstest::IssueDirs dirs_;
     const std::string data_ = dirs_.Data(), work_ = dirs_.Work();
     ui::HeadlessBackend* hb_ = nullptr;
     std::unique_ptr<TBbsApp> app_;

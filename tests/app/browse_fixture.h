@@ -13,6 +13,7 @@
 #include "app/bbs_app.h"
 #include "app/list_window.h"
 #include "model/data_dir.h"
+#include "support/data_dir_test.h"
 #include "support/test_support.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -61,18 +62,17 @@ inline DialogParts Inspect(ui::View* top) {
     return parts;
 }
 
-class BrowseTest : public ::testing::Test {
+class BrowseTest : public bbstest::DataDirTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(temp_.Ok());
-        DataDir = dir_;
+        DataDirTest::SetUp();
         OpenWindowCount = 0;
         MakeApp();
     }
     void TearDown() override {
         app_.reset();
         EXPECT_EQ(OpenWindowCount, 0);  // every window gave its count back
-        DataDir.clear();
+        DataDirTest::TearDown();
     }
 
     void MakeApp(int width = 80, int height = 25) {
@@ -116,8 +116,6 @@ class BrowseTest : public ::testing::Test {
         return n;
     }
 
-    bbstest::TempDir temp_;
-    const std::string dir_ = temp_.Path();
     ui::HeadlessBackend* hb_ = nullptr;
     std::unique_ptr<TBbsApp> app_;
 };

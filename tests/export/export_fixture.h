@@ -13,6 +13,7 @@
 
 #include "export/export.h"
 #include "model/data_dir.h"
+#include "support/data_dir_test.h"
 #include "support/test_support.h"
 
 namespace exporttest {
@@ -100,22 +101,17 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public bbstest::IssueDirsTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dirs_.Ok());
-        oldDataDir_ = DataDir;
-        DataDir = dirs_.Data();
+        IssueDirsTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(WriteAreas((data_ / "areas.dbf").string(), FixtureAreas()));
     }
 
-    void TearDown() override { DataDir = oldDataDir_; }
-
     std::string Out(const char* name) const { return bbstest::ReadFile((work_ / name).string()); }
 
-    bbstest::IssueDirs dirs_;
     const fs::path work_ = dirs_.Work(), data_ = dirs_.Data();
-    std::string oldDataDir_;
 };
 
 }  // namespace exporttest

@@ -11,6 +11,7 @@
 
 #include "model/bbs_record.h"
 #include "model/data_dir.h"
+#include "support/data_dir_test.h"
 #include "support/test_support.h"
 
 namespace searchtest {
@@ -37,14 +38,8 @@ inline TBbsRecord Board(std::string_view name, std::string_view sysop = "", int1
 }
 
 // A data folder of its own, which DataDir names while the test runs.
-class SearchIssue : public ::testing::Test {
+class SearchIssue : public bbstest::DataDirTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(temp_.Ok());
-        DataDir = dir_;
-    }
-    void TearDown() override { DataDir.clear(); }
-
     void WriteBoards(const std::vector<DbfRow>& rows) {
         ASSERT_TRUE(bbstest::WriteBoards(dir_ + "bbs.dbf", rows));
     }
@@ -55,9 +50,6 @@ class SearchIssue : public ::testing::Test {
         std::ofstream(BlurbPath(), std::ios::binary | std::ios::app) << tail;
     }
     std::string BlurbPath() const { return dir_ + "bbs.txt"; }
-
-    bbstest::TempDir temp_;
-    const std::string dir_ = temp_.Path();
 };
 
 }  // namespace searchtest

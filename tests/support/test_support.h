@@ -10,6 +10,9 @@
 //   bbstest::IssueDirs dirs;              // data/ and work/ in a TempDir; work/ is the current
 //   dirs.Data(), dirs.Work()              // directory until the end (exports land there)
 //
+//   support/data_dir_test.h: GoogleTest fixtures that point DataDir at a TempDir (DataDirTest,
+//   its dir_) or at IssueDirs (IssueDirsTest, its dirs_) and put it back afterwards.
+//
 //   bbstest::WriteFile(path, bytes);      // whole files, bytes as they are; WriteFile makes
 //   bbstest::ReadFile(path);              // missing parent directories, ReadFile of none is ""
 //
