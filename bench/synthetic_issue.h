@@ -3,37 +3,29 @@
 // which DataDir then names, and removed at exit.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "mkissue/synthetic.h"
 #include "model/data_dir.h"
+#include "support/test_support.h"
 
 constexpr uint32_t kBenchBoards = 1000000;
 
 class BenchIssue {
   public:
     explicit BenchIssue(const char* program) {
-        namespace fs = std::filesystem;
-        std::string pattern = fs::temp_directory_path().string() + "/" + program + "_XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern + "/";
         std::string error;
-        if (!WriteSyntheticIssue(dir_, kBenchBoards, error)) {
+        if (!dir_.Ok()) std::abort();
+        if (!WriteSyntheticIssue(dir_.Path(), kBenchBoards, error)) {
             std::fprintf(stderr, "%s: %s\n", program, error.c_str());
             std::abort();
         }
-        DataDir = dir_;
+        DataDir = dir_.Path();
     }
-    ~BenchIssue() { std::filesystem::remove_all(dir_); }
-    BenchIssue(const BenchIssue&) = delete;
-    BenchIssue& operator=(const BenchIssue&) = delete;
 
   private:
-    std::string dir_;
+    bbstest::TempDir dir_;
 };

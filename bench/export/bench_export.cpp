@@ -12,16 +12,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dbfwrite/dbf_writer.h"
 #include "export/export.h"
 #include "model/commands.h"
 #include "model/data_dir.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -56,20 +55,19 @@ std::string AreaCode(int a) {
 }
 
 struct Setup {
+    std::optional<bbstest::TempDir> temp;  // removed at exit; none with BBSVIEW_BENCH_DIR
     fs::path root;
-    bool keep = false;
     TBoardList runs;         // boards grouped by area, as a table in area order
     TBoardList interleaved;  // the area changes at nearly every board, as in name order
 
     Setup() {
         if (const char* dir = std::getenv("BBSVIEW_BENCH_DIR")) {
             root = dir;
-            keep = true;
             fs::create_directories(root);
         } else {
-            std::string pattern = (fs::temp_directory_path() / "bench-export-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) std::abort();
-            root = pattern;
+            temp.emplace();
+            if (!temp->Ok()) std::abort();
+            root = temp->Path();
         }
         fs::create_directories(root / "data");
         fs::create_directories(root / "work");
@@ -82,11 +80,7 @@ struct Setup {
                 {{AreaCode(a), "Area " + std::to_string(a),
                   "Narrative of area " + std::to_string(a), "5:71" + std::to_string(a) + "/0"}});
         }
-        if (!WriteDbf((root / "data" / "areas.dbf").string(),
-                      {{"AREA_C", 3, 'C'}, {"DESC", 15, 'C'}, {"NARR", 30, 'C'}, {"FIDO", 40, 'C'}},
-                      areas)) {
-            std::abort();
-        }
+        if (!bbstest::WriteAreas((root / "data" / "areas.dbf").string(), areas)) std::abort();
 
         Random rnd;
         for (int i = 0; i < kBoards; ++i) {
@@ -113,10 +107,10 @@ struct Setup {
         }
     }
 
+    // Out of the working directory before it goes.
     ~Setup() {
         std::error_code ec;
         fs::current_path(fs::temp_directory_path(), ec);
-        if (!keep) fs::remove_all(root, ec);
     }
 };
 
@@ -144,11 +138,7 @@ void Export(benchmark::State& state, uint16_t command, const char* file, bool in
 void OneBufferedWrite(benchmark::State& state, uint16_t command, const char* file) {
     Setup& d = Data();
     if (!ExportList(command, d.runs) || ExportFailed) std::abort();
-    std::string text;
-    {
-        std::ifstream in(d.root / "work" / file, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string text = bbstest::ReadFile((d.root / "work" / file).string());
     constexpr std::size_t kChunk = std::size_t{256} << 10;
     for (auto _ : state) {
         const int fd = ::open("plain.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -1,31 +1,20 @@
 // Building the alphabetical board list from a large bbs.dbf: the scan and
 // the loads alone, then the same with the sorted collection on top.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "dbfwrite/dbf_writer.h"
 #include "model/bbs_collection.h"
 #include "model/board_loader.h"
+#include "support/test_support.h"
 #include "table/dbf_table.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const std::vector<DbfField> kBbsFields = {
-    {"NAME", 30, 'C'},   {"NUMBER", 16, 'C'}, {"AREA_C", 3, 'C'}, {"BAUD", 4, 'C'},
-    {"SPECIAL", 6, 'C'}, {"NETS", 5, 'C'},    {"MAIL", 3, 'C'},   {"SFWARE", 1, 'C'},
-    {"SYSOP", 35, 'C'},  {"FIDO", 10, 'C'},   {"ILINK", 10, 'C'}, {"RSANET", 10, 'C'},
-    {"HOURS", 11, 'C'},  {"INDEX", 5, 'N'},
-};
 
 const char* const kFirst[] = {"The",     "Black",  "Silver",  "Cape",    "Midnight", "Lost",
                               "Digital", "Golden", "Iron",    "Crystal", "Dark",     "Radio",
@@ -58,7 +47,7 @@ std::string Pick(std::mt19937& rng, std::string_view from, std::size_t most) {
 // board's name.
 bool WriteBbs(const std::string& path, uint32_t rows) {
     DbfStreamWriter w;
-    if (!w.Open(path, kBbsFields)) return false;
+    if (!w.Open(path, BoardsFields())) return false;
     std::mt19937 rng(rows);
     std::vector<std::string> names;
     names.reserve(rows);
@@ -110,25 +99,17 @@ bool WriteBbs(const std::string& path, uint32_t rows) {
 
 class Fixture {
   public:
-    Fixture() {
-        std::string tmpl = (fs::temp_directory_path() / "bench_model_XXXXXX").string();
-        if (mkdtemp(tmpl.data()) != nullptr) dir_ = tmpl;
-    }
-    ~Fixture() {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
     // The table of that many rows, written on first use.
     std::string Table(uint32_t rows) {
         auto it = tables_.find(rows);
         if (it != tables_.end()) return it->second;
-        const std::string path = (dir_ / ("bbs" + std::to_string(rows) + ".dbf")).string();
-        if (dir_.empty() || !WriteBbs(path, rows)) return {};
+        const std::string path = dir_ / ("bbs" + std::to_string(rows) + ".dbf");
+        if (!dir_.Ok() || !WriteBbs(path, rows)) return {};
         return tables_[rows] = path;
     }
 
   private:
-    fs::path dir_;
+    bbstest::TempDir dir_;
     std::map<uint32_t, std::string> tables_;
 };
 

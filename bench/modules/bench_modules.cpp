@@ -2,7 +2,6 @@
 // calls the emulated CPU and its DOS services manage per second, in the
 // program's own process and in the child process the program uses.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 
 #include "export/module/module_process.h"
 #include "export/module/run_module.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -60,9 +60,8 @@ TModuleRunResult InChild(TModuleImage& image, const TBoardList& boards,
 void RunThrough(benchmark::State& state, const char* moduleFile, RunFn run) {
     const int count = static_cast<int>(state.range(0));
     const TBoardList& boards = BoardList(count);
-    char pattern[] = "/tmp/modbenchXXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) {
+    const bbstest::TempDir dir;
+    if (!dir.Ok()) {
         state.SkipWithError("no temporary directory");
         return;
     }
@@ -72,7 +71,7 @@ void RunThrough(benchmark::State& state, const char* moduleFile, RunFn run) {
         return;
     }
     TDiallingInfoRec info = DefaultDiallingInfo(*module);
-    info.OutputPath = std::string(dir) + "/DIAL";
+    info.OutputPath = dir / "DIAL";
     const double cpuBefore = CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -90,7 +89,6 @@ void RunThrough(benchmark::State& state, const char* moduleFile, RunFn run) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     state.counters["MB written"] =
         static_cast<double>(std::filesystem::file_size(info.OutputPath)) / 1e6;
-    std::filesystem::remove_all(dir);
 }
 
 // Each module in the program's own process, and in a child process as the

@@ -2,10 +2,9 @@
 // it in one request against a read per record, opening it with Alt-P and
 // scrolling to its end, and saving it as plain text.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -13,11 +12,10 @@
 #include "model/data_dir.h"
 #include "special/special_list.h"
 #include "special/special_window_ui.h"
+#include "support/test_support.h"
 #include "ui/headless/headless_backend.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint16_t kLines = 65535;
 
@@ -26,9 +24,7 @@ constexpr uint16_t kLines = 65535;
 class Issue {
   public:
     Issue() {
-        std::string pattern = fs::temp_directory_path().string() + "/bench_special_XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern + "/";
+        if (!dir_.Ok()) std::abort();
         std::string inx(kSpecialInxRecord, '\0');
         inx[0] = 7;
         inx.replace(1, 7, "Largest");
@@ -44,20 +40,15 @@ class Issue {
             r.replace(2, text.size(), text);
             txt += r;
         }
-        if (!Write(dir_ + "special.inx", inx) || !Write(dir_ + "special.txt", txt)) std::abort();
-        DataDir = dir_;
+        if (!bbstest::WriteFile(dir_ / "special.inx", inx) ||
+            !bbstest::WriteFile(dir_ / "special.txt", txt))
+            std::abort();
+        DataDir = dir_.Path();
     }
-    ~Issue() { fs::remove_all(dir_); }
-    const std::string& Dir() const { return dir_; }
+    const std::string& Dir() const { return dir_.Path(); }
 
   private:
-    static bool Write(const std::string& path, const std::string& bytes) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (f == nullptr) return false;
-        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        return std::fclose(f) == 0 && ok;
-    }
-    std::string dir_;
+    bbstest::TempDir dir_;
 };
 
 const Issue& NeedIssue() {

@@ -5,26 +5,19 @@
 // at exit; set BBSVIEW_BENCH_DIR to write them there instead and keep them
 // (for comparing with a plain read of the same file).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dbfwrite/dbf_writer.h"
+#include "support/test_support.h"
 #include "table/dbf_table.h"
 
 namespace {
-
-const std::vector<DbfField> kBbsFields = {
-    {"NAME", 30, 'C'},   {"NUMBER", 16, 'C'}, {"AREA_C", 3, 'C'}, {"BAUD", 4, 'C'},
-    {"SPECIAL", 6, 'C'}, {"NETS", 5, 'C'},    {"MAIL", 3, 'C'},   {"SFWARE", 1, 'C'},
-    {"SYSOP", 35, 'C'},  {"FIDO", 10, 'C'},   {"ILINK", 10, 'C'}, {"RSANET", 10, 'C'},
-    {"HOURS", 11, 'C'},  {"INDEX", 5, 'N'},
-};
 
 class Random {
   public:
@@ -70,18 +63,12 @@ class BenchFiles {
   public:
     BenchFiles() {
         if (const char* keep = std::getenv("BBSVIEW_BENCH_DIR")) {
-            dir_ = keep;
+            dir_ = std::string(keep) + "/";
             std::filesystem::create_directories(dir_);
         } else {
-            std::string pattern =
-                std::filesystem::temp_directory_path().string() + "/bench_table_XXXXXX";
-            if (::mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-            remove_ = true;
+            temp_.emplace();
+            dir_ = temp_->Path();
         }
-    }
-    ~BenchFiles() {
-        std::error_code ec;
-        if (remove_ && !dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
 
     // The table of `rows` boards, generated on first use; its path without
@@ -89,10 +76,11 @@ class BenchFiles {
     std::string Table(int rows) {
         auto it = made_.find(rows);
         if (it != made_.end()) return it->second;
-        std::string base = dir_ + "/bbs" + std::to_string(rows);
+        if (dir_.empty()) return {};
+        std::string base = dir_ + "bbs" + std::to_string(rows);
         DbfStreamWriter w;
         Random r;
-        bool ok = w.Open(base + ".dbf", kBbsFields);
+        bool ok = w.Open(base + ".dbf", BoardsFields());
         for (int i = 0; ok && i < rows; ++i) ok = w.Add(MakeBoard(r, i));
         ok = w.Close() && ok;
         if (!ok) return {};
@@ -101,8 +89,8 @@ class BenchFiles {
     }
 
   private:
+    std::optional<bbstest::TempDir> temp_;  // removed at exit; none with BBSVIEW_BENCH_DIR
     std::string dir_;
-    bool remove_ = false;
     std::map<int, std::string> made_;
 };
 
@@ -140,7 +128,7 @@ void BM_ScanGetField(benchmark::State& state) {
         t.Open();
         size_t bytes = 0;
         for (t.First(); t.Status == dbOk; t.Next()) {
-            for (const DbfField& f : kBbsFields) bytes += t.GetField(f.name).size();
+            for (const DbfField& f : BoardsFields()) bytes += t.GetField(f.name).size();
             ++records;
         }
         t.Close();
@@ -157,7 +145,7 @@ void BM_ScanFieldValue(benchmark::State& state) {
         TDbfTable t(table);
         t.Open();
         std::vector<TDbfTable::FieldRef> refs;
-        for (const DbfField& f : kBbsFields) refs.push_back(t.Lookup(f.name));
+        for (const DbfField& f : BoardsFields()) refs.push_back(t.Lookup(f.name));
         size_t bytes = 0;
         for (t.First(); t.Status == dbOk; t.Next()) {
             for (const TDbfTable::FieldRef& ref : refs) bytes += t.FieldValue(ref).size();

@@ -1,45 +1,40 @@
 // Start-up checks and the list loaders, on real tables in a temporary folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/board_lists.h"
 #include "app/startup.h"
-#include "dbfwrite/dbf_writer.h"
 #include "model/blurb.h"
 #include "model/data_dir.h"
+#include "support/data_dir_test.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class IssueDir : public ::testing::Test {
+class IssueDir : public bbstest::DataDirTest {
   protected:
-    void SetUp() override {
-        std::string pattern = fs::temp_directory_path().string() + "/app_data_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
-        DataDir = dir_;
-    }
-    void TearDown() override {
-        DataDir.clear();
-        fs::remove_all(dir_);
-    }
-
+    // Rows of NAME, NUMBER, AREA_C, SYSOP and INDEX; the other fields blank.
     void WriteBoards(const std::vector<DbfRow>& rows, const std::string& name = "bbs.dbf") {
-        std::vector<DbfField> fields = {
-            {"NAME", 30}, {"NUMBER", 16}, {"AREA_C", 3}, {"SYSOP", 35}, {"INDEX", 5, 'N'}};
-        ASSERT_TRUE(WriteDbf(dir_ + name, fields, rows));
+        std::vector<DbfRow> full;
+        for (const DbfRow& r : rows) {
+            const auto& v = r.values;
+            full.push_back(bbstest::Row(bbstest::Board{.name = v[0],
+                                                       .number = v[1],
+                                                       .area = v[2],
+                                                       .sysop = v[3],
+                                                       .index = v[4],
+                                                       .deleted = r.deleted}));
+        }
+        ASSERT_TRUE(bbstest::WriteBoards(dir_ + name, full));
     }
     void WriteAreas(const std::vector<DbfRow>& rows) {
-        ASSERT_TRUE(
-            WriteDbf(dir_ + "areas.dbf", {{"AREA_C", 3}, {"DESC", 15}, {"NARR", 30}}, rows));
+        ASSERT_TRUE(bbstest::WriteAreas(dir_ + "areas.dbf", rows));
     }
     void Touch(const std::string& name) { std::ofstream(dir_ + name) << "x"; }
-
-    std::string dir_;
 };
 
 std::vector<std::string> Names(const TBbsCollection& c) {

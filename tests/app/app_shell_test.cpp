@@ -1,7 +1,5 @@
 // The application shell on the headless screen: message boxes, the welcome
 // box, the menu bar, the status lines, the picker and the export scope rule.
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "app/export_scope.h"
@@ -12,18 +10,15 @@
 #include "app_fixture.h"
 #include "export/export.h"
 #include "model/commands.h"
+#include "support/test_support.h"
 #include "ui/menu.h"
 #include "ui/window.h"
 
 using apptest::Board;
 using apptest::IssueTest;
+using bbstest::ReadFile;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A rectangle given in desktop coordinates, on the screen (the menu bar takes
 // the first row).

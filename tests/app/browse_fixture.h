@@ -3,30 +3,24 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/bbs_app.h"
 #include "app/list_window.h"
-#include "dbfwrite/dbf_writer.h"
 #include "model/data_dir.h"
+#include "support/data_dir_test.h"
+#include "support/test_support.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/headless/headless_backend.h"
 #include "ui/window.h"
 
 namespace browse {
-
-inline const std::vector<DbfField> kBoardFields = {
-    {"NAME", 30},  {"NUMBER", 16}, {"AREA_C", 3}, {"BAUD", 4},      {"SPECIAL", 6},
-    {"NETS", 5},   {"MAIL", 3},    {"SFWARE", 1}, {"SYSOP", 35},    {"FIDO", 10},
-    {"ILINK", 10}, {"RSANET", 10}, {"HOURS", 11}, {"INDEX", 5, 'N'}};
 
 inline DbfRow BoardRow(const std::string& name, const std::string& area = "011",
                        const std::string& sysop = "", const std::string& index = "0",
@@ -68,21 +62,17 @@ inline DialogParts Inspect(ui::View* top) {
     return parts;
 }
 
-class BrowseTest : public ::testing::Test {
+class BrowseTest : public bbstest::DataDirTest {
   protected:
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/browse_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
-        DataDir = dir_;
+        DataDirTest::SetUp();
         OpenWindowCount = 0;
         MakeApp();
     }
     void TearDown() override {
         app_.reset();
         EXPECT_EQ(OpenWindowCount, 0);  // every window gave its count back
-        DataDir.clear();
-        std::filesystem::remove_all(dir_);
+        DataDirTest::TearDown();
     }
 
     void MakeApp(int width = 80, int height = 25) {
@@ -93,16 +83,14 @@ class BrowseTest : public ::testing::Test {
     }
 
     void WriteBoards(const std::vector<DbfRow>& rows) {
-        ASSERT_TRUE(WriteDbf(dir_ + "bbs.dbf", kBoardFields, rows));
+        ASSERT_TRUE(bbstest::WriteBoards(dir_ + "bbs.dbf", rows));
     }
     void WriteAreas(const std::vector<DbfRow>& rows) {
-        ASSERT_TRUE(
-            WriteDbf(dir_ + "areas.dbf", {{"AREA_C", 3}, {"DESC", 15}, {"NARR", 30}}, rows));
+        ASSERT_TRUE(bbstest::WriteAreas(dir_ + "areas.dbf", rows));
     }
     // Records of exactly 70 bytes, each the text blank-filled.
     void WriteBlurbs(const std::vector<std::string>& records, const std::string& name = "bbs.txt") {
-        std::ofstream out(dir_ + name, std::ios::binary);
-        for (const auto& r : records) out << FixWidth(r, 70);
+        ASSERT_TRUE(bbstest::WriteBlurbs(dir_ + name, records));
     }
 
     // Plays the script on the application's own loop.
@@ -128,7 +116,6 @@ class BrowseTest : public ::testing::Test {
         return n;
     }
 
-    std::string dir_;
     ui::HeadlessBackend* hb_ = nullptr;
     std::unique_ptr<TBbsApp> app_;
 };

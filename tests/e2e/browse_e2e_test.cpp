@@ -1,5 +1,7 @@
 // Browsing the sample issue in a real terminal: the alphabetic list, a
 // board's information and blurb, and an area's window.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "app/board_lists.h"

@@ -1,6 +1,7 @@
 // Hostile export modules in the real program in a real terminal: the
 // emulator may crash, spin or find no room, and the program goes on with
 // its screen intact and its issue unchanged.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>

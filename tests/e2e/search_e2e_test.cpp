@@ -1,6 +1,8 @@
 // Searching the sample issue in a real terminal: a keyword search and a
 // criteria search over the whole list, then a search within an area's window
 // and a merge into it.
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 

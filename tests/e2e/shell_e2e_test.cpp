@@ -1,10 +1,10 @@
 // The real program in a real terminal: start-up, menus, quitting, a missing
 // table, a signal, and exports, on a copy of the bundled sample issue.
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/board_lists.h"
 #include "app/welcome.h"
@@ -140,8 +140,7 @@ TEST_F(ShellE2E, SelectedExportWritesTheFrontWindowsList) {
     s->Keys("Enter");
     s->Keys("M-x");
     EXPECT_EQ(s->WaitExit(), 0);
-    std::ifstream in(issue_.Dir() + "VANO-ASC.CSV", std::ios::binary);
-    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string csv = bbstest::ReadFile(issue_.Dir() + "VANO-ASC.CSV");
     // One 103-character line and CR LF per board of the window, in its order.
     ASSERT_EQ(csv.size(), boards->Count() * 105);
     EXPECT_EQ(csv.substr(0, 30), FixWidth(boards->At(0).NAME, 30));

@@ -1,8 +1,8 @@
 // Special lists of the sample issue in a real terminal: a list's colours as
 // the terminal shows them, scrolling to its end, and its export.
+#include <gtest/gtest.h>
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,11 +64,6 @@ bool LookOf(const std::string& screen, const std::string& text, Look& look) {
         i = m;
     }
     return true;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string Trimmed(std::string_view s) {
@@ -135,8 +130,8 @@ TEST(SpecialE2E, AColouredListScrolledToItsEndAndExported) {
     s.Keys("Enter");
     ASSERT_TRUE(s.WaitGone("Export Special")) << s.Screen();
     const std::string out = issue.Dir() + "spec.txt";
-    for (int i = 0; i < 100 && ReadFile(out) != exported; ++i) usleep(20000);
-    EXPECT_EQ(ReadFile(out), exported);
+    for (int i = 0; i < 100 && bbstest::ReadFile(out) != exported; ++i) usleep(20000);
+    EXPECT_EQ(bbstest::ReadFile(out), exported);
 
     // The last list's blinking line blinks.
     s.Keys("M-p");

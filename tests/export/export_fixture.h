@@ -3,20 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "dbfwrite/dbf_writer.h"
 #include "export/export.h"
 #include "model/data_dir.h"
+#include "support/data_dir_test.h"
+#include "support/test_support.h"
 
 namespace exporttest {
 
@@ -40,9 +38,12 @@ inline std::vector<Area> FixtureAreas() {
     return {kDeleted, kJohannesburg, kCapeTown, kDurban, kLongArea};
 }
 
+// An areas.dbf whose DESC and NARR are wider than the issue's, so that values
+// longer than the export columns reach the writers.
 inline bool WriteAreas(const std::string& path, const std::vector<Area>& areas) {
-    const std::vector<DbfField> fields = {
-        {"AREA_C", 3, 'C'}, {"DESC", 20, 'C'}, {"NARR", 40, 'C'}, {"FIDO", 40, 'C'}};
+    std::vector<DbfField> fields = AreasFields();
+    fields[1].length = 20;  // DESC
+    fields[2].length = 40;  // NARR
     std::vector<DbfRow> rows;
     for (const Area& a : areas) rows.push_back({{a.code, a.desc, a.narr, a.fido}, a.deleted});
     return WriteDbf(path, fields, rows);
@@ -70,11 +71,6 @@ inline TBoardList MakeList(const std::vector<Board>& boards) {
         list.push_back(std::move(r));
     }
     return list;
-}
-
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The text cut to w characters or blank-filled up to w, as every column is.
@@ -105,34 +101,17 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public bbstest::IssueDirsTest {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "bbs-export-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        work_ = root_ / "work";
-        data_ = root_ / "data";
-        fs::create_directories(work_);
-        fs::create_directories(data_);
-        oldCwd_ = fs::current_path();
-        oldDataDir_ = DataDir;
-        DataDir = data_.string() + "/";
-        fs::current_path(work_);
+        IssueDirsTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(WriteAreas((data_ / "areas.dbf").string(), FixtureAreas()));
     }
 
-    void TearDown() override {
-        fs::current_path(oldCwd_);
-        DataDir = oldDataDir_;
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    std::string Out(const char* name) const { return bbstest::ReadFile((work_ / name).string()); }
 
-    std::string Out(const char* name) const { return ReadFile(work_ / name); }
-
-    fs::path root_, work_, data_, oldCwd_;
-    std::string oldDataDir_;
+    const fs::path work_ = dirs_.Work(), data_ = dirs_.Data();
 };
 
 }  // namespace exporttest

@@ -1,46 +1,16 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "board_test_util.h"
-#include "dbfwrite/dbf_writer.h"
 #include "model/board_loader.h"
+#include "support/test_support.h"
 #include "table/dbf_table.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "model_test_XXXXXX").string();
-        if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    bool Ok() const { return !path_.empty(); }
-
-  private:
-    fs::path path_;
-};
-
-// The bbs.dbf columns in the order the issue files keep them.
-const std::vector<DbfField> kBbsFields = {
-    {"NAME", 30, 'C'},   {"NUMBER", 16, 'C'}, {"AREA_C", 3, 'C'}, {"BAUD", 4, 'C'},
-    {"SPECIAL", 6, 'C'}, {"NETS", 5, 'C'},    {"MAIL", 3, 'C'},   {"SFWARE", 1, 'C'},
-    {"SYSOP", 35, 'C'},  {"FIDO", 10, 'C'},   {"ILINK", 10, 'C'}, {"RSANET", 10, 'C'},
-    {"HOURS", 11, 'C'},  {"INDEX", 5, 'N'},
-};
+using bbstest::TempDir;
 
 DbfRow Row(std::vector<std::string> values, bool deleted = false) {
     return DbfRow{std::move(values), deleted};
@@ -70,7 +40,7 @@ class LoadBoardTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(dir_.Ok()); }
 
     std::string Write(const std::vector<DbfField>& fields, const std::vector<DbfRow>& rows) {
-        const std::string path = dir_.File("bbs.dbf");
+        const std::string path = dir_ / "bbs.dbf";
         EXPECT_TRUE(WriteDbf(path, fields, rows));
         return path;
     }
@@ -86,7 +56,7 @@ TEST_F(LoadBoardTest, FillsEveryFieldFromTheCurrentRow) {
     const std::vector<std::string> third = {
         "Gamma", "021-555-0000", "021", "HS", "",    "",      "",
         "P",     "G. Sysop",     "",    "",   "7/7", "18-06", "$1F"};
-    const std::string path = Write(kBbsFields, {Row(first), Row({"Beta"}, true), Row(third)});
+    const std::string path = Write(BoardsFields(), {Row(first), Row({"Beta"}, true), Row(third)});
 
     TDbfTable t(path.substr(0, path.size() - 4));  // the reader adds ".dbf"
     t.Open();
@@ -117,12 +87,12 @@ TEST_F(LoadBoardTest, LocateLoopRunsOnAfterEachLoad) {
     const char* names[][2] = {
         {"A1", "011"}, {"B1", "021"}, {"A2", "0115"}, {"A3", "011"}, {"B2", "021"}};
     for (auto& [name, area] : names) {
-        std::vector<std::string> v(kBbsFields.size());
+        std::vector<std::string> v(BoardsFields().size());
         v[0] = name;
         v[2] = area;
         rows.push_back(Row(v, std::string(name) == "A3"));
     }
-    const std::string path = Write(kBbsFields, rows);
+    const std::string path = Write(BoardsFields(), rows);
 
     TDbfTable t(path);
     t.Open();
@@ -165,7 +135,7 @@ TEST_F(LoadBoardTest, MissingColumnsGiveEmptyFieldsAndLeaveTheIndexStatus) {
 }
 
 TEST_F(LoadBoardTest, WiderColumnsAreCutToTheRecordFields) {
-    std::vector<DbfField> fields = kBbsFields;
+    std::vector<DbfField> fields = BoardsFields();
     fields[0].length = 40;  // NAME
     fields[8].length = 50;  // SYSOP
     fields[7].length = 3;   // SFWARE
@@ -192,7 +162,7 @@ TEST_F(LoadBoardTest, WiderColumnsAreCutToTheRecordFields) {
 }
 
 TEST_F(LoadBoardTest, ClosedTableGivesAnEmptyBoard) {
-    const std::string path = Write(kBbsFields, {Row({"Alpha"})});
+    const std::string path = Write(BoardsFields(), {Row({"Alpha"})});
     TDbfTable t(path);
     TBbsRecord b;
     b.NAME = "stale";
@@ -206,7 +176,7 @@ TEST_F(LoadBoardTest, ClosedTableGivesAnEmptyBoard) {
 // gives, row by row, Status included, on both a full and a partial table.
 TEST_F(LoadBoardTest, BoardLoaderMatchesLoadBoard) {
     const std::vector<std::vector<DbfField>> layouts = {
-        kBbsFields,
+        BoardsFields(),
         {{"INDEX", 5, 'N'}, {"HOURS", 11, 'C'}, {"NAME", 30, 'C'}},  // other order
         {{"NAME", 30, 'C'}, {"SYSOP", 35, 'C'}},                     // no INDEX
     };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "module_support.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ std::string ModuleBytes(std::size_t size, std::string_view description) {
 
 TEST(ListModules, TakesBinFilesOfAnyCaseInDirectoryOrderAndSkipsUnfitOnes) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     WriteFile(dir / "lower.bin", ModuleBytes(100, "lower"));
     WriteFile(dir / "UPPER.BIN", ModuleBytes(82, "upper"));
     WriteFile(dir / "Mixed.Bin", ModuleBytes(65535, "mixed"));
@@ -59,6 +60,7 @@ TEST(ListModules, TakesBinFilesOfAnyCaseInDirectoryOrderAndSkipsUnfitOnes) {
 
 TEST(ListModules, DescriptionIsTakenAsItStands) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     std::string bytes = ModuleBytes(90, "");
     bytes.replace(3, 15, std::string("\xDB\0 tab\there  ~", 15));
     WriteFile(dir / "odd.bin", bytes);
@@ -69,6 +71,7 @@ TEST(ListModules, DescriptionIsTakenAsItStands) {
 
 TEST(ListModules, NoModuleGivesAnEmptyList) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     WriteFile(dir / "areas.dbf", "x");
     EXPECT_TRUE(ListModules(dir.Path()).empty());
     EXPECT_TRUE(ListModules(dir / "missing/").empty());
@@ -76,6 +79,7 @@ TEST(ListModules, NoModuleGivesAnEmptyList) {
 
 TEST(LoadModule, LoadsTheWholeFileAndRefusesUnfitOnes) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     std::string bytes = ModuleBytes(65535, "largest");
     bytes[65534] = '\x42';
     WriteFile(dir / "largest.bin", bytes);

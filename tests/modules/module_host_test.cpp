@@ -11,7 +11,7 @@
 
 #include "export/module/host_path.h"
 #include "export/module/run_module.h"
-#include "test_support.h"
+#include "module_support.h"
 
 namespace {
 
@@ -64,6 +64,7 @@ TEST(RunModule, CallsBoardsInOrderAndLetTheResultsDecide) {
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(std::string(c.module) + " with " + std::to_string(c.boards) + " boards");
         TempDir dir;
+        ASSERT_TRUE(dir.Ok());
         TModuleImage module = TestModule(c.module);
         std::size_t fds = OpenFdCount();
         TModuleRunResult result =
@@ -83,6 +84,7 @@ TEST(RunModule, CallsBoardsInOrderAndLetTheResultsDecide) {
 // it stays at 32767 for boards past that many.
 TEST(RunModule, IndexStaysAt32767PastThatManyBoards) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     TModuleImage module = TestModule("record");
     TModuleRunResult result = RunModule(module, NumberedBoards(32770), Info(dir / "CALL.LOG"));
     EXPECT_FALSE(result.Failed);
@@ -96,6 +98,7 @@ TEST(RunModule, IndexStaysAt32767PastThatManyBoards) {
 
 TEST(RunModule, FillsTheCallBlockByteForByte) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     TModuleImage module = TestModule("record");
     TDiallingInfoRec info = Info(dir / "CALL.LOG");
     info.BaudIndex = 7;
@@ -144,6 +147,7 @@ TEST(RunModule, ProtocolLettersAndSpeedIndexes) {
     for (auto [protocol, letter] : letters) {
         for (int16_t baud : {0, 4, 8}) {
             TempDir dir;
+            ASSERT_TRUE(dir.Ok());
             TModuleImage module = TestModule("record");
             TDiallingInfoRec info = Info(dir / "CALL.LOG");
             info.Protocol = protocol;
@@ -161,9 +165,11 @@ TEST(RunModule, ProtocolLettersAndSpeedIndexes) {
 // into its file; a 64-character path loses its last character.
 TEST(RunModule, StoresTheTypedPathInTheLoadedImageOnly) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     std::string onDisk = ReadFile(TEST_MODULE_DIR "record.bin");
     TModuleImage module = TestModule("record");
-    std::string typed = dir.Path() + std::string(48, 'a') + "Z";
+    ASSERT_LT(dir.Path().size(), 63u) << "TMPDIR is too long for a module's output path";
+    std::string typed = dir.Path() + std::string(63 - dir.Path().size(), 'a') + "Z";
     ASSERT_EQ(typed.size(), 64u);
 
     TModuleRunResult result = RunModule(module, NumberedBoards(2), Info(typed));
@@ -177,6 +183,7 @@ TEST(RunModule, StoresTheTypedPathInTheLoadedImageOnly) {
 
 TEST(RunModule, TypedPathBytesBeyondAsciiReachTheFileSystemAsUtf8) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     TModuleImage module = TestModule("record");
     TModuleRunResult result = RunModule(module, NumberedBoards(1), Info(dir / "CAF\x82 \xE1.LOG"));
     EXPECT_FALSE(result.Failed);
@@ -208,6 +215,7 @@ struct Step {
 
 TEST(ModuleHost, DosServicesAndTheSandboxAnswerAsDosWould) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     WriteFile(dir / "OUT.TXT", "old contents");
     WriteFile(dir / "OUT.TXU", "secret");
     TModuleImage module = TestModule("probe");
@@ -289,6 +297,7 @@ TEST(ModuleHost, SurvivesHostileModules) {
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.module);
         TempDir dir;
+        ASSERT_TRUE(dir.Ok());
         TModuleImage module = TestModule(c.module);
         std::size_t fds = OpenFdCount();
         auto start = std::chrono::steady_clock::now();
@@ -315,6 +324,7 @@ TEST(ModuleHost, SurvivesHostileModules) {
 
 TEST(ModuleHost, AStoppedModuleIsNeverEnteredAgain) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     TModuleImage module = TestModule("divide");
     module.StoreOutputPath(dir / "OUT.TXT");
     TModuleHost host(module);
@@ -330,6 +340,7 @@ TEST(ModuleHost, AStoppedModuleIsNeverEnteredAgain) {
 
 TEST(ModuleHost, KeepsFilesOpenBetweenCallsAndClosesThemAtTheEnd) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     TModuleImage module = TestModule("record");
     module.StoreOutputPath(dir / "CALL.LOG");
     std::size_t fds = OpenFdCount();
@@ -348,6 +359,7 @@ TEST(ModuleHost, KeepsFilesOpenBetweenCallsAndClosesThemAtTheEnd) {
 
 TEST(ModuleHost, RefusesOutputPathsThatAreNotPlainFiles) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     WriteFile(dir / "target.txt", "keep");
     ASSERT_EQ(symlink((dir / "target.txt").c_str(), (dir / "link.txt").c_str()), 0);
     std::filesystem::create_directory(dir / "folder");

@@ -14,7 +14,7 @@
 #include "export/module/module_process.h"
 #include "export/module/run_module.h"
 #include "model/data_dir.h"
-#include "test_support.h"
+#include "module_support.h"
 
 namespace {
 

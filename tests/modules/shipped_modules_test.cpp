@@ -3,7 +3,7 @@
 #include <string>
 
 #include "export/module/run_module.h"
-#include "test_support.h"
+#include "module_support.h"
 
 namespace {
 
@@ -27,6 +27,7 @@ TEST(ShippedModules, HeadersCarryDescriptionAndDefaultPath) {
 
 TEST(ShippedModules, TextListHasFixedColumns) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     TModuleImage module = ShippedModule("dialtxt");
     TDiallingInfoRec info = DefaultDiallingInfo(module);
     info.OutputPath = dir / "DIAL.TXT";
@@ -41,6 +42,7 @@ TEST(ShippedModules, TextListHasFixedColumns) {
 
 TEST(ShippedModules, CsvListQuotesTrimmedFields) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     TModuleImage module = ShippedModule("dialcsv");
     TDiallingInfoRec info = DefaultDiallingInfo(module);
     info.OutputPath = dir / "DIAL.CSV";
@@ -61,6 +63,7 @@ TEST(ShippedModules, EverySpeed) {
                             "19200", "38400", "57600", "115200"};
     for (int16_t baud = 0; baud < 9; ++baud) {
         TempDir dir;
+        ASSERT_TRUE(dir.Ok());
         TModuleImage text = ShippedModule("dialtxt");
         TDiallingInfoRec info = DefaultDiallingInfo(text);
         info.BaudIndex = baud;
@@ -81,6 +84,7 @@ TEST(ShippedModules, EverySpeed) {
 // More lines than the module's 4 KiB buffer holds, so it writes in pieces.
 TEST(ShippedModules, LongListsComeOutWhole) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     std::vector<std::pair<std::string, std::string>> rows;
     std::string expected;
     for (int i = 0; i < 500; ++i) {
@@ -101,6 +105,7 @@ TEST(ShippedModules, LongListsComeOutWhole) {
 
 TEST(ShippedModules, EmptyListGivesAnEmptyListFile) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     for (const char* name : {"dialtxt", "dialcsv"}) {
         TModuleImage module = ShippedModule(name);
         TDiallingInfoRec info = DefaultDiallingInfo(module);
@@ -113,6 +118,7 @@ TEST(ShippedModules, EmptyListGivesAnEmptyListFile) {
 
 TEST(ShippedModules, AFileThatCannotBeCreatedIsAFailure) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     for (const char* name : {"dialtxt", "dialcsv"}) {
         for (int boards : {0, 2}) {
             TModuleImage module = ShippedModule(name);

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../table/temp_dir.h"
 #include "special_records.h"
+#include "support/test_support.h"
 
 namespace {
+
+using bbstest::ReadFile;
+using bbstest::TempDir;
+using bbstest::WriteFile;
 
 using specialtest::InxRecord;
 using specialtest::TxtRecord;
@@ -68,10 +72,10 @@ TEST(SpecialIndex, EntriesAsStored) {
         {"a file shorter than one record", std::string(46, 'x'), {}},
     };
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     for (const IndexCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteBytes(dir / "special.inx", c.bytes));
+        ASSERT_TRUE(WriteFile(dir / "special.inx", c.bytes));
         const auto got = ReadSpecialIndex(dir / "special.inx");
         ASSERT_TRUE(got.has_value());
         ASSERT_EQ(got->size(), c.want.size());
@@ -85,7 +89,7 @@ TEST(SpecialIndex, EntriesAsStored) {
 
 TEST(SpecialIndex, AFileThatCannotBeReadIsNoIndex) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     EXPECT_FALSE(ReadSpecialIndex(dir / "missing.inx").has_value());
     std::filesystem::create_directory(dir / "folder.inx");
     EXPECT_FALSE(ReadSpecialIndex(dir / "folder.inx").has_value());
@@ -136,10 +140,10 @@ TEST(SpecialLines, TheEntrysRecordsThatTheFileHoldsWhole) {
         {"an empty file", "", {"", 0, 3}, {}},
     };
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteBytes(dir / "special.txt", c.text));
+        ASSERT_TRUE(WriteFile(dir / "special.txt", c.text));
         const auto got = ReadSpecialLines(dir / "special.txt", c.entry);
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(Show(*got), c.want);
@@ -148,8 +152,8 @@ TEST(SpecialLines, TheEntrysRecordsThatTheFileHoldsWhole) {
 
 TEST(SpecialLines, ADamagedCountCostsNoMoreThanTheFile) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
-    ASSERT_TRUE(WriteBytes(dir / "special.txt", TxtRecord(0x07, "a") + TxtRecord(0x07, "b")));
+    ASSERT_TRUE(dir.Ok());
+    ASSERT_TRUE(WriteFile(dir / "special.txt", TxtRecord(0x07, "a") + TxtRecord(0x07, "b")));
     const auto got = ReadSpecialLines(dir / "special.txt", {"", 0, 65535});
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->size(), 2u);
@@ -159,28 +163,28 @@ TEST(SpecialLines, ADamagedCountCostsNoMoreThanTheFile) {
 
 TEST(SpecialExportFile, LinesWithoutColoursEachEndingInCrLf) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     TSpecialLines lines(3);
     lines[0] = Line(0x1E, "  NEW BOARDS");
     lines[1] = Line(0x8C, "");
     lines[2] = Line(0x70, std::string(79, 'x'));
     ASSERT_TRUE(WriteSpecialText(dir / "spec.txt", lines));
-    EXPECT_EQ(ReadBytes(dir / "spec.txt"), "  NEW BOARDS\r\n\r\n" + std::string(79, 'x') + "\r\n");
+    EXPECT_EQ(ReadFile(dir / "spec.txt"), "  NEW BOARDS\r\n\r\n" + std::string(79, 'x') + "\r\n");
 
     // A second export to the name replaces the first, whatever its length.
     lines.resize(1);
     lines[0] = Line(0x07, "short");
     ASSERT_TRUE(WriteSpecialText(dir / "spec.txt", lines));
-    EXPECT_EQ(ReadBytes(dir / "spec.txt"), "short\r\n");
+    EXPECT_EQ(ReadFile(dir / "spec.txt"), "short\r\n");
 
     // A list without lines gives an empty file.
     ASSERT_TRUE(WriteSpecialText(dir / "none.txt", {}));
-    EXPECT_EQ(ReadBytes(dir / "none.txt"), "");
+    EXPECT_EQ(ReadFile(dir / "none.txt"), "");
 }
 
 TEST(SpecialExportFile, FailuresAreReported) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     // Enough lines to fill the stream's buffer more than once.
     TSpecialLines lines(2000, Line(0x07, std::string(79, 'y')));
 

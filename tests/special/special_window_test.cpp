@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,16 +15,13 @@
 #include "special/special_export_ui.h"
 #include "special/special_window_ui.h"
 #include "special_records.h"
+#include "support/test_support.h"
 #include "ui/palette.h"
 
 namespace {
 
+using bbstest::ReadFile;
 using specialtest::List;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Four lines, shorter than the window.
 const List kColours = {"Colours",
@@ -71,13 +67,8 @@ class SpecialTest : public apptest::IssueTest {
     void WriteLists(const std::vector<List>& lists, const std::string& inx = "special.inx",
                     const std::string& txt = "special.txt") {
         const auto [index, text] = specialtest::BuildFiles(lists);
-        ASSERT_TRUE(WriteBytes(data_ + inx, index));
-        ASSERT_TRUE(WriteBytes(data_ + txt, text));
-    }
-    static bool WriteBytes(const std::string& path, const std::string& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        return static_cast<bool>(out.flush());
+        ASSERT_TRUE(bbstest::WriteFile(data_ + inx, index));
+        ASSERT_TRUE(bbstest::WriteFile(data_ + txt, text));
     }
 
     // Opens the list at that place of the picker.

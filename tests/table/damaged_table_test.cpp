@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "dbfwrite/dbf_writer.h"
+#include "support/test_support.h"
 #include "table/dbf_table.h"
-#include "temp_dir.h"
+
+using bbstest::TempDir;
+using bbstest::WriteFile;
 
 namespace {
 
@@ -83,13 +86,13 @@ TEST(DamagedTableTest, HeaderAndLengthDamageEndsInAStatus) {
          {dbOk, 2, dbOutOfRange, 5}},
     };
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     const size_t descriptorsBefore = OpenDescriptors();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes = BuildDbf(kFields, kRows);
         c.damage(bytes);
-        ASSERT_TRUE(WriteBytes(dir / "t.dbf", bytes));
+        ASSERT_TRUE(WriteFile(dir / "t.dbf", bytes));
         TDbfTable t(dir / "t");
         t.Open();
         EXPECT_EQ(t.Status, c.expected.open);
@@ -109,10 +112,10 @@ TEST(DamagedTableTest, HeaderAndLengthDamageEndsInAStatus) {
 
 TEST(DamagedTableTest, FieldsAreClippedToTheRecordLength) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     std::string bytes = BuildDbf(kFields, kRows);
     Put16(bytes, 10, 8);  // NAME keeps 7 of its 10 bytes, AREA_C lies outside the record
-    ASSERT_TRUE(WriteBytes(dir / "t.dbf", bytes));
+    ASSERT_TRUE(WriteFile(dir / "t.dbf", bytes));
     TDbfTable t(dir / "t");
     t.Open();
     t.GoTo(1);
@@ -126,10 +129,10 @@ TEST(DamagedTableTest, FieldsAreClippedToTheRecordLength) {
 // short-read status: nothing beyond it can be read either.
 TEST(DamagedTableTest, LocateStopsAtARecordItCannotRead) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     std::string bytes = BuildDbf(kFields, kRows);
     bytes.resize(kHeaderLength + 2 * kRecordLength + 5);
-    ASSERT_TRUE(WriteBytes(dir / "t.dbf", bytes));
+    ASSERT_TRUE(WriteFile(dir / "t.dbf", bytes));
     TDbfTable t(dir / "t");
     t.Open();
     EXPECT_FALSE(t.Locate("AREA_C", "021"));  // the match lies in record 4
@@ -150,13 +153,13 @@ TEST(DamagedTableTest, LocateStopsAtARecordItCannotRead) {
 TEST(DamagedTableTest, EveryHeaderByteDamaged) {
     const std::string intact = BuildDbf(kFields, kRows);
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     for (size_t at = 0; at < kHeaderLength; ++at) {
         for (uint8_t v : {0x00, 0x01, 0x20, 0x2A, 0x7F, 0x80, 0xFF}) {
             std::string bytes = intact;
             bytes[at] = static_cast<char>(v);
             SCOPED_TRACE(testing::Message() << "byte " << at << " = " << int(v));
-            ASSERT_TRUE(WriteBytes(dir / "t.dbf", bytes));
+            ASSERT_TRUE(WriteFile(dir / "t.dbf", bytes));
             TDbfTable t(dir / "t");
             t.Open();
             if (t.Status != dbOk) {
@@ -194,11 +197,11 @@ TEST(DamagedTableTest, TruncationAtEveryLength) {
     ASSERT_EQ(full.size(), headerLength + count * recordLength + 1);
 
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     const size_t descriptorsBefore = OpenDescriptors();
     for (size_t length = 0; length <= full.size(); ++length) {
         SCOPED_TRACE(length);
-        ASSERT_TRUE(WriteBytes(dir / "t.dbf", full.substr(0, length)));
+        ASSERT_TRUE(WriteFile(dir / "t.dbf", full.substr(0, length)));
         TDbfTable t(dir / "t");
         t.Open();
         if (length < headerLength) {

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "dbfwrite/dbf_writer.h"
+#include "support/test_support.h"
 #include "table/dbf_table.h"
-#include "temp_dir.h"
+
+using bbstest::TempDir;
+using bbstest::WriteFile;
 
 namespace {
 
@@ -24,13 +27,13 @@ void Make(const TempDir& dir, const Entry& e) {
     const std::string path = dir / e.name;
     switch (e.kind) {
         case Kind::File:
-            ASSERT_TRUE(WriteBytes(path, e.name));
+            ASSERT_TRUE(WriteFile(path, e.name));
             break;
         case Kind::Dir:
             ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
             break;
         case Kind::LinkToFile:
-            ASSERT_TRUE(WriteBytes(dir / "target.file", "x"));
+            ASSERT_TRUE(WriteFile(dir / "target.file", "x"));
             ASSERT_EQ(::symlink((dir / "target.file").c_str(), path.c_str()), 0);
             break;
         case Kind::LinkToDir:
@@ -79,7 +82,7 @@ TEST(DataFileTest, ResolveAndExist) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        ASSERT_TRUE(dir.ok());
+        ASSERT_TRUE(dir.Ok());
         for (const Entry& e : c.entries) Make(dir, e);
         EXPECT_EQ(ResolveDataFile(dir / c.asked), dir / c.resolved);
         EXPECT_EQ(FileExists(dir / c.asked), c.exists);
@@ -88,9 +91,9 @@ TEST(DataFileTest, ResolveAndExist) {
 
 TEST(DataFileTest, OnlyTheLastComponentIgnoresCase) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     ASSERT_EQ(::mkdir((dir / "DATA").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteBytes(dir / "DATA/BBS.DBF", "x"));
+    ASSERT_TRUE(WriteFile(dir / "DATA/BBS.DBF", "x"));
     EXPECT_TRUE(FileExists(dir / "DATA/bbs.dbf"));
     EXPECT_FALSE(FileExists(dir / "data/bbs.dbf"));
     EXPECT_FALSE(FileExists(dir / "DATA/"));
@@ -99,11 +102,11 @@ TEST(DataFileTest, OnlyTheLastComponentIgnoresCase) {
 
 TEST(DataFileTest, RelativeNamesResolveInTheCurrentDirectory) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
-    ASSERT_TRUE(WriteBytes(dir / "CONTROL.DBF", "x"));
+    ASSERT_TRUE(dir.Ok());
+    ASSERT_TRUE(WriteFile(dir / "CONTROL.DBF", "x"));
     char cwd[4096];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
     const std::string resolved = ResolveDataFile("control.dbf");
     const bool exists = FileExists("control.dbf");
     ASSERT_EQ(::chdir(cwd), 0);
@@ -113,7 +116,7 @@ TEST(DataFileTest, RelativeNamesResolveInTheCurrentDirectory) {
 
 TEST(DataFileTest, TablesOpenThroughTheirUpperCaseNames) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     ASSERT_TRUE(WriteDbf(dir / "BBS.DBF", {{"NAME", 8, 'C'}}, {{{"Found"}, false}}));
     TDbfTable t(dir / "bbs");
     EXPECT_EQ(t.FileName, dir / "bbs.dbf");

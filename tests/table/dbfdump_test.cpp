@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "dbfwrite/dbf_writer.h"
-#include "temp_dir.h"
+#include "support/test_support.h"
+
+using bbstest::ReadFile;
+using bbstest::TempDir;
+using bbstest::WriteFile;
 
 namespace {
 
@@ -33,7 +37,7 @@ DumpResult Dump(const std::string& args, const std::string& errFile) {
 class DbfDumpTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.ok());
+        ASSERT_TRUE(dir_.Ok());
         const std::vector<DbfField> fields = {
             {"NAME", 12, 'C'}, {"AREA_C", 3, 'C'}, {"INDEX", 5, 'N'}};
         const std::vector<DbfRow> rows = {
@@ -53,7 +57,7 @@ TEST_F(DbfDumpTest, PrintsLiveRecords) {
               "NAME\tAREA_C\tINDEX\n"
               "First BBS\t011\t    5\n"
               "  \x82t\xE9\t\t    0\n");
-    EXPECT_EQ(ReadBytes(dir_ / "err"), "");
+    EXPECT_EQ(ReadFile(dir_ / "err"), "");
 }
 
 TEST_F(DbfDumpTest, AllAddsAFlagColumnOnEveryLine) {
@@ -71,9 +75,9 @@ TEST_F(DbfDumpTest, FailuresExitWithOneAndAMessage) {
         std::string args;
         std::string stdoutStart;
     };
-    std::string truncated = ReadBytes(dir_ / "BBS.DBF");
+    std::string truncated = ReadFile(dir_ / "BBS.DBF");
     truncated.resize(truncated.size() - 30);  // cuts into the last record
-    ASSERT_TRUE(WriteBytes(dir_ / "cut.dbf", truncated));
+    ASSERT_TRUE(WriteFile(dir_ / "cut.dbf", truncated));
     const Case cases[] = {
         {"'" + dir_ / "nosuch" + "'", ""},
         {"", ""},
@@ -85,7 +89,7 @@ TEST_F(DbfDumpTest, FailuresExitWithOneAndAMessage) {
         DumpResult r = Dump(c.args, dir_ / "err");
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, c.stdoutStart);
-        EXPECT_NE(ReadBytes(dir_ / "err"), "");
+        EXPECT_NE(ReadFile(dir_ / "err"), "");
     }
 }
 

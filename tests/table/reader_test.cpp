@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "dbfwrite/dbf_writer.h"
+#include "support/test_support.h"
 #include "table/dbf_table.h"
-#include "temp_dir.h"
+
+using bbstest::ReadFile;
+using bbstest::TempDir;
+using bbstest::WriteFile;
 
 namespace {
 
@@ -31,7 +35,7 @@ const std::vector<DbfRow> kRows = {
 class ReaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.ok());
+        ASSERT_TRUE(dir_.Ok());
         ASSERT_TRUE(WriteDbf(dir_ / "bbs.dbf", kFields, kRows));
     }
 
@@ -201,7 +205,7 @@ TEST_F(ReaderTest, TrailingPaddingOfAnyWidthIsRemoved) {
             }
         }
     }
-    ASSERT_TRUE(WriteBytes(dir_ / "pad.dbf", bytes));
+    ASSERT_TRUE(WriteFile(dir_ / "pad.dbf", bytes));
     TDbfTable t(dir_ / "pad");
     t.Open();
     for (int r = 0; r <= 20; ++r) {
@@ -363,7 +367,7 @@ TEST_F(ReaderTest, OpenAndCloseFollowTheTableState) {
 
 TEST_F(ReaderTest, TablesAreOnlyRead) {
     const std::string path = dir_ / "bbs.dbf";
-    const std::string before = ReadBytes(path);
+    const std::string before = ReadFile(path);
     // An old modification time shows any write, even one of unchanged bytes.
     const timespec old[2] = {{946684800, 0}, {946684800, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
@@ -376,7 +380,7 @@ TEST_F(ReaderTest, TablesAreOnlyRead) {
         t.Close();
         EXPECT_EQ(t.Status, dbOk);
     }
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadFile(path), before);
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 946684800);
@@ -384,11 +388,11 @@ TEST_F(ReaderTest, TablesAreOnlyRead) {
 
 TEST_F(ReaderTest, TablesInDeepDirectoriesOpen) {
     // A data directory far longer than a DOS path still finds its tables.
-    std::string deep = dir_.path();
-    for (int i = 0; i < 6; ++i) deep += "/" + std::string(30, static_cast<char>('a' + i));
+    std::string deep = dir_.Path();
+    for (int i = 0; i < 6; ++i) deep += std::string(30, static_cast<char>('a' + i)) + "/";
     std::filesystem::create_directories(deep);
-    ASSERT_TRUE(WriteDbf(deep + "/bbs.dbf", kFields, kRows));
-    TDbfTable t(deep + "/bbs");
+    ASSERT_TRUE(WriteDbf(deep + "bbs.dbf", kFields, kRows));
+    TDbfTable t(deep + "bbs");
     t.Open();
     ASSERT_EQ(t.Status, dbOk);
     t.First();
@@ -439,7 +443,7 @@ TEST(InitTest, OnlyANameWithoutDotGainsTheExtension) {
 // crosses many block edges in the middle of records.
 TEST(LargeTableTest, ScansAndJumpsAcrossBlockEdges) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     const std::vector<DbfField> fields = {{"NAME", 30, 'C'}, {"N", 7, 'N'}};  // 38-byte records
     const int32_t count = 100000;
     DbfStreamWriter w;
@@ -481,14 +485,14 @@ TEST(LargeTableTest, ScansAndJumpsAcrossBlockEdges) {
 
 TEST(LargeTableTest, AFailedReadKeepsTheCurrentRecord) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     const std::vector<DbfField> fields = {{"NAME", 30, 'C'}};
     std::vector<DbfRow> rows;
     for (int i = 1; i <= 60000; ++i) rows.push_back({{"Row " + std::to_string(i)}, false});
     std::string bytes = BuildDbf(fields, rows);
     // Cut inside record 50000, far past the first block read.
     bytes.resize(32 + 32 + 1 + 31 * 49999 + 10);
-    ASSERT_TRUE(WriteBytes(dir / "cut.dbf", bytes));
+    ASSERT_TRUE(WriteFile(dir / "cut.dbf", bytes));
 
     TDbfTable t(dir / "cut");
     t.Open();

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "support/test_support.h"
 #include "table/dbf_table.h"
-#include "temp_dir.h"
+
+using bbstest::TempDir;
 
 namespace {
 
@@ -42,7 +44,7 @@ TEST(RuntimeErrorDeathTest, EveryFatalReportRestoresOnceAndKeepsItsExitCode) {
 // (reading at offset 0 fails with EIO), and it stays unreadable even for root.
 TEST(RuntimeErrorDeathTest, AReadFailureWhileOpeningEndsTheProgram) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     const std::string link = dir / "mem.dbf";
     ASSERT_EQ(::symlink("/proc/self/mem", link.c_str()), 0);
     ASSERT_TRUE(FileExists(link));

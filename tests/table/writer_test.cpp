@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "dbfwrite/dbf_writer.h"
-#include "temp_dir.h"
+#include "support/test_support.h"
+
+using bbstest::ReadFile;
+using bbstest::TempDir;
 
 namespace {
 
@@ -49,7 +52,7 @@ TEST_F(WriterTest, LaysOutHeaderDescriptorsAndRecords) {
 
 TEST_F(WriterTest, StreamWriterWritesWhatBuildDbfBuilds) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     const std::vector<DbfField> fields = {{"NAME", 20, 'C'}, {"INDEX", 5, 'N'}};
     std::vector<DbfRow> rows;
     for (int i = 0; i < 300; ++i)
@@ -61,15 +64,15 @@ TEST_F(WriterTest, StreamWriterWritesWhatBuildDbfBuilds) {
     for (const DbfRow& r : rows) ASSERT_TRUE(w.Add(r));
     ASSERT_TRUE(w.Close());
     EXPECT_FALSE(w.Close());
-    EXPECT_EQ(ReadBytes(dir / "s.dbf"), BuildDbf(fields, rows));
+    EXPECT_EQ(ReadFile(dir / "s.dbf"), BuildDbf(fields, rows));
 
     ASSERT_TRUE(WriteDbf(dir / "w.dbf", fields, rows));
-    EXPECT_EQ(ReadBytes(dir / "w.dbf"), BuildDbf(fields, rows));
+    EXPECT_EQ(ReadFile(dir / "w.dbf"), BuildDbf(fields, rows));
 }
 
 TEST_F(WriterTest, RefusesWhatItCannotWrite) {
     TempDir dir;
-    ASSERT_TRUE(dir.ok());
+    ASSERT_TRUE(dir.Ok());
     // 2100 descriptors need a header longer than 16 bits can say.
     const std::vector<DbfField> tooMany(2100, DbfField{"F", 1, 'C'});
     EXPECT_EQ(BuildDbf(tooMany, {}), "");

@@ -6,9 +6,14 @@
 #include "mkissue/cp437_text.h"
 #include "mkissue/issue.h"
 #include "mkissue/issue_source.h"
+#include "support/test_support.h"
 #include "tools_test_util.h"
 
 namespace {
+
+using bbstest::ReadFile;
+using bbstest::TempDir;
+using bbstest::WriteFile;
 
 TEST(Utf8ToCp437, MapsEveryRowOfTheUpperHalf) {
     // First and last character of each row of 16 pin the table's alignment.
@@ -116,21 +121,22 @@ struct Fixture {
     std::string specialB = "Second List\n07\tlast\n";
     std::string specialA = "First List\n1E\tyellow on blue\n07\n";
 
+    // Into the directory, given with its trailing '/'.
     bool Write(const std::string& dir) const {
-        return WriteText(dir + "/areas.tsv", areas) && WriteText(dir + "/control.tsv", control) &&
-               WriteText(dir + "/boards.tsv", boards) && WriteText(dir + "/blurbs.txt", blurbs) &&
-               WriteText(dir + "/special/b-second.txt", specialB) &&
-               WriteText(dir + "/special/a-first.txt", specialA);
+        return WriteFile(dir + "areas.tsv", areas) && WriteFile(dir + "control.tsv", control) &&
+               WriteFile(dir + "boards.tsv", boards) && WriteFile(dir + "blurbs.txt", blurbs) &&
+               WriteFile(dir + "special/b-second.txt", specialB) &&
+               WriteFile(dir + "special/a-first.txt", specialA);
     }
 };
 
 TEST(ReadIssueSource, BuildsTablesBlurbsAndListsFromTheSources) {
-    ScratchDir dir;
-    ASSERT_TRUE(dir.ok());
-    ASSERT_TRUE(Fixture().Write(dir.path()));
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    ASSERT_TRUE(Fixture().Write(dir.Path()));
     Issue issue;
     std::string error;
-    ASSERT_TRUE(ReadIssueSource(dir.path(), issue, error)) << error;
+    ASSERT_TRUE(ReadIssueSource(dir.Path(), issue, error)) << error;
 
     ASSERT_EQ(issue.areas.size(), 1u);
     EXPECT_EQ(issue.areas[0].values,
@@ -166,12 +172,12 @@ TEST(ReadIssueSource, BuildsTablesBlurbsAndListsFromTheSources) {
     EXPECT_EQ(issue.specials[0].lines[1].text, "");
     EXPECT_EQ(issue.specials[1].title, "Second List");
 
-    ASSERT_TRUE(WriteIssue(dir.path(), issue, error)) << error;
-    EXPECT_EQ(ReadAllBytes(dir / "bbs.txt"), issue.blurbs);
-    EXPECT_EQ(ReadAllBytes(dir / "special.inx").size(), 2 * kSpecialIndexSize);
-    EXPECT_EQ(ReadAllBytes(dir / "special.txt").size(), 3 * kSpecialLineSize);
+    ASSERT_TRUE(WriteIssue(dir.Path(), issue, error)) << error;
+    EXPECT_EQ(ReadFile(dir / "bbs.txt"), issue.blurbs);
+    EXPECT_EQ(ReadFile(dir / "special.inx").size(), 2 * kSpecialIndexSize);
+    EXPECT_EQ(ReadFile(dir / "special.txt").size(), 3 * kSpecialLineSize);
     for (const char* name : {"areas.dbf", "bbs.dbf", "control.dbf"})
-        EXPECT_FALSE(ReadAllBytes(dir / name).empty()) << name;
+        EXPECT_FALSE(ReadFile(dir / name).empty()) << name;
 }
 
 TEST(ReadIssueSource, ReportsTheFirstFaultWithFileAndLine) {
@@ -222,36 +228,35 @@ TEST(ReadIssueSource, ReportsTheFirstFaultWithFileAndLine) {
          "special/b-second.txt:3: a line holds at most 79 characters, this one 80"},
     };
     for (const auto& c : cases) {
-        ScratchDir dir;
-        ASSERT_TRUE(dir.ok());
+        TempDir dir;
+        ASSERT_TRUE(dir.Ok());
         Fixture f;
         c.change(f);
-        ASSERT_TRUE(f.Write(dir.path()));
+        ASSERT_TRUE(f.Write(dir.Path()));
         Issue issue;
         std::string error;
-        EXPECT_FALSE(ReadIssueSource(dir.path(), issue, error)) << c.what;
+        EXPECT_FALSE(ReadIssueSource(dir.Path(), issue, error)) << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos)
             << c.what << "\n  wanted: " << c.message << "\n  got:    " << error;
     }
 }
 
 TEST(MkissueCommand, ExitCodesAndOutputFiles) {
-    ScratchDir dir;
-    ASSERT_TRUE(dir.ok());
-    ASSERT_TRUE(Fixture().Write(dir / "src"));
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    ASSERT_TRUE(Fixture().Write(dir.Sub("src")));
     const std::string tool = MKISSUE_PATH;
     const std::string quiet = " 2>" + (dir / "stderr.txt");
 
     EXPECT_EQ(RunCommand(tool + quiet), 2);
     EXPECT_EQ(RunCommand(tool + " --synthetic many " + (dir / "o") + quiet), 2);
     EXPECT_EQ(RunCommand(tool + " " + (dir / "missing") + " " + (dir / "o") + quiet), 1);
-    EXPECT_NE(ReadAllBytes(dir / "stderr.txt").find("areas.tsv: cannot be read"),
-              std::string::npos);
+    EXPECT_NE(ReadFile(dir / "stderr.txt").find("areas.tsv: cannot be read"), std::string::npos);
 
     ASSERT_EQ(RunCommand(tool + " " + (dir / "src") + " " + (dir / "out/issue") + quiet), 0);
     for (const char* name :
          {"areas.dbf", "bbs.dbf", "control.dbf", "bbs.txt", "special.inx", "special.txt"})
-        EXPECT_FALSE(ReadAllBytes(dir / "out/issue/" + name).empty()) << name;
+        EXPECT_FALSE(ReadFile(dir / "out/issue/" + name).empty()) << name;
 }
 
 }  // namespace

@@ -13,8 +13,12 @@
 
 #include "mkissue/issue.h"
 #include "mkissue/synthetic.h"
+#include "support/test_support.h"
 #include "table/dbf_table.h"
 #include "tools_test_util.h"
+
+using bbstest::ReadFile;
+using bbstest::TempDir;
 
 namespace {
 
@@ -99,6 +103,7 @@ std::string RunAndCapture(const std::string& command, int& exitCode) {
 // Our reader and dbfread must see the same fields, records, deletion flags
 // and values, so that our writer and reader cannot agree on a wrong format.
 void ExpectDbfreadAgrees(const std::string& dir) {
+    if (!HAVE_DBFREAD) GTEST_SKIP() << "no python3 with dbfread when configured (scripts/deps.sh)";
     const struct {
         const char* name;
         const std::vector<DbfField>& fields;
@@ -118,8 +123,8 @@ void ExpectDbfreadAgrees(const std::string& dir) {
 class SampleIssue : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = new ScratchDir();
-        ran_ = RunCommand(std::string(MKISSUE_PATH) + " " + SAMPLE_DIR + " " + dir_->path()) == 0;
+        dir_ = new TempDir();
+        ran_ = RunCommand(std::string(MKISSUE_PATH) + " " + SAMPLE_DIR + " " + dir_->Path()) == 0;
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -129,21 +134,21 @@ class SampleIssue : public ::testing::Test {
 
     static std::string Path(const std::string& name) { return *dir_ / name; }
 
-    static ScratchDir* dir_;
+    static TempDir* dir_;
     static bool ran_;
 };
 
-ScratchDir* SampleIssue::dir_ = nullptr;
+TempDir* SampleIssue::dir_ = nullptr;
 bool SampleIssue::ran_ = false;
 
 TEST_F(SampleIssue, WritesAllSixFilesWithWholeRecords) {
     for (const char* name : {"areas.dbf", "bbs.dbf", "control.dbf"})
-        EXPECT_GT(ReadAllBytes(Path(name)).size(), 32u) << name;
-    const std::size_t blurbs = ReadAllBytes(Path("bbs.txt")).size();
+        EXPECT_GT(ReadFile(Path(name)).size(), 32u) << name;
+    const std::size_t blurbs = ReadFile(Path("bbs.txt")).size();
     EXPECT_GT(blurbs, 0u);
     EXPECT_EQ(blurbs % (kBlurbLines * kBlurbRecordSize), 0u);
-    EXPECT_EQ(ReadAllBytes(Path("special.inx")).size() % kSpecialIndexSize, 0u);
-    EXPECT_EQ(ReadAllBytes(Path("special.txt")).size() % kSpecialLineSize, 0u);
+    EXPECT_EQ(ReadFile(Path("special.inx")).size() % kSpecialIndexSize, 0u);
+    EXPECT_EQ(ReadFile(Path("special.txt")).size() % kSpecialLineSize, 0u);
 }
 
 TEST_F(SampleIssue, BoardsAndAreasCoverTheCasesTheProgramMeets) {
@@ -218,7 +223,7 @@ TEST_F(SampleIssue, EveryCodeOfEveryCodeTableIsUsed) {
 }
 
 TEST_F(SampleIssue, BlurbIndexesPointAtWholeBlurbs) {
-    const std::size_t records = ReadAllBytes(Path("bbs.txt")).size() / kBlurbRecordSize;
+    const std::size_t records = ReadFile(Path("bbs.txt")).size() / kBlurbRecordSize;
     std::size_t withBlurb = 0;
     const std::vector<Row> boards = ReadRows(Path("bbs.dbf"), BoardsFields());
     for (const Row& b : boards) {
@@ -245,8 +250,8 @@ TEST_F(SampleIssue, ControlNamesAMonthAndAYear) {
 }
 
 TEST_F(SampleIssue, SpecialIndexEntriesPointInsideTheLines) {
-    const std::string inx = ReadAllBytes(Path("special.inx"));
-    const std::string txt = ReadAllBytes(Path("special.txt"));
+    const std::string inx = ReadFile(Path("special.inx"));
+    const std::string txt = ReadFile(Path("special.txt"));
     const std::size_t lines = txt.size() / kSpecialLineSize;
     const std::size_t entries = inx.size() / kSpecialIndexSize;
     EXPECT_GE(entries, 3u);
@@ -276,23 +281,23 @@ TEST_F(SampleIssue, SpecialIndexEntriesPointInsideTheLines) {
 }
 
 TEST_F(SampleIssue, DbfreadReadsTheSameTables) {
-    ExpectDbfreadAgrees(dir_->path());
+    ExpectDbfreadAgrees(dir_->Path());
 }
 
 class SyntheticIssue : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.ok());
+        ASSERT_TRUE(dir_.Ok());
         ::setenv("SOURCE_DATE_EPOCH", "780969600", 1);  // fixed header dates
     }
     void TearDown() override { ::unsetenv("SOURCE_DATE_EPOCH"); }
-    ScratchDir dir_;
+    TempDir dir_;
 };
 
 TEST_F(SyntheticIssue, RealisticAndReadableByBothReaders) {
     constexpr uint32_t kBoards = 3000;
     std::string error;
-    ASSERT_TRUE(WriteSyntheticIssue(dir_.path(), kBoards, error)) << error;
+    ASSERT_TRUE(WriteSyntheticIssue(dir_.Path(), kBoards, error)) << error;
 
     const std::vector<Row> all = ReadRows(dir_ / "bbs.dbf", BoardsFields());
     ASSERT_EQ(all.size(), kBoards);
@@ -303,7 +308,7 @@ TEST_F(SyntheticIssue, RealisticAndReadableByBothReaders) {
     std::map<std::string, int> names;
     std::size_t withBlurb = 0;
     std::size_t rare = 0;  // boards whose blurb names the rare word
-    const std::string blurbs = ReadAllBytes(dir_ / "bbs.txt");
+    const std::string blurbs = ReadFile(dir_ / "bbs.txt");
     const std::string word(kSyntheticRareWord);
     for (const Row& b : all) {
         ++names[b.values.at("NAME")];
@@ -328,15 +333,15 @@ TEST_F(SyntheticIssue, RealisticAndReadableByBothReaders) {
     EXPECT_GT(withBlurb, kBoards * 3 / 4);
     EXPECT_EQ(Live(ReadRows(dir_ / "areas.dbf", AreasFields())).size(), 20u);
 
-    ExpectDbfreadAgrees(dir_.path());
+    ExpectDbfreadAgrees(dir_.Path());
 }
 
 TEST_F(SyntheticIssue, LargeIssuesShareBlurbsWithinSixteenBitIndexes) {
     // More boards than blurbs fit: INDEX runs up to the last whole blurb.
     constexpr uint32_t kBoards = 20000;
     std::string error;
-    ASSERT_TRUE(WriteSyntheticIssue(dir_.path(), kBoards, error)) << error;
-    const std::size_t records = ReadAllBytes(dir_ / "bbs.txt").size() / kBlurbRecordSize;
+    ASSERT_TRUE(WriteSyntheticIssue(dir_.Path(), kBoards, error)) << error;
+    const std::size_t records = ReadFile(dir_ / "bbs.txt").size() / kBlurbRecordSize;
     EXPECT_LE(records, kMaxBlurbRecord + 1);
     long highest = 0;
     for (const Row& b : ReadRows(dir_ / "bbs.dbf", BoardsFields())) {
@@ -352,15 +357,15 @@ TEST_F(SyntheticIssue, LargeIssuesShareBlurbsWithinSixteenBitIndexes) {
 
 TEST_F(SyntheticIssue, SameSizeGivesTheSameBytes) {
     std::string error;
-    ScratchDir other;
-    ASSERT_TRUE(other.ok());
-    ASSERT_TRUE(WriteSyntheticIssue(dir_.path(), 500, error)) << error;
-    ASSERT_TRUE(WriteSyntheticIssue(other.path(), 500, error)) << error;
+    TempDir other;
+    ASSERT_TRUE(other.Ok());
+    ASSERT_TRUE(WriteSyntheticIssue(dir_.Path(), 500, error)) << error;
+    ASSERT_TRUE(WriteSyntheticIssue(other.Path(), 500, error)) << error;
     for (const char* name :
          {"areas.dbf", "bbs.dbf", "control.dbf", "bbs.txt", "special.inx", "special.txt"}) {
-        const std::string bytes = ReadAllBytes(dir_ / name);
+        const std::string bytes = ReadFile(dir_ / name);
         EXPECT_FALSE(bytes.empty()) << name;
-        EXPECT_EQ(bytes, ReadAllBytes(other / name)) << name;
+        EXPECT_EQ(bytes, ReadFile(other / name)) << name;
     }
 }
 

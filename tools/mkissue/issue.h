@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbfwrite/dbf_writer.h"
+#include "dbfwrite/issue_tables.h"
 
 // bbs.txt holds five 70-byte records per blurb; records 0-4 are the block that
 // INDEX 0 (no blurb) points at, so real blurbs start at record 5.
@@ -22,10 +23,6 @@ constexpr std::size_t kSpecialTitleMax = 40;
 // special.txt: length byte L, attribute byte, L - 1 text bytes, padding.
 constexpr std::size_t kSpecialLineSize = 81;
 constexpr std::size_t kSpecialTextMax = 79;
-
-const std::vector<DbfField>& AreasFields();
-const std::vector<DbfField>& BoardsFields();
-const std::vector<DbfField>& ControlFields();
 
 struct SpecialLine {
     uint8_t attribute = 0x07;

@@ -1,0 +1,127 @@
+#include "support/test_support.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace bbstest {
+
+namespace {
+
+constexpr std::size_t kBlurbRecordBytes = 70;
+
+std::string TempBase() {
+    const char* env = std::getenv("TMPDIR");
+    std::string base = env != nullptr && *env != '\0' ? env : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    const std::string base = TempBase();
+    std::string pattern = base + "/bbsXXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "cannot make a temporary directory in %s: %s\n", base.c_str(),
+                     std::strerror(errno));
+        return;
+    }
+    path_ = pattern + "/";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+std::string TempDir::Sub(std::string_view name) const {
+    if (!Ok()) return {};
+    const std::string path = *this / name;
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return path.ends_with('/') ? path : path + "/";
+}
+
+IssueDirs::IssueDirs() {
+    if (!root_.Ok()) return;
+    data_ = root_.Sub("data");
+    work_ = root_.Sub("work");
+    std::error_code ec;
+    before_ = fs::current_path(ec).string();
+    if (ec) return;
+    fs::current_path(work_, ec);
+    ok_ = !ec && fs::is_directory(data_);
+}
+
+IssueDirs::~IssueDirs() {
+    std::error_code ec;
+    if (!before_.empty()) fs::current_path(before_, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteFile(const std::string& path, std::string_view bytes) {
+    const fs::path parent = fs::path(path).parent_path();
+    std::error_code ec;
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+DbfRow Row(const Area& a) {
+    return {{a.code, a.desc, a.narr, a.fido}, a.deleted};
+}
+
+DbfRow Row(const Board& b) {
+    return {{b.name, b.number, b.area, b.baud, b.special, b.nets, b.mail, b.sfware, b.sysop, b.fido,
+             b.ilink, b.rsanet, b.hours, b.index},
+            b.deleted};
+}
+
+DbfRow Row(const Control& c) {
+    return {{c.month, c.year}, c.deleted};
+}
+
+bool WriteAreas(const std::string& path, const std::vector<DbfRow>& rows) {
+    return WriteDbf(path, AreasFields(), rows);
+}
+
+bool WriteBoards(const std::string& path, const std::vector<DbfRow>& rows) {
+    return WriteDbf(path, BoardsFields(), rows);
+}
+
+bool WriteControl(const std::string& path, const std::vector<DbfRow>& rows) {
+    return WriteDbf(path, ControlFields(), rows);
+}
+
+bool WriteBlurbs(const std::string& path, const std::vector<std::string>& records) {
+    std::string bytes;
+    for (const std::string& r : records) {
+        std::string record = r.substr(0, kBlurbRecordBytes);
+        record.resize(kBlurbRecordBytes, ' ');
+        bytes += record;
+    }
+    return WriteFile(path, bytes);
+}
+
+bool WriteIssue(const std::string& dir, const Issue& issue) {
+    return WriteAreas(dir + "areas.dbf", issue.areas) &&
+           WriteBoards(dir + "bbs.dbf", issue.boards) &&
+           WriteControl(dir + "control.dbf", issue.control) &&
+           (!issue.blurbs || WriteBlurbs(dir + "bbs.txt", *issue.blurbs));
+}
+
+}  // namespace bbstest
