@@ -30,12 +30,6 @@ int IndexOf(const std::string& block) {
                                                                      << 8);
 }
 
-TDiallingInfoRec Info(std::string outputPath) {
-    TDiallingInfoRec info;
-    info.OutputPath = std::move(outputPath);
-    return info;
-}
-
 TBoardList NumberedBoards(int count) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (int i = 0; i < count; ++i)

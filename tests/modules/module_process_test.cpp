@@ -21,12 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-TDiallingInfoRec Info(std::string outputPath) {
-    TDiallingInfoRec info;
-    info.OutputPath = std::move(outputPath);
-    return info;
-}
-
 TBoardList NumberedBoards(int count) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (int i = 0; i < count; ++i)

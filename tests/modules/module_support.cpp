@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -43,4 +44,10 @@ std::size_t OpenFdCount() {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
     return n;
+}
+
+TDiallingInfoRec Info(std::string outputPath) {
+    TDiallingInfoRec info;
+    info.OutputPath = std::move(outputPath);
+    return info;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/module/module_file.h"
+#include "export/module/run_module.h"
 #include "model/bbs_record.h"
 #include "support/test_support.h"
 
@@ -24,6 +25,10 @@ TBoardList Boards(const std::vector<std::pair<std::string, std::string>>& rows);
 // A module built for the tests, or one we ship; fails the test when missing.
 TModuleImage TestModule(const std::string& name);
 TModuleImage ShippedModule(const std::string& name);
+
+// The dialling information of a run that writes to the path, the rest as
+// the dialog's defaults.
+TDiallingInfoRec Info(std::string outputPath);
 
 // Open file descriptors of this process.
 std::size_t OpenFdCount();
