@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "app/export_scope.h"
@@ -123,8 +121,7 @@ std::map<std::string, std::pair<std::string, int64_t>> Snapshot(const std::strin
     std::map<std::string, std::pair<std::string, int64_t>> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes = bbstest::ReadFile(entry.path().string());
         struct stat st {};
         stat(entry.path().c_str(), &st);
         files[entry.path().filename()] = {bytes,

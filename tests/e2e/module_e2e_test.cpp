@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -42,8 +40,7 @@ class ModuleE2E : public ::testing::Test {
     std::map<std::string, FileState> Files() const {
         std::map<std::string, FileState> files;
         for (const auto& entry : fs::directory_iterator(issue_.Dir())) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            const std::string bytes = bbstest::ReadFile(entry.path().string());
             struct stat st {};
             ::stat(entry.path().c_str(), &st);
             files[entry.path().filename()] = {

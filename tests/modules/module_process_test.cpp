@@ -73,6 +73,7 @@ TEST(RunModuleInChild, CallsAndResultsMatchARunInTheProgramsOwnProcess) {
     for (const ParityCase& c : cases) {
         SCOPED_TRACE(std::string(c.module) + " with " + std::to_string(c.boards) + " boards");
         TempDir own, child;
+        ASSERT_TRUE(own.Ok() && child.Ok());
         for (const TempDir* dir : {&own, &child}) {
             WriteFile(*dir / "OUT.TXT", "old contents");  // what probe finds
             WriteFile(*dir / "OUT.TXU", "secret");
@@ -98,6 +99,7 @@ TEST(RunModuleInChild, CallsAndResultsMatchARunInTheProgramsOwnProcess) {
 
 TEST(RunModuleInChild, TheWatchHearsHowManyBoardsAreDone) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     const int count = 30000;
     TModuleImage module = TestModule("record");
     std::vector<std::size_t> seen;
@@ -156,6 +158,7 @@ TEST(RunModuleInChild, WhateverTheEmulatorDoesEndsOnlyTheChild) {
     for (const ContainCase& c : cases) {
         SCOPED_TRACE(c.module + (c.stopAfter ? std::string(", stopped by the watch") : ""));
         TempDir dir;
+        ASSERT_TRUE(dir.Ok());
         TModuleImage module = TestModule(c.module);
         const TBoardList boards = NumberedBoards(c.boards);
         const std::size_t fds = OpenFdCount();
@@ -197,6 +200,7 @@ namespace {
 // the caller, and neither the child nor its pipe stays behind.
 TEST(RunModuleInChild, AnExceptionFromTheWatchLeavesNoChildBehind) {
     TempDir dir;
+    ASSERT_TRUE(dir.Ok());
     TModuleImage module = TestModule("slow");
     const std::size_t fds = OpenFdCount();
     EXPECT_THROW(RunModuleInChild(module, NumberedBoards(10), Info(dir / "OUT.TXT"),

@@ -85,6 +85,7 @@ Files Snapshot(const std::string& dir) {
 class IssueDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(data_.Ok() && other_.Ok());
         // Upper-case names, as copied from DOS media; special.txt is missing.
         for (const char* name : {"AREAS.DBF", "BBS.DBF", "control.dbf", "bbs.txt", "SPECIAL.INX"})
             WriteFile(data_ / name, std::string("data of ") + name);
