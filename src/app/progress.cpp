@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kBarWidth = 36;
+constexpr uint32_t kFastEvery = 16;
 constexpr uint8_t kBarDone = 0xDB;  // full block
 constexpr uint8_t kBarLeft = 0xB0;  // light shade
 
@@ -24,8 +25,7 @@ bool IsStopKey(const ui::Event& e) {
 }
 
 // The coarse clock costs a few nanoseconds and ticks every few milliseconds:
-// fine enough for a box redrawn a few times a second, cheap enough for every
-// board.
+// fine enough for a box redrawn a few times a second.
 std::chrono::steady_clock::time_point Now() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
@@ -57,17 +57,23 @@ bool TProgress::Due(Clock::time_point now, Clock::time_point& next,
     return true;
 }
 
-void TProgress::Update(uint64_t done) {
-    done_ = done;
-    if (!Due(Now(), nextDraw_, timing_.drawEvery)) return;
-    Show();
-    Draw();
+void TProgress::Service(bool poll) {
+    calls_ = 0;
+    const Clock::time_point now = Now();
+    // Calls that come faster than one a millisecond read the clock one time
+    // in kFastEvery; slower ones every time, so that none waits long.
+    every_ = now - lastRead_ < std::chrono::milliseconds(1) ? kFastEvery : 1;
+    lastRead_ = now;
+    if (Due(now, nextDraw_, timing_.drawEvery)) {
+        Show();
+        Draw();
+    }
+    if (poll && Due(now, nextPoll_, timing_.pollEvery)) Poll();
 }
 
-bool TProgress::StopRequested() {
-    if (stop_ || !Due(Now(), nextPoll_, timing_.pollEvery)) return stop_;
+void TProgress::Poll() {
     ui::Application* app = TheApp();
-    if (app == nullptr) return stop_;
+    if (app == nullptr) return;
     if (!Shown()) {
         Show();
         Draw();
@@ -81,7 +87,6 @@ bool TProgress::StopRequested() {
             break;
         }
     }
-    return stop_;
 }
 
 void TProgress::Show() {

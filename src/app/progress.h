@@ -28,22 +28,33 @@ class TProgress {
     TProgress(const TProgress&) = delete;
     TProgress& operator=(const TProgress&) = delete;
 
-    // The boards done so far. Cheap enough to call for every board: a read
-    // of the coarse clock, and a drawing only when one is due.
-    void Update(uint64_t done);
+    // The boards done so far. Cheap enough to call for every board: the
+    // clock is read only every so many calls, and the box drawn only when
+    // due.
+    void Update(uint64_t done) {
+        done_ = done;
+        if (++calls_ >= every_) Service(false);
+    }
 
     // Whether the user asked to stop. Once the box shows, reads the keys
     // already typed, a few times a second and without waiting: Esc, Ctrl-C
     // and Alt-X ask the question, and Yes stops; every other key and click is
     // dropped. Stays true once the answer was Yes.
-    bool StopRequested();
+    bool StopRequested() {
+        if (!stop_ && ++calls_ >= every_) Service(true);
+        return stop_;
+    }
 
     bool Shown() const { return box_ != nullptr; }
 
   private:
     using Clock = std::chrono::steady_clock;
 
+    // Reads the clock, then draws and (when asked to) polls the keys if
+    // either is due.
+    void Service(bool poll);
     bool Due(Clock::time_point now, Clock::time_point& next, std::chrono::milliseconds every);
+    void Poll();
     void Show();
     void Draw();
     bool AskToStop();
@@ -55,6 +66,11 @@ class TProgress {
     Clock::time_point start_;
     Clock::time_point nextDraw_{};
     Clock::time_point nextPoll_{};
+    Clock::time_point lastRead_{};  // long ago: the first calls read the clock
+    // Calls since the clock was read, and how many there are to be between
+    // readings.
+    uint32_t calls_ = 0;
+    uint32_t every_ = 1;
     uint64_t done_ = 0;
     bool stop_ = false;
     ui::Dialog* box_ = nullptr;

@@ -141,24 +141,23 @@ bool Application::ReadBackend(Event& event, int timeoutMs) {
     return true;
 }
 
-bool Application::PollEvent(Event& event) {
+bool Application::TakeQueued(Event& event) {
     event = Event{};
-    if (!pending_.empty()) {
-        event = pending_.front();
-        pending_.pop_front();
-        return true;
-    }
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+bool Application::PollEvent(Event& event) {
+    if (TakeQueued(event)) return true;
     while (ReadBackend(event, 0))
         if (event.what != evNothing) return true;  // else a resize: look again
     return false;
 }
 
 bool Application::GetEvent(Event& event) {
-    event = Event{};
-    if (!pending_.empty()) {
-        event = pending_.front();
-        pending_.pop_front();
-    } else {
+    if (!TakeQueued(event)) {
         Idle();
         Redraw();
         if (!ReadBackend(event, 250)) {

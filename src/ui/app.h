@@ -103,6 +103,8 @@ class Application : public Group {
     View* ViewAt(Point global) const;
 
   private:
+    // The first queued event; false (and an empty event) when none is.
+    bool TakeQueued(Event& event);
     // One event from the backend within the time; a resize is applied and
     // comes back as an empty event. False when none came.
     bool ReadBackend(Event& event, int timeoutMs);

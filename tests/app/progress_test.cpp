@@ -58,7 +58,9 @@ TEST_F(ProgressTest, ShowsBoardsDoneOfTheTotalAfterAWhile) {
     progress.Update(10);
     EXPECT_FALSE(progress.Shown());
     std::this_thread::sleep_for(60ms);
-    progress.Update(225);
+    // Board by board, as the work calls it: the clock is not read on every
+    // call.
+    for (int call = 0; call < 100 && !progress.Shown(); ++call) progress.Update(225);
     ASSERT_TRUE(progress.Shown());
     const std::string box = BoxText();
     EXPECT_NE(box.find("Export"), std::string::npos) << box;
@@ -68,7 +70,7 @@ TEST_F(ProgressTest, ShowsBoardsDoneOfTheTotalAfterAWhile) {
     EXPECT_NE(box.find(halfBar), std::string::npos) << box;
     EXPECT_NE(box.find("Esc stops"), std::string::npos) << box;
 
-    progress.Update(450);
+    for (int call = 0; call < 100; ++call) progress.Update(450);
     EXPECT_NE(BoxText().find("Boards done: 450 of 450"), std::string::npos);
     std::string fullBar;
     for (int i = 0; i < 36; ++i) fullBar += "█";
@@ -147,7 +149,9 @@ TEST_F(ProgressTest, EscCtrlCAndAltXAskWhetherToStop) {
         // A Yes stands and nothing more is read; otherwise the next Esc asks
         // again.
         hb_->Key(ui::Key::Esc).Key(ui::Key::Enter);
-        EXPECT_TRUE(progress.StopRequested());
+        bool stopped = false;
+        for (int call = 0; call < 100 && !stopped; ++call) stopped = progress.StopRequested();
+        EXPECT_TRUE(stopped);
         EXPECT_EQ(hb_->Remaining(), c.stops ? 2u : 0u);
         while (hb_->Remaining() > 0) {
             ui::Event drop;

@@ -30,13 +30,6 @@ int IndexOf(const std::string& block) {
                                                                      << 8);
 }
 
-TBoardList NumberedBoards(int count) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back({"Board " + std::to_string(i), "555-000" + std::to_string(i)});
-    return Boards(rows);
-}
-
 struct SequenceCase {
     const char* module;
     int boards;

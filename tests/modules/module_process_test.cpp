@@ -21,13 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-TBoardList NumberedBoards(int count) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back({"Board " + std::to_string(i), "(011) 555-" + std::to_string(1000 + i)});
-    return Boards(rows);
-}
-
 // Whether this process has a child left, running or not reaped.
 bool HasChildren() {
     return waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD;

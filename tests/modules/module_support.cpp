@@ -24,6 +24,13 @@ TBoardList Boards(const std::vector<std::pair<std::string, std::string>>& rows) 
     return boards;
 }
 
+TBoardList NumberedBoards(int count) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({"Board " + std::to_string(i), "555-000" + std::to_string(i)});
+    return Boards(rows);
+}
+
 namespace {
 TModuleImage Load(const std::string& dir, const std::string& name) {
     auto image = LoadModule(dir, name + ".bin");

@@ -21,6 +21,8 @@ bool Exists(const std::string& path);
 
 // Boards with the given names and numbers, in that order.
 TBoardList Boards(const std::vector<std::pair<std::string, std::string>>& rows);
+// "Board 0", "Board 1", ... with the numbers "555-0000", "555-0001", ...
+TBoardList NumberedBoards(int count);
 
 // A module built for the tests, or one we ship; fails the test when missing.
 TModuleImage TestModule(const std::string& name);

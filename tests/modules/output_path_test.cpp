@@ -123,7 +123,7 @@ TEST_F(IssueDirTest, NoOutputPathReachesAFileOfTheIssue) {
     for (const std::string& path : refused) {
         SCOPED_TRACE(path);
         TModuleImage module = TestModule("record");
-        TModuleRunResult result = RunModule(module, Boards({{"A", "1"}}), {4, 2, path, "011"});
+        TModuleRunResult result = RunModule(module, NumberedBoards(1), Info(path));
         EXPECT_TRUE(result.Failed);
         EXPECT_EQ(result.Stop, TModuleStop::None);  // refused like any other name
         EXPECT_EQ(TIssueFiles(DataDir).Names(path), path.find(".dat") == std::string::npos);
@@ -135,7 +135,7 @@ TEST_F(IssueDirTest, OtherNamesInTheDataDirectoryAndIssueNamesElsewhereAreWritte
          {data_ / "DIAL.TXT", other_ / "bbs.dbf", data_ / "sub/bbs.dbf"}) {
         SCOPED_TRACE(path);
         TModuleImage module = TestModule("record");
-        TModuleRunResult result = RunModule(module, Boards({{"A", "1"}}), {4, 2, path, "011"});
+        TModuleRunResult result = RunModule(module, NumberedBoards(1), Info(path));
         EXPECT_FALSE(result.Failed);
         EXPECT_EQ(ReadFile(path).size(), 2 * kModuleCallRecSize);
         fs::remove(path);
@@ -152,7 +152,7 @@ TEST_F(IssueDirTest, AModulesDefaultPathCannotOverwriteTheTable) {
     const TDiallingInfoRec info = DefaultDiallingInfo(module);
     ASSERT_EQ(info.OutputPath, "bbs.dbf");
     TModuleRunResult result =
-        RunModuleInChild(module, Boards({{"A", "1"}}), info, [](std::size_t) { return true; });
+        RunModuleInChild(module, NumberedBoards(1), info, [](std::size_t) { return true; });
     fs::current_path(saved);
     EXPECT_TRUE(result.Failed);
 }

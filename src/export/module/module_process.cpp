@@ -80,7 +80,7 @@ uint64_t AddressSpaceInUse() {
     return ok ? pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-// Lowers a limit to want; never raises one the user set lower.
+// Lowers a limit to soft and hard; never raises one set lower before.
 void Lower(int resource, uint64_t soft, uint64_t hard) {
     rlimit now{};
     if (getrlimit(resource, &now) != 0) return;
@@ -102,10 +102,13 @@ bool Detach(int reportFd, pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) return false;
 
+    // In an order that holds whichever numbers the two came with.
     const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(reportFd, kReportFd) != kReportFd) return false;
-    for (int fd = 0; fd < 3; ++fd)
+    const int report = fcntl(reportFd, F_DUPFD, kReportFd + 1);
+    if (null < 0 || report < 0) return false;
+    for (int fd = 0; fd < kReportFd; ++fd)
         if (dup2(null, fd) != fd) return false;
+    if (dup2(report, kReportFd) != kReportFd) return false;
     if (close_range(kReportFd + 1, ~0u, 0) != 0) {
         const long max = sysconf(_SC_OPEN_MAX);
         for (long fd = kReportFd + 1; fd < (max > 0 ? max : 1024); ++fd)
