@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../synthetic_issue.h"
+#include "app/board_lists.h"
 #include "model/bbs_collection.h"
 #include "model/board_loader.h"
 #include "search/criteria.h"
@@ -55,19 +56,11 @@ void BM_ScanAndBlurbRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanAndBlurbRead)->Unit(benchmark::kMillisecond);
 
-// Every live row loaded through TBoardLoader into a board of its own.
+// Every live row loaded through TBoardLoader into a board of its own: the
+// program's own whole-table load.
 TBoardList LoadEveryRow() {
-    TBoardList rows;
-    TDbfTable t(DataDir + "bbs");
-    t.Open();
-    TBoardLoader loader(t);
-    for (t.First(); t.Status == dbOk; t.Next()) {
-        auto b = std::make_unique<TBbsRecord>();
-        loader.Load(*b);
-        rows.push_back(std::move(b));
-    }
-    t.Close();
-    return rows;
+    std::optional<TBoardList> rows = LoadAllBoards();
+    return rows ? std::move(*rows) : TBoardList{};
 }
 
 void BM_ScanLoader(benchmark::State& state) {
