@@ -30,7 +30,7 @@ class ModuleExportTest : public IssueTest {
         MakeApp();
     }
     void AddShippedModules() {
-        for (const auto& entry : fs::directory_iterator(BBSVIEW_BIN_DIR))
+        for (const auto& entry : fs::directory_iterator(BBSVIEW_MODULE_DIR))
             if (entry.path().extension() == ".bin")
                 fs::copy_file(entry.path(), data_ + entry.path().filename().string());
     }
