@@ -80,7 +80,10 @@ std::vector<std::string> ModuleDirs() {
 
 const char* OutputPathRefusal(const std::string& path) {
     if (path.empty()) return kEmptyPathError;
-    if (ReachesIssueFile(HostPathFromCp437(path), DataDir)) return kIssueFileError;
+    const std::string hostPath = HostPathFromCp437(path);
+    if (ReachesIssueFile(hostPath, DataDir) ||
+        (!ShippedModuleDir.empty() && ReachesIssueFile(hostPath, ShippedModuleDir)))
+        return kIssueFileError;
     return nullptr;
 }
 

@@ -308,4 +308,16 @@ TEST_F(BatchExportTest, ModulesComeFromTheIssueFirstThenFromTheInstalledOnes) {
         runDir_);
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.err, "The output path is a file of the list\n");
+
+    // Nor one of the modules installed with the program, reached by a link.
+    const std::string installed =
+        (fs::path(BBSVIEW_BIN_DIR) / "../share/bbsview/modules").lexically_normal().string();
+    fs::create_symlink(installed, runDir_ + "mods");
+    const std::string before = ReadFile(installed + "/dialcsv.bin");
+    const TRun shippedRefused = RunProgram(
+        {"--module", std::string(TEST_MODULE_DIR) + "record.bin", "-o", "mods/DIALCSV.BIN", data_},
+        runDir_);
+    EXPECT_EQ(shippedRefused.code, 1);
+    EXPECT_EQ(shippedRefused.err, "The output path is a file of the list\n");
+    EXPECT_EQ(ReadFile(installed + "/dialcsv.bin"), before);
 }
