@@ -16,164 +16,67 @@ std::vector<std::string_view> Args(const std::vector<const char*>& args) {
     return {args.begin(), args.end()};
 }
 
+// What a command line came to mean, in a few words.
+std::string Describe(const TCommandLine& line) {
+    static const char* const kModes[] = {"browse", "export", "module", "help", "version"};
+    static const char* const kLists[] = {"all", "alpha", "area", "keyword"};
+    std::string d = kModes[static_cast<int>(line.Mode)];
+    if (line.Mode == TRunMode::Export) d += " " + std::to_string(line.Command);
+    if (line.Mode == TRunMode::Help || line.Mode == TRunMode::Version) return d;
+    if (line.Mode == TRunMode::Module) d += " " + line.ModuleFile;
+    if (line.List != TListKind::All || !line.ListArg.empty())
+        d += std::string(" list=") + kLists[static_cast<int>(line.List)] + ":" + line.ListArg;
+    if (line.HasOutput) d += " -o " + line.Output;
+    if (line.HasDir) d += " dir=" + line.Dir;
+    return d;
+}
+
+const std::string kCsv = "export " + std::to_string(cmExportCsv);
+
 struct Accepted {
     const char* name;
     std::vector<const char*> args;
-    TRunMode mode;
-    uint16_t command = 0;
-    TListKind list = TListKind::All;
-    std::string listArg = "";
-    std::string output = "";
-    bool hasOutput = false;
-    std::string dir = "";
-    bool hasDir = false;
-    std::string module = "";
+    std::string meaning;
 };
 
 const Accepted kAccepted[] = {
-    {"nothing browses the program's own directory", {}, TRunMode::Browse},
-    {"a folder browses it",
-     {"/srv/bbs/1994-09"},
-     TRunMode::Browse,
-     0,
-     TListKind::All,
-     "",
-     "",
-     false,
-     "/srv/bbs/1994-09",
-     true},
-    {"a lone dash is a folder's name",
-     {"-"},
-     TRunMode::Browse,
-     0,
-     TListKind::All,
-     "",
-     "",
-     false,
-     "-",
-     true},
-    {"-- ends the options",
-     {"--", "--export"},
-     TRunMode::Browse,
-     0,
-     TListKind::All,
-     "",
-     "",
-     false,
-     "--export",
-     true},
-    {"export defaults to the whole table", {"--export", "csv"}, TRunMode::Export, cmExportCsv},
-    {"each format", {"--export", "ascii"}, TRunMode::Export, cmExportAscii},
-    {"ansi", {"--export", "ansi"}, TRunMode::Export, cmExportAnsi},
-    {"bluewave, any case", {"--export=BlueWave"}, TRunMode::Export, cmExportBluewave},
-    {"--list all", {"--export", "csv", "--list", "all"}, TRunMode::Export, cmExportCsv},
-    {"--list=alpha",
-     {"--export", "csv", "--list=alpha"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::Alpha},
-    {"area",
+    {"nothing browses the program's own directory", {}, "browse"},
+    {"a folder browses it", {"/srv/bbs/1994-09"}, "browse dir=/srv/bbs/1994-09"},
+    {"a lone dash is a folder's name", {"-"}, "browse dir=-"},
+    {"-- ends the options", {"--", "--export"}, "browse dir=--export"},
+    {"export defaults to the whole table", {"--export", "csv"}, kCsv},
+    {"ascii", {"--export", "ascii"}, "export " + std::to_string(cmExportAscii)},
+    {"ansi", {"--export", "ansi"}, "export " + std::to_string(cmExportAnsi)},
+    {"bluewave in any case", {"--export=BlueWave"}, "export " + std::to_string(cmExportBluewave)},
+    {"--list all", {"--export", "csv", "--list", "all"}, kCsv},
+    {"--list=alpha", {"--export", "csv", "--list=alpha"}, kCsv + " list=alpha:"},
+    {"an area, options in any order",
      {"--list", "area:011", "--export", "csv"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::Area,
-     "011"},
-    {"keyword in code page 437",
+     kCsv + " list=area:011"},
+    {"a keyword in code page 437",
      {"--export", "csv", "--list", "keyword:caf\xC3\xA9"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::Keyword,
-     "caf\x82"},
-    {"an empty keyword, as the dialog takes it",
+     kCsv + " list=keyword:caf\x82"},
+    {"an empty keyword as the dialog takes it",
      {"--export", "csv", "--list", "keyword:"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::Keyword,
-     ""},
+     kCsv + " list=keyword:"},
     {"a keyword keeps its blanks",
      {"--export", "csv", "--list", "keyword: bbs "},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::Keyword,
-     " bbs "},
-    {"-o FILE",
-     {"--export", "csv", "-o", "out.csv", "dir"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::All,
-     "",
-     "out.csv",
-     true,
-     "dir",
-     true},
-    {"-oFILE",
-     {"--export", "csv", "-oout.csv"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::All,
-     "",
-     "out.csv",
-     true},
-    {"--output=FILE",
-     {"--export", "csv", "--output=out.csv"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::All,
-     "",
-     "out.csv",
-     true},
-    {"-o - is standard output",
-     {"--export", "csv", "-o", "-"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::All,
-     "",
-     "-",
-     true},
-    {"-o- too",
-     {"--export", "csv", "-o-"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::All,
-     "",
-     "-",
-     true},
-    {"a folder after --",
-     {"--export", "csv", "--", "-o"},
-     TRunMode::Export,
-     cmExportCsv,
-     TListKind::All,
-     "",
-     "",
-     false,
-     "-o",
-     true},
-    {"a module by name",
-     {"--module", "dialtxt.bin"},
-     TRunMode::Module,
-     0,
-     TListKind::All,
-     "",
-     "",
-     false,
-     "",
-     false,
-     "dialtxt.bin"},
+     kCsv + " list=keyword: bbs "},
+    {"-o FILE", {"--export", "csv", "-o", "out.csv", "dir"}, kCsv + " -o out.csv dir=dir"},
+    {"-oFILE", {"--export", "csv", "-oout.csv"}, kCsv + " -o out.csv"},
+    {"--output=FILE", {"--export", "csv", "--output=out.csv"}, kCsv + " -o out.csv"},
+    {"--output FILE", {"--export", "csv", "--output", "out.csv"}, kCsv + " -o out.csv"},
+    {"-o - is standard output", {"--export", "csv", "-o", "-"}, kCsv + " -o -"},
+    {"-o- too", {"--export", "csv", "-o-"}, kCsv + " -o -"},
+    {"a folder after --", {"--export", "csv", "--", "-o"}, kCsv + " dir=-o"},
+    {"a module by name", {"--module", "dialtxt.bin"}, "module dialtxt.bin"},
     {"a module's path in code page 437",
      {"--module=m.bin", "-o", "r\xC3\xA9sum\xC3\xA9.txt"},
-     TRunMode::Module,
-     0,
-     TListKind::All,
-     "",
-     "r\x82sum\x82.txt",
-     true,
-     "",
-     false,
-     "m.bin"},
-    {"--help wins over the other options", {"--export", "csv", "--help", "dir"}, TRunMode::Help},
-    {"-h", {"-h"}, TRunMode::Help},
-    {"--version", {"--version", "dir"}, TRunMode::Version},
-    {"the first of help and version", {"--version", "--help"}, TRunMode::Version},
+     "module m.bin -o r\x82sum\x82.txt"},
+    {"--help wins over the other options", {"--export", "csv", "--help", "dir"}, "help"},
+    {"-h", {"-h"}, "help"},
+    {"--version", {"--version", "dir"}, "version"},
+    {"the first of help and version", {"--version", "--help"}, "version"},
 };
 
 class CommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
@@ -182,17 +85,7 @@ TEST_P(CommandLineAccepts, Means) {
     const Accepted& c = GetParam();
     const TParsedCommandLine parsed = ParseCommandLine(Args(c.args));
     ASSERT_TRUE(parsed.Line) << parsed.Error;
-    const TCommandLine& line = *parsed.Line;
-    EXPECT_EQ(line.Mode, c.mode);
-    if (c.mode == TRunMode::Help || c.mode == TRunMode::Version) return;
-    EXPECT_EQ(line.Command, c.command);
-    EXPECT_EQ(line.List, c.list);
-    EXPECT_EQ(line.ListArg, c.listArg);
-    EXPECT_EQ(line.Output, c.output);
-    EXPECT_EQ(line.HasOutput, c.hasOutput);
-    EXPECT_EQ(line.Dir, c.dir);
-    EXPECT_EQ(line.HasDir, c.hasDir);
-    EXPECT_EQ(line.ModuleFile, c.module);
+    EXPECT_EQ(Describe(*parsed.Line), c.meaning);
 }
 
 // The case's words as a test name.
@@ -277,7 +170,9 @@ TEST_P(CommandLineRefuses, WithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRefuses, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                             return std::to_string(info.index) + "_" + CaseName(info.param.reason);
+                         });
 
 TEST(CommandLine, UsageNamesEveryOptionAndWhereFilesAreLookedFor) {
     const std::string usage = UsageText("/opt/bbs/bin/", "/opt/bbs/share/bbsview/modules/");
