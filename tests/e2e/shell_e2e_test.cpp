@@ -178,3 +178,14 @@ TEST_F(ShellE2E, AnIssueFolderNamedOnTheCommandLine) {
     EXPECT_EQ(bbstest::ReadFile(work / "VANO-ASC.CSV").size(), boards->Count() * 105);
     EXPECT_FALSE(std::filesystem::exists(issue_.Dir() + "VANO-ASC.CSV"));
 }
+
+// A named folder without the tables gets the same box as the program's own.
+TEST_F(ShellE2E, ANamedFolderWithoutTheTablesIsToldAndEndsWithZero) {
+    bbstest::TempDir empty;
+    ASSERT_TRUE(empty.Ok());
+    TmuxSession s(std::string(BBSVIEW_BIN_DIR) + "/bbsview '" + empty.Path() + "'", issue_.Dir());
+    ASSERT_TRUE(s.WaitFor("AREAS.DBF Missing")) << s.Screen();
+    s.Keys("Enter");
+    EXPECT_EQ(s.WaitExit(), 0);
+    ExpectRestored(s);
+}
