@@ -34,12 +34,18 @@ struct TRun {
     std::string out, err;
 };
 
-// Runs the built program with the arguments in the folder; standard output
-// goes to stdoutPath when one is given (/dev/full, say).
+// Where the program's standard output goes.
+enum class Stdout {
+    Captured,
+    DevFull,     // every write fails: the disk is full
+    ClosedPipe,  // a pipe nobody reads any more
+};
+
+// Runs the built program with the arguments in the folder.
 TRun RunProgram(const std::vector<std::string>& args, const std::string& cwd,
-                const std::string& stdoutPath = "") {
+                Stdout stdoutTo = Stdout::Captured) {
     bbstest::TempDir capture;
-    const std::string out = stdoutPath.empty() ? capture / "out" : stdoutPath;
+    const std::string out = stdoutTo == Stdout::DevFull ? "/dev/full" : capture / "out";
     const std::string err = capture / "err";
     const std::string program = std::string(BBSVIEW_BIN_DIR) + "/bbsview";
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -48,7 +54,12 @@ TRun RunProgram(const std::vector<std::string>& args, const std::string& cwd,
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int ends[2];
+        if (stdoutTo == Stdout::ClosedPipe && ::pipe(ends) == 0) {
+            ::close(ends[0]);
+            o = ends[1];
+        }
         const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || o < 0 || e < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
         ::dup2(in, 0);
@@ -61,7 +72,7 @@ TRun RunProgram(const std::vector<std::string>& args, const std::string& cwd,
     int status = 0;
     if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.code = WEXITSTATUS(status);
-    if (stdoutPath.empty()) run.out = ReadFile(out);
+    if (stdoutTo != Stdout::DevFull) run.out = ReadFile(out);
     run.err = ReadFile(err);
     return run;
 }
@@ -186,7 +197,7 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
         std::vector<std::string> args;
         int code;
         std::string err;  // how stderr begins
-        std::string stdoutPath = "";
+        Stdout stdoutTo = Stdout::Captured;
     } cases[] = {
         {"a write to a full disk",
          {"--export", "csv", "-o", "full.csv", data_},
@@ -196,7 +207,12 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
          {"--export", "csv", "-o", "-", data_},
          1,
          "Standard output could not be written: No space left on device",
-         "/dev/full"},
+         Stdout::DevFull},
+        {"standard output nobody reads",
+         {"--export", "csv", "-o", "-", data_},
+         1,
+         "Standard output could not be written: Broken pipe",
+         Stdout::ClosedPipe},
         {"a file that cannot be made",
          {"--export", "ascii", "-o", "no/such/dir/x.txt", data_},
          1,
@@ -226,7 +242,7 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TRun run = RunProgram(c.args, runDir_, c.stdoutPath);
+        const TRun run = RunProgram(c.args, runDir_, c.stdoutTo);
         EXPECT_EQ(run.code, c.code);
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
         EXPECT_EQ(run.out, "");
@@ -264,7 +280,7 @@ TEST_F(BatchExportTest, HelpAndVersionGoToStandardOutput) {
     const TRun version = RunProgram({"--version"}, runDir_);
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind("bbsview ", 0), 0u) << version.out;
-    EXPECT_EQ(RunProgram({"--version"}, runDir_, "/dev/full").code, 1);
+    EXPECT_EQ(RunProgram({"--version"}, runDir_, Stdout::DevFull).code, 1);
 }
 
 // The modules installed with the program serve an issue without any; a module
