@@ -1,20 +1,75 @@
-// bbsview: browse an issue of the verified board list that lies in the
-// program's own directory.
+// bbsview: browse an issue of the verified board list, from the folder named
+// on the command line or the program's own directory; or write one of its
+// exports without the screen.
 #include <csignal>
+#include <cstdio>
 #include <exception>
+#include <string_view>
+#include <vector>
 
+#include "app/batch_export.h"
 #include "app/bbs_app.h"
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "model/data_dir.h"
 #include "table/dbf_table.h"
 #include "ui/ncurses/ncurses_backend.h"
 
+#ifndef BBSVIEW_MODULES_FROM_BIN
+#error "BBSVIEW_MODULES_FROM_BIN must give the installed modules' folder relative to the program's"
+#endif
+
+namespace {
+
+// Help and version go to standard output; a failure to write them is an
+// error like any other.
+int Print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitDone : kExitFailed;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    (void)argc;
-    DataDir = DeriveDataDir(ProgramPath(argv[0]));
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const TParsedCommandLine parsed = ParseCommandLine(args);
+    const std::string program = ProgramPath(argc > 0 ? argv[0] : "");
+    const std::string ownDir = DeriveDataDir(program);
+    ShippedModuleDir = FindShippedModuleDir(program, BBSVIEW_MODULES_FROM_BIN);
+
+    // Everything about the command line is settled before the screen is.
+    if (!parsed.Line) {
+        std::fputs(CommandLineErrorLine(parsed.Error).c_str(), stderr);
+        std::fputs(UsageText(ownDir, ShippedModuleDir).c_str(), stderr);
+        return kExitUsage;
+    }
+    const TCommandLine& line = *parsed.Line;
+    if (line.Mode == TRunMode::Help) return Print(UsageText(ownDir, ShippedModuleDir));
+    if (line.Mode == TRunMode::Version) return Print(VersionText());
+    if (line.HasDir) {
+        const std::string problem = DataDirProblem(line.Dir);
+        if (!problem.empty()) {
+            std::fputs(CommandLineErrorLine(line.Dir + ": " + problem).c_str(), stderr);
+            return kExitUsage;
+        }
+        DataDir = DataDirFromArgument(line.Dir);
+    } else {
+        DataDir = ownDir;
+    }
     // Past a file-size limit a write then fails with EFBIG, which an export
     // reports, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+
+    if (line.Mode == TRunMode::Export || line.Mode == TRunMode::Module) {
+        // A reader of standard output that goes away is a failed write
+        // (EPIPE), told like any other, not a silent end.
+        std::signal(SIGPIPE, SIG_IGN);
+        try {
+            return RunBatchExport(line);
+        } catch (const std::exception& e) {
+            FatalExit(e.what(), kExitFailed);
+        }
+    }
 
     ui::TerminalOpen term = ui::OpenTerminal();
     if (!term.backend) FatalExit(term.error, 1);

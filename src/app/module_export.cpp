@@ -1,5 +1,6 @@
 #include "app/module_export.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/message_box.h"
@@ -71,12 +72,31 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
     return result == ui::cmOK;
 }
 
+std::vector<std::string> ModuleDirs() {
+    std::vector<std::string> dirs{DataDir};
+    if (!ShippedModuleDir.empty()) dirs.push_back(ShippedModuleDir);
+    return dirs;
+}
+
+const char* OutputPathRefusal(const std::string& path) {
+    if (path.empty()) return kEmptyPathError;
+    const std::string hostPath = HostPathFromCp437(path);
+    if (ReachesIssueFile(hostPath, DataDir) ||
+        (!ShippedModuleDir.empty() && ReachesIssueFile(hostPath, ShippedModuleDir)))
+        return kIssueFileError;
+    return nullptr;
+}
+
 bool ExportThroughModule(const TBoardList& boards) {
-    const std::vector<TModuleItem> modules = ListModules(DataDir);
+    const std::vector<TModuleItem> modules = ListModules(ModuleDirs());
     if (modules.empty()) return false;
     const std::optional<std::string> fileName = ChooseModule(modules);
     if (!fileName) return false;
-    std::optional<TModuleImage> module = LoadModule(DataDir, *fileName);
+    // File names in the list are unique: a later folder's module of the same
+    // name was left out.
+    const auto chosen = std::find_if(modules.begin(), modules.end(),
+                                     [&](const TModuleItem& m) { return m.FileName == *fileName; });
+    std::optional<TModuleImage> module = LoadModule(chosen->Dir, chosen->FileName);
     if (!module) return false;
 
     TDiallingInfoRec info = DefaultDiallingInfo(*module);
@@ -87,12 +107,8 @@ bool ExportThroughModule(const TBoardList& boards) {
 
     // What the header can hold is what the module gets and what is reported.
     const std::string path(UsablePath(info.OutputPath));
-    if (path.empty()) {
-        ShowErrorBox(kEmptyPathError);
-        return false;
-    }
-    if (ReachesIssueFile(HostPathFromCp437(path), DataDir)) {
-        ShowErrorBox(kIssueFileError);
+    if (const char* refusal = OutputPathRefusal(path)) {
+        ShowErrorBox(refusal);
         return false;
     }
 

@@ -23,6 +23,14 @@ inline constexpr const char* kEmptyPathError = "The output path is empty";
 inline constexpr const char* kIssueFileError = "The output path is a file of the list";
 inline constexpr const char* kNoRoomForModuleError = "Not enough memory to run the module";
 
+// The folders export modules are looked for in, in order: the issue's own,
+// then the one installed with the program (when there is one).
+std::vector<std::string> ModuleDirs();
+
+// Why a module may not write to the path the user accepted (already cut to
+// what the header holds), as the "Error" box says it; null when it may.
+const char* OutputPathRefusal(const std::string& path);
+
 // The whole path of command 1102, as the export driver calls it. The module
 // runs in a child process behind a progress box; Esc asks whether to stop.
 bool ExportThroughModule(const TBoardList& boards);

@@ -1,8 +1,12 @@
 #include "app/startup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <filesystem>
 
 #include "table/dbf_table.h"
 
@@ -20,6 +24,28 @@ std::string ProgramPath(std::string_view argv0) {
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return std::string(argv0);
     return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string DataDirFromArgument(std::string_view dir) {
+    std::string out(dir);
+    if (!out.empty() && out.back() != '/') out += '/';
+    return out;
+}
+
+std::string DataDirProblem(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+    return {};
+}
+
+std::string FindShippedModuleDir(std::string_view programPath, std::string_view modulesFromBin) {
+    std::string dir = DeriveDataDir(programPath);
+    if (dir.empty() || modulesFromBin.empty()) return {};
+    dir = std::filesystem::path(dir + std::string(modulesFromBin)).lexically_normal().string();
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return DataDirFromArgument(dir);
 }
 
 uint16_t CheckDataFiles(const std::string& dataDir) {

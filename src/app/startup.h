@@ -14,6 +14,19 @@ std::string DeriveDataDir(std::string_view programPath);
 // system cannot tell.
 std::string ProgramPath(std::string_view argv0);
 
+// A folder named on the command line as a data directory: the path with a
+// trailing '/' added when it lacks one. The path's bytes are kept as typed.
+std::string DataDirFromArgument(std::string_view dir);
+
+// Why a folder named on the command line cannot be the data directory (the
+// system's reason, or "Not a directory"); empty when it can.
+std::string DataDirProblem(const std::string& dir);
+
+// Where the modules installed with a program at this path lie: the folder
+// modulesFromBin (relative to the program's own directory), with a trailing
+// '/', when it is a directory; otherwise empty.
+std::string FindShippedModuleDir(std::string_view programPath, std::string_view modulesFromBin);
+
 // 0 when areas.dbf, bbs.dbf and control.dbf are all present in the directory;
 // otherwise 1, 2 or 3 for the first one missing.
 uint16_t CheckDataFiles(const std::string& dataDir);

@@ -17,6 +17,15 @@ extern std::string ExportFileName;
 // and the caller tells the user there was nothing to export instead of naming a
 // file. Cleared at the start of every ExportList call.
 extern bool ExportNothing;
+// The system's error number behind the last failure of a built-in writer, or
+// 0 when there is none or it is not known.
+extern int ExportErrno;
+
+// Where the built-in writers write: empty for each writer's own file name in
+// the current directory, or a path to write to instead. kStandardOutput
+// writes straight to the program's standard output.
+extern std::string ExportTarget;
+inline constexpr char kStandardOutput[] = "-";
 
 // Whether the command is one of the export commands ExportList carries out.
 // The one list of them: the dispatcher and every window that answers an

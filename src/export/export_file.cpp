@@ -32,14 +32,7 @@ mode_t NewFileMode() {
 }  // namespace
 
 bool TExportFile::Create(const char* name) {
-    Close();
-    failed_ = false;
-    len_ = 0;
-    if (!buf_) buf_.reset(new (std::nothrow) char[kBufferSize]);
-    if (!buf_) {
-        failed_ = true;
-        return false;
-    }
+    if (!Prepare()) return false;
     struct stat st {};
     const bool absent = ::lstat(name, &st) != 0 && errno == ENOENT;
     if (absent || S_ISREG(st.st_mode)) {
@@ -63,16 +56,35 @@ bool TExportFile::Create(const char* name) {
     return OpenInPlace(name);
 }
 
+bool TExportFile::Prepare() {
+    Close();
+    failed_ = false;
+    error_ = 0;
+    len_ = 0;
+    if (!buf_) buf_.reset(new (std::nothrow) char[kBufferSize]);
+    if (!buf_) SetFailed(ENOMEM);
+    return !failed_;
+}
+
+bool TExportFile::Attach(int fd) {
+    if (!Prepare()) return false;
+    fd_ = fd;
+    attached_ = true;
+    return true;
+}
+
 bool TExportFile::OpenInPlace(const char* name) {
     // O_NONBLOCK: opening a FIFO without a reader must not wait forever.
     fd_ = OpenRetrying(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    int error = errno;
     struct stat st {};
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
         ::close(fd_);
         fd_ = -1;
+        error = 0;  // no system error: the program refuses such a file itself
     }
     if (fd_ < 0) {
-        failed_ = true;
+        SetFailed(error);
         buf_.reset();
         return false;
     }
@@ -91,7 +103,7 @@ bool TExportFile::WriteAll(const char* p, std::size_t n) {
         } else {
             // A full disk, a size limit or an I/O error: the bytes that made it
             // stay in the file, the rest of the run is dropped.
-            failed_ = true;
+            SetFailed(w < 0 ? errno : EIO);
             return false;
         }
     }
@@ -114,11 +126,13 @@ bool TExportFile::Close() {
     if (!failed_ && len_ > 0) Flush();
     // A close that reports an error (EINTR included) may have lost data that
     // the system had not written yet; the descriptor is gone either way.
-    if (::close(fd_) != 0) failed_ = true;
+    // An attached descriptor is not ours to close.
+    if (!attached_ && ::close(fd_) != 0) SetFailed(errno);
     fd_ = -1;
+    attached_ = false;
     if (!temp_.empty()) {
         if (failed_ || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-            failed_ = true;
+            SetFailed(errno);
             ::unlink(temp_.c_str());
         }
     }

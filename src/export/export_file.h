@@ -27,8 +27,14 @@ class TExportFile {
     // is written in place; a FIFO or a socket is refused, as it could block
     // the program or hold no file.
     bool Create(const char* name);
+    // Writes to a descriptor that is already open (standard output) as it
+    // stands: no temporary file, and Close leaves the descriptor open but
+    // still reports whether every byte was written.
+    bool Attach(int fd);
     bool IsOpen() const { return fd_ >= 0; }
     bool Failed() const { return failed_; }
+    // The system's error number of the first failure; 0 when none is known.
+    int Error() const { return error_; }
 
     void Put(std::string_view s) {
         if (s.size() > kBufferSize) return PutLarge(s);
@@ -81,11 +87,21 @@ class TExportFile {
 
     static constexpr std::size_t kBufferSize = std::size_t{256} << 10;
 
+    // Closes what is open and readies the buffer; false when there is no
+    // memory for it.
+    bool Prepare();
     bool OpenInPlace(const char* name);
     void Release();
 
+    void SetFailed(int error) {
+        if (!failed_) error_ = error;
+        failed_ = true;
+    }
+
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
+    bool attached_ = false;
     // Set while writing a temporary file that Close renames to target_.
     std::string temp_;
     std::string target_;

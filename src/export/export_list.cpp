@@ -4,6 +4,8 @@
 bool ExportFailed = false;
 std::string ExportFileName;
 bool ExportNothing = false;
+int ExportErrno = 0;
+std::string ExportTarget;
 
 namespace {
 
@@ -33,6 +35,7 @@ bool IsExportCommand(uint16_t command) {
 
 void ForEachBoard(TExportWriter writer, const TBoardList& boards) {
     ExportFailed = false;
+    ExportErrno = 0;
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(boards.size());
     for (std::ptrdiff_t i = 0; i < count && !ExportFailed; ++i) {
         // Each board is a heap block of its own; fetching a few ahead hides
@@ -67,7 +70,7 @@ bool ExportList(uint16_t command, const TBoardList& boards) {
             // list makes no file, and the caller says there was nothing.
             ExportNothing = true;
             ExportFailed = false;
-            ExportFileName = b.fileName;
+            ExportFileName = ExportTarget.empty() ? b.fileName : ExportTarget;
             return true;
         }
         ForEachBoard(b.writer, boards);

@@ -2,6 +2,8 @@
 // caller reports and the failure flag. A format supplies only its lines.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 
 #include "export/export.h"
@@ -32,13 +34,16 @@ class TFileWriter {
         if (board == nullptr || !file_.IsOpen()) return;
         lines_.Board(file_, *board);
         // Sticky: ForEachBoard stops handing out boards once it is set.
-        if (file_.Failed()) ExportFailed = true;
+        if (file_.Failed()) Fail();
     }
 
   private:
     void Start() {
-        ExportFileName = fileName_;
-        ExportFailed = !file_.Create(fileName_);
+        const bool toOutput = ExportTarget == kStandardOutput;
+        ExportFileName = ExportTarget.empty() ? fileName_ : ExportTarget;
+        ExportFailed = false;
+        if (!(toOutput ? file_.Attach(STDOUT_FILENO) : file_.Create(ExportFileName.c_str())))
+            Fail();
         if constexpr (requires { lines_.Start(file_); }) lines_.Start(file_);
     }
 
@@ -46,7 +51,12 @@ class TFileWriter {
         if constexpr (requires { lines_.Finish(file_); }) lines_.Finish(file_);
         // A run that never started (an empty list) leaves no file to close and
         // no flag to set.
-        if (file_.IsOpen() && !file_.Close()) ExportFailed = true;
+        if (file_.IsOpen() && !file_.Close()) Fail();
+    }
+
+    void Fail() {
+        if (!ExportFailed) ExportErrno = file_.Error();
+        ExportFailed = true;
     }
 
     const char* fileName_;

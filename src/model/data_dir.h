@@ -1,7 +1,13 @@
-// The directory every data file of the issue is read from: the directory of
-// the program file, with its trailing '/', or empty for the current directory.
+// The directory every data file of the issue is read from, with its trailing
+// '/', or empty for the current directory: the folder named on the command
+// line, else the directory of the program file.
 #pragma once
 
 #include <string>
 
 inline std::string DataDir;
+
+// The directory of the export modules installed with the program, with its
+// trailing '/'; empty when there is none. Modules are looked for in DataDir
+// first, then here.
+inline std::string ShippedModuleDir;

@@ -30,7 +30,7 @@ class ModuleExportTest : public IssueTest {
         MakeApp();
     }
     void AddShippedModules() {
-        for (const auto& entry : fs::directory_iterator(BBSVIEW_BIN_DIR))
+        for (const auto& entry : fs::directory_iterator(BBSVIEW_MODULE_DIR))
             if (entry.path().extension() == ".bin")
                 fs::copy_file(entry.path(), data_ + entry.path().filename().string());
     }
@@ -81,6 +81,34 @@ TEST_F(ModuleExportTest, PickerAndDialogShowTheModulesAndTheDefaults) {
     EXPECT_NE(dialog.find(first->OutputPath()), std::string::npos) << dialog;
     // Cancelled: nothing was written.
     EXPECT_FALSE(fs::exists(work_ + first->OutputPath()));
+}
+
+// The modules installed with the program join the issue's own in the picker,
+// after them; the issue's module of a shipped one's name stands in for it.
+TEST_F(ModuleExportTest, PickerListsTheIssuesModulesThenTheInstalledOnes) {
+    const std::string before = ShippedModuleDir;
+    ShippedModuleDir = std::string(BBSVIEW_MODULE_DIR) + "/";
+    fs::copy_file(std::string(TEST_MODULE_DIR) + "nicedial.bin", data_ + "DIALCSV.bin");
+    const std::vector<TModuleItem> shipped = ListModules(ShippedModuleDir);
+    ASSERT_EQ(shipped.size(), 2u);
+    const TModuleItem& text = shipped[0].FileName == "dialtxt.bin" ? shipped[0] : shipped[1];
+    const TModuleItem& csv = shipped[0].FileName == "dialtxt.bin" ? shipped[1] : shipped[0];
+
+    std::string picker, dialog;
+    hb_->Then([&] { picker = hb_->Text(ui::Rect(5, 6, 41, 16)); });
+    hb_->Key(ui::Key::Down).Key(ui::Key::Enter);  // the second: the shipped text module
+    hb_->Then([&] { dialog = hb_->Text(ui::Rect(5, 3, 47, 23)); });
+    hb_->Key(ui::Key::Esc);
+    EXPECT_FALSE(ExportList(cmExportOther, Boards()));
+    ShippedModuleDir = before;
+
+    const std::size_t own = picker.find("Nice dial list");
+    ASSERT_NE(own, std::string::npos) << picker;
+    EXPECT_LT(own, picker.find(text.Description)) << picker;
+    EXPECT_EQ(picker.find(csv.Description), std::string::npos) << picker;
+    // The chosen module was loaded from the installed folder.
+    EXPECT_NE(dialog.find(LoadModule(text.Dir, text.FileName)->OutputPath()), std::string::npos)
+        << dialog;
 }
 
 TEST_F(ModuleExportTest, AcceptedDialogRunsTheModuleAndReportsThePathAsStored) {

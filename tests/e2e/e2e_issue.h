@@ -10,6 +10,9 @@
 #ifndef BBSVIEW_BIN_DIR
 #error "BBSVIEW_BIN_DIR must name the folder of the built program and sample issue"
 #endif
+#ifndef BBSVIEW_MODULE_DIR
+#error "BBSVIEW_MODULE_DIR must name the folder of the shipped modules"
+#endif
 
 class SampleIssueCopy {
   public:
@@ -20,7 +23,9 @@ class SampleIssueCopy {
         for (const char* name : {"bbsview", "areas.dbf", "bbs.dbf", "control.dbf", "bbs.txt",
                                  "special.inx", "special.txt"})
             fs::copy_file(bin / name, dir_ / name);
-        for (const auto& entry : fs::directory_iterator(bin))
+        // The shipped modules as the issue's own: the copied program finds
+        // no installed ones beside it.
+        for (const auto& entry : fs::directory_iterator(BBSVIEW_MODULE_DIR))
             if (entry.path().extension() == ".bin")
                 fs::copy_file(entry.path(), dir_ / entry.path().filename().string());
     }

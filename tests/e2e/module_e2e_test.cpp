@@ -123,7 +123,7 @@ TEST_F(ModuleE2E, EscStopsASelfModifyingLoop) {
 // only the plain build runs it.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(ModuleE2E, TooLittleAddressSpaceIsToldAndTheProgramGoesOn) {
-    UseModule(fs::path(BBSVIEW_BIN_DIR) / "dialtxt.bin");
+    UseModule(fs::path(BBSVIEW_MODULE_DIR) / "dialtxt.bin");
     auto s = StartExport("sh -c 'ulimit -v 900000 && exec " + issue_.Program() + "'");
     ASSERT_TRUE(s->WaitFor("Not enough memory to run the module")) << s->Screen();
     ExpectTheProgramGoesOn(*s, "Not enough memory");

@@ -146,3 +146,46 @@ TEST_F(ShellE2E, SelectedExportWritesTheFrontWindowsList) {
     EXPECT_EQ(csv.substr(0, 30), FixWidth(boards->At(0).NAME, 30));
     EXPECT_EQ(csv.substr(105, 30), FixWidth(boards->At(1).NAME, 30));
 }
+
+// The installed way of running it: the program in one place, the issue in a
+// folder named on the command line, the working directory somewhere else.
+// Lists come from that folder; exports land in the working directory.
+TEST_F(ShellE2E, AnIssueFolderNamedOnTheCommandLine) {
+    DataDir = issue_.Dir();
+    const auto boards = LoadAlphaList();
+    DataDir.clear();
+    ASSERT_TRUE(boards.has_value());
+    bbstest::TempDir work;
+    ASSERT_TRUE(work.Ok());
+    const std::string program = std::string(BBSVIEW_BIN_DIR) + "/bbsview";
+    TmuxSession s(program + " '" + issue_.Dir() + "'", work.Path());
+    ASSERT_TRUE(s.WaitFor("Welcome!")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitGone("Welcome!"));
+    s.Keys("M-l");
+    ASSERT_TRUE(s.WaitFor("Alphabetic Listing")) << s.Screen();
+    s.Keys("M-e");
+    ASSERT_TRUE(s.WaitFor("CSV Format")) << s.Screen();
+    s.Keys("c");
+    ASSERT_TRUE(s.WaitFor("Perform operation on All or Selected ?")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("VANO-ASC.CSV was created")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitGone("VANO-ASC.CSV was created"));
+    s.Keys("M-x");
+    EXPECT_EQ(s.WaitExit(), 0);
+    ExpectRestored(s);
+    EXPECT_EQ(bbstest::ReadFile(work / "VANO-ASC.CSV").size(), boards->Count() * 105);
+    EXPECT_FALSE(std::filesystem::exists(issue_.Dir() + "VANO-ASC.CSV"));
+}
+
+// A named folder without the tables gets the same box as the program's own.
+TEST_F(ShellE2E, ANamedFolderWithoutTheTablesIsToldAndEndsWithZero) {
+    bbstest::TempDir empty;
+    ASSERT_TRUE(empty.Ok());
+    TmuxSession s(std::string(BBSVIEW_BIN_DIR) + "/bbsview '" + empty.Path() + "'", issue_.Dir());
+    ASSERT_TRUE(s.WaitFor("AREAS.DBF Missing")) << s.Screen();
+    s.Keys("Enter");
+    EXPECT_EQ(s.WaitExit(), 0);
+    ExpectRestored(s);
+}

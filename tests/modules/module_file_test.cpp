@@ -77,6 +77,36 @@ TEST(ListModules, NoModuleGivesAnEmptyList) {
     EXPECT_TRUE(ListModules(dir / "missing/").empty());
 }
 
+// The issue's folder first, then the installed modules; a name the issue
+// already has, in any letter case, is the issue's.
+TEST(ListModules, FoldersInTurnTheFirstFoldersNameWins) {
+    TempDir issue, installed;
+    ASSERT_TRUE(issue.Ok() && installed.Ok());
+    WriteFile(issue / "DIALTXT.BIN", ModuleBytes(100, "issue text"));
+    WriteFile(issue / "own.bin", ModuleBytes(100, "issue own"));
+    WriteFile(installed / "dialtxt.bin", ModuleBytes(100, "shipped text"));
+    WriteFile(installed / "dialcsv.bin", ModuleBytes(100, "shipped csv"));
+
+    const std::vector<TModuleItem> items = ListModules({issue.Path(), installed.Path()});
+    ASSERT_EQ(items.size(), 3u);
+    // The issue's two in their directory order, then the one name it lacks.
+    std::map<std::string, std::string> dirs;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        dirs[items[i].FileName] = items[i].Dir;
+        EXPECT_EQ(items[i].Dir, i < 2 ? issue.Path() : installed.Path()) << i;
+    }
+    EXPECT_EQ(dirs.count("DIALTXT.BIN"), 1u);
+    EXPECT_EQ(dirs.count("own.bin"), 1u);
+    EXPECT_EQ(items[2].FileName, "dialcsv.bin");
+    EXPECT_EQ(items[2].Description, "shipped csv    ");
+    for (const TModuleItem& item : items) EXPECT_NE(item.Description, "shipped text   ");
+    // Each loads from where it was found.
+    for (const TModuleItem& item : items) EXPECT_TRUE(LoadModule(item.Dir, item.FileName));
+
+    // A folder that is not there adds nothing.
+    EXPECT_EQ(ListModules({issue / "gone/", installed.Path()}).size(), 2u);
+}
+
 TEST(LoadModule, LoadsTheWholeFileAndRefusesUnfitOnes) {
     TempDir dir;
     ASSERT_TRUE(dir.Ok());

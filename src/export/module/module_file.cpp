@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "table/dbf_table.h"
+
 namespace {
 
 bool HasBinExtension(const char* name) {
@@ -68,7 +70,20 @@ std::vector<TModuleItem> ListModules(const std::string& dataDir) {
         items.push_back(
             {std::string(reinterpret_cast<const char*>(header) + kModuleDescriptionOffset,
                          kModuleDescriptionSize),
-             entry->d_name});
+             entry->d_name, dataDir});
+    }
+    return items;
+}
+
+std::vector<TModuleItem> ListModules(const std::vector<std::string>& dirs) {
+    std::vector<TModuleItem> items;
+    for (const std::string& dir : dirs) {
+        for (TModuleItem& item : ListModules(dir)) {
+            const bool taken = std::any_of(items.begin(), items.end(), [&](const TModuleItem& it) {
+                return SameDataFileName(it.FileName, item.FileName);
+            });
+            if (!taken) items.push_back(std::move(item));
+        }
     }
     return items;
 }

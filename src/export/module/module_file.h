@@ -26,13 +26,19 @@ std::string_view UsablePath(std::string_view path);
 // One entry of the module list.
 struct TModuleItem {
     std::string Description;  // bytes 3-17, as they stand
-    std::string FileName;     // the file's name in the data directory
+    std::string FileName;     // the file's name in its directory
+    std::string Dir;          // that directory, with its trailing '/' (empty: the current one)
 };
 
 // The modules of the data directory ("*.bin", any letter case) in the order
 // the directory gives them. A file too short for the header, too big for a
 // 16-bit size, or unreadable is left out. Empty when there is none.
 std::vector<TModuleItem> ListModules(const std::string& dataDir);
+
+// The modules of several directories, the first directory's first. A module
+// whose file name (letter case aside) came earlier is left out: the issue's
+// own module stands in for one installed with the program.
+std::vector<TModuleItem> ListModules(const std::vector<std::string>& dirs);
 
 // A module loaded into memory, header included. The output path written
 // into it lasts as long as this copy; the file on disk is never changed.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "export/module/host_path.h"
@@ -104,6 +105,8 @@ class TModuleHost::Impl {
           outputPath_(image.OutputPath()),
           hostPath_(HostPathFromCp437(outputPath_)),
           issueFiles_(DataDir) {
+        // The installed modules are as much the program's as the issue's own.
+        if (!ShippedModuleDir.empty()) shippedFiles_.emplace(ShippedModuleDir);
         if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK) {
             uc_ = nullptr;
             stop_ = TModuleStop::EmulatorError;
@@ -301,7 +304,7 @@ class TModuleHost::Impl {
     // do (O_NONBLOCK keeps a FIFO from blocking the open), and never a file
     // of the issue, by its own name or another.
     int OpenPlainFile(int flags, uint16_t& error, bool creating) {
-        if (issueFiles_.Names(hostPath_)) {
+        if (issueFiles_.Names(hostPath_) || (shippedFiles_ && shippedFiles_->Names(hostPath_))) {
             error = kAccessDenied;
             return -1;
         }
@@ -312,7 +315,8 @@ class TModuleHost::Impl {
             return -1;
         }
         struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || issueFiles_.Holds(st)) {
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || issueFiles_.Holds(st) ||
+            (shippedFiles_ && shippedFiles_->Holds(st))) {
             close(fd);
             error = kAccessDenied;
             return -1;
@@ -439,6 +443,7 @@ class TModuleHost::Impl {
     std::string outputPath_;  // as stored in the header, code page 437
     std::string hostPath_;    // the same for the file system
     TIssueFiles issueFiles_;
+    std::optional<TIssueFiles> shippedFiles_;
     bool created_ = false;
     bool ended_ = false;
     std::array<Handle, kHandleCount> handles_{};

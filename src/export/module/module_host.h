@@ -55,7 +55,8 @@ struct TModuleLimits {
 // its open files from call to call. The only name it may create or open for
 // writing is the output path in the image's header when the host was built
 // (the module's later changes to its own header do not count), and not even
-// that when it resolves to a file of the issue in DataDir; it may read only
+// that when it resolves to a file of the issue in DataDir or to a module in
+// ShippedModuleDir; it may read only
 // what it created in this run. Every file it left open is closed when the
 // module is stopped and when the host is destroyed.
 class TModuleHost {

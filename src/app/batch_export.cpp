@@ -1,0 +1,185 @@
+#include "app/batch_export.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/board_lists.h"
+#include "app/list_window.h"
+#include "app/module_export.h"
+#include "app/startup.h"
+#include "export/export.h"
+#include "export/module/host_path.h"
+#include "export/module/module_process.h"
+#include "model/bbs_collection.h"
+#include "model/data_dir.h"
+#include "search/keyword.h"
+#include "search/search_engine.h"
+#include "table/dbf_table.h"
+
+namespace {
+
+// One line on standard error. Texts of the program are code page 437; the
+// terminal reads UTF-8.
+void Say(std::string_view cp437Text) {
+    const std::string line = HostPathFromCp437(cp437Text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// A host path as it stands (bytes typed by the user or given by the system).
+void SayPath(const std::string& path, std::string_view rest) {
+    const std::string line = path + std::string(rest) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+inline constexpr const char* kNothingToExport = "There are no boards to export";
+
+// A window's list, or the whole table in its order for "all".
+struct TLoadedList {
+    std::optional<TBbsCollection> window;
+    TBoardList table;
+    const TBoardList& Boards() const { return window ? window->Items() : table; }
+};
+
+// The boards of the keyword search's "Search Result" window: the whole table
+// searched as the dialog's search does it.
+bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
+    TCandidates candidates(nullptr);
+    if (!candidates.Open()) {
+        Say(kBbsOpenError);
+        return false;
+    }
+    const std::string blurbPath = DataDir + "bbs.txt";
+    const bool blurbs = FileExists(blurbPath);
+    if (!blurbs) Say("BBS.TXT missing. Will not be searched.");
+    TKeywordTest test(keyword, blurbs ? blurbPath : std::string());
+    switch (CollectMatches(out.window, candidates, TKeywordTest::kColumns, test)) {
+        case TSearchEnd::Found:
+            return true;
+        case TSearchEnd::NothingFound:
+            Say("No records found");
+            return false;
+        case TSearchEnd::TableUnreadable:
+            break;
+    }
+    Say(kBbsOpenError);
+    return false;
+}
+
+bool LoadList(const TCommandLine& line, TLoadedList& out) {
+    switch (line.List) {
+        case TListKind::All: {
+            std::optional<TBoardList> rows = LoadAllBoards();
+            if (rows)
+                out.table = std::move(*rows);
+            else
+                Say(kBbsOpenError);
+            return rows.has_value();
+        }
+        case TListKind::Alpha:
+            out.window = LoadAlphaList();
+            break;
+        case TListKind::Area: {
+            // The areas the "Choose Area" picker offers.
+            const std::optional<std::vector<TAreaRecord>> areas = LoadAreas();
+            if (!areas) {
+                Say("AREAS.DBF could not be opened");
+                return false;
+            }
+            const TAreaRecord* area = nullptr;
+            for (const TAreaRecord& a : *areas)
+                if (a.AREA_C.view() == line.ListArg) area = area ? area : &a;
+            if (area == nullptr) {
+                Say("There is no area " + line.ListArg + " in AREAS.DBF");
+                return false;
+            }
+            out.window = LoadAreaBoards(area->AREA_C.view());
+            break;
+        }
+        case TListKind::Keyword:
+            return LoadKeywordResult(line.ListArg, out);
+    }
+    if (!out.window) Say(kBbsOpenError);
+    return out.window.has_value();
+}
+
+int RunBuiltInExport(const TCommandLine& line, const TBoardList& boards) {
+    ExportTarget = line.HasOutput ? line.Output : std::string();
+    ExportList(line.Command, boards);
+    ExportTarget.clear();
+    if (ExportNothing) {
+        Say(kNothingToExport);
+        return kExitFailed;
+    }
+    const bool toOutput = line.Output == kStandardOutput;
+    if (ExportFailed) {
+        const std::string reason =
+            ExportErrno != 0 ? std::string(": ") + std::strerror(ExportErrno) : std::string();
+        if (toOutput)
+            SayPath("Standard output", " could not be written" + reason);
+        else
+            SayPath(ExportFileName, " could not be created" + reason);
+        return kExitFailed;
+    }
+    // The export itself is all that standard output carries; a file is named.
+    if (!toOutput) SayPath(ExportFileName, " was created");
+    return kExitDone;
+}
+
+// The module the command line names: a path, or a file name looked for in
+// the module folders as the picker lists them.
+std::optional<TModuleImage> FindModule(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos)
+        return LoadModule(name.substr(0, slash + 1), name.substr(slash + 1));
+    for (const TModuleItem& item : ListModules(ModuleDirs()))
+        if (SameDataFileName(item.FileName, name)) return LoadModule(item.Dir, item.FileName);
+    return std::nullopt;
+}
+
+int RunModuleExport(const TCommandLine& line, const TBoardList& boards) {
+    std::optional<TModuleImage> module = FindModule(line.ModuleFile);
+    if (!module) {
+        SayPath(line.ModuleFile, " is not an export module in " +
+                                     (DataDir.empty() ? std::string("./") : DataDir) +
+                                     (ShippedModuleDir.empty() ? "" : " or " + ShippedModuleDir));
+        return kExitFailed;
+    }
+    if (boards.empty()) {
+        Say(kNothingToExport);
+        return kExitFailed;
+    }
+    // The "Dialling Info" dialog's defaults, with what the command line gives.
+    TDiallingInfoRec info = DefaultDiallingInfo(*module);
+    if (line.DialCode) info.DiallingCode = *line.DialCode;
+    if (line.BaudIndex) info.BaudIndex = *line.BaudIndex;
+    if (line.Protocol) info.Protocol = *line.Protocol;
+    if (line.HasOutput) info.OutputPath = line.Output;
+    if (const char* refusal = OutputPathRefusal(std::string(UsablePath(info.OutputPath)))) {
+        Say(refusal);
+        return kExitFailed;
+    }
+    const TModuleRunResult result =
+        RunModuleInChild(*module, boards, info, [](std::size_t) { return true; });
+    if (result.Stop == TModuleStop::NoRoom) {
+        Say(kNoRoomForModuleError);
+        return kExitFailed;
+    }
+    Say(result.OutputPath + (result.Failed ? " could not be created" : " was created"));
+    return result.Failed ? kExitFailed : kExitDone;
+}
+
+}  // namespace
+
+int RunBatchExport(const TCommandLine& line) {
+    if (const uint16_t missing = CheckDataFiles(DataDir)) {
+        Say(FileErrorText[missing]);
+        return kExitFailed;
+    }
+    TLoadedList list;
+    if (!LoadList(line, list)) return kExitFailed;
+    if (line.Mode == TRunMode::Module) return RunModuleExport(line, list.Boards());
+    return RunBuiltInExport(line, list.Boards());
+}

@@ -1,0 +1,343 @@
+#include "app/command_line.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "base/cp437.h"
+#include "base/utf8.h"
+#include "export/module/module_file.h"
+#include "model/commands.h"
+
+#ifndef BBSVIEW_VERSION
+#error "BBSVIEW_VERSION must give the program's version"
+#endif
+
+namespace {
+
+struct TFormat {
+    std::string_view name;
+    uint16_t command;
+};
+constexpr TFormat kFormats[] = {
+    {"ascii", cmExportAscii},
+    {"ansi", cmExportAnsi},
+    {"csv", cmExportCsv},
+    {"bluewave", cmExportBluewave},
+};
+
+// The speeds of the "Dialling Info" dialog's buttons, in their order.
+constexpr std::array<std::string_view, 9> kBauds = {"300",   "1200",  "2400",  "4800",  "9600",
+                                                    "19200", "38400", "57600", "115200"};
+
+// The widths of the fields the values go into.
+constexpr std::size_t kAreaCodeWidth = 3;
+constexpr std::size_t kKeywordWidth = 20;
+constexpr std::size_t kDialCodeWidth = 6;
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Text typed on the command line (UTF-8, as the terminal gives it) in the
+// program's code page; nothing when a character is not in it or the bytes
+// are not UTF-8.
+std::optional<std::string> Cp437FromUtf8(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            out += text[at++];
+            continue;
+        }
+        const utf8::Decoded d = utf8::Decode(text, at);
+        if (d.length == 0) return std::nullopt;
+        const std::optional<uint8_t> b = cp437::ByteOf(d.c);
+        if (!b) return std::nullopt;
+        out += static_cast<char>(*b);
+        at += d.length;
+    }
+    return out;
+}
+
+// A value for a field of the given width, or the reason it cannot be one.
+std::optional<std::string> FieldValue(std::string_view text, std::size_t width,
+                                      std::string_view what, std::string& error) {
+    std::optional<std::string> value = Cp437FromUtf8(text);
+    if (!value) {
+        error = std::string(what) + " '" + std::string(text) +
+                "' has a character the code page 437 lacks";
+    } else if (value->size() > width) {
+        error = std::string(what) + " '" + std::string(text) + "' is longer than " +
+                std::to_string(width) + " characters";
+        value.reset();
+    }
+    return value;
+}
+
+bool ParseList(std::string_view spec, TCommandLine& line, std::string& error) {
+    line.ListArg.clear();
+    if (spec == "all") {
+        line.List = TListKind::All;
+        return true;
+    }
+    if (spec == "alpha") {
+        line.List = TListKind::Alpha;
+        return true;
+    }
+    const std::size_t colon = spec.find(':');
+    const std::string_view kind = spec.substr(0, colon);
+    const std::string_view arg =
+        colon == std::string_view::npos ? std::string_view() : spec.substr(colon + 1);
+    if (colon != std::string_view::npos && kind == "area") {
+        if (arg.empty()) {
+            error = "--list area: needs an area code";
+            return false;
+        }
+        std::optional<std::string> code = FieldValue(arg, kAreaCodeWidth, "the area code", error);
+        if (!code) return false;
+        line.List = TListKind::Area;
+        line.ListArg = *code;
+        return true;
+    }
+    if (colon != std::string_view::npos && kind == "keyword") {
+        // An empty keyword is allowed, as the dialog allows it.
+        std::optional<std::string> word = FieldValue(arg, kKeywordWidth, "the keyword", error);
+        if (!word) return false;
+        line.List = TListKind::Keyword;
+        line.ListArg = *word;
+        return true;
+    }
+    error = "unknown list '" + std::string(spec) + "' (all, alpha, area:CODE or keyword:WORD)";
+    return false;
+}
+
+// Applies one option and its value; false with the reason when either is wrong.
+bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& line,
+                 std::string& error) {
+    if (name == "export") {
+        for (const TFormat& f : kFormats) {
+            if (SameLetters(value, f.name)) {
+                line.Command = f.command;
+                return true;
+            }
+        }
+        error = "unknown format '" + std::string(value) + "' (ascii, ansi, csv or bluewave)";
+        return false;
+    }
+    if (name == "module") {
+        if (value.empty()) {
+            error = "--module needs a file name";
+            return false;
+        }
+        line.ModuleFile = std::string(value);
+        return true;
+    }
+    if (name == "list") return ParseList(value, line, error);
+    if (name == "output") {
+        if (value.empty()) {
+            error = "-o needs a file name (- for standard output)";
+            return false;
+        }
+        line.Output = std::string(value);
+        line.HasOutput = true;
+        return true;
+    }
+    if (name == "dial-code") {
+        std::optional<std::string> code =
+            FieldValue(value, kDialCodeWidth, "the dialling code", error);
+        if (!code) return false;
+        line.DialCode = *code;
+        return true;
+    }
+    if (name == "baud") {
+        for (std::size_t i = 0; i < kBauds.size(); ++i) {
+            if (value == kBauds[i]) {
+                line.BaudIndex = static_cast<int16_t>(i);
+                return true;
+            }
+        }
+        error = "unknown speed '" + std::string(value) +
+                "' (300, 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200)";
+        return false;
+    }
+    // The one option left: --protocol.
+    static constexpr std::string_view kLetters = "XYZ";
+    for (std::size_t i = 0; i < kLetters.size(); ++i) {
+        if (value.size() == 1 && SameLetters(value, kLetters.substr(i, 1))) {
+            line.Protocol = static_cast<int16_t>(i);
+            return true;
+        }
+    }
+    error = "unknown protocol '" + std::string(value) + "' (X, Y or Z)";
+    return false;
+}
+
+constexpr std::string_view kValueOptions[] = {"export",    "module", "list",    "output",
+                                              "dial-code", "baud",   "protocol"};
+
+bool TakesValue(std::string_view name) {
+    for (std::string_view v : kValueOptions)
+        if (v == name) return true;
+    return false;
+}
+
+TParsedCommandLine Wrong(std::string error) {
+    return {std::nullopt, std::move(error)};
+}
+
+}  // namespace
+
+TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+    TCommandLine line;
+    bool exportGiven = false, moduleGiven = false, listGiven = false;
+    std::optional<TRunMode> info;  // --help or --version, the first given
+    bool optionsEnded = false;
+    std::string error;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (line.HasDir)
+                return Wrong("more than one folder named: '" + line.Dir + "' and '" +
+                             std::string(arg) + "'");
+            line.Dir = std::string(arg);
+            line.HasDir = true;
+            continue;
+        }
+        std::string_view name;
+        std::optional<std::string_view> value;
+        if (arg.substr(0, 2) == "--") {
+            name = arg.substr(2);
+            const std::size_t eq = name.find('=');
+            if (eq != std::string_view::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+        } else if (arg[1] == 'o') {
+            name = "output";
+            if (arg.size() > 2) value = arg.substr(2);
+        } else if (arg == "-h") {
+            name = "help";
+        } else {
+            return Wrong("unknown option '" + std::string(arg) + "'");
+        }
+        if (name == "help" || name == "version") {
+            if (value) return Wrong("--" + std::string(name) + " takes no value");
+            if (!info) info = name == "help" ? TRunMode::Help : TRunMode::Version;
+            continue;
+        }
+        if (!TakesValue(name)) return Wrong("unknown option '" + std::string(arg) + "'");
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                return Wrong("option '" + std::string(arg) + "' needs a value");
+            }
+            value = args[++i];
+        }
+        if (!ApplyOption(name, *value, line, error)) return Wrong(error);
+        exportGiven = exportGiven || name == "export";
+        moduleGiven = moduleGiven || name == "module";
+        listGiven = listGiven || name == "list";
+    }
+    if (info) {
+        line.Mode = *info;
+        return {line, {}};
+    }
+    if (exportGiven && moduleGiven) return Wrong("--export and --module cannot go together");
+    const bool dialling = line.DialCode || line.BaudIndex || line.Protocol;
+    if (dialling && !moduleGiven)
+        return Wrong("--dial-code, --baud and --protocol go with --module");
+    if ((listGiven || line.HasOutput) && !exportGiven && !moduleGiven)
+        return Wrong("--list and -o go with --export or --module");
+    if (moduleGiven && line.Output == "-")
+        return Wrong("a module writes a file of its own: -o - goes with --export only");
+    if (moduleGiven && line.HasOutput) {
+        // The path goes into the module's header, in the module's code page.
+        std::optional<std::string> path =
+            FieldValue(line.Output, kModulePathCapacity, "the output path", error);
+        if (!path) return Wrong(error);
+        line.Output = *path;
+    }
+    if (exportGiven) line.Mode = TRunMode::Export;
+    if (moduleGiven) line.Mode = TRunMode::Module;
+    return {line, {}};
+}
+
+std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
+    std::string text =
+        "Usage: bbsview [DIR]\n"
+        "       bbsview --export FORMAT [--list LIST] [-o FILE] [DIR]\n"
+        "       bbsview --module FILE [--dial-code CODE] [--baud N] [--protocol X|Y|Z]\n"
+        "               [--list LIST] [-o PATH] [DIR]\n"
+        "       bbsview --help | --version\n"
+        "\n"
+        "Browses an issue of the verified list of bulletin-board systems on the\n"
+        "screen; with --export or --module, writes one of its lists without it.\n"
+        "\n"
+        "Options:\n"
+        "  --export FORMAT    write an export: ascii (VANO-ASC.TXT), ansi (VANO-ANS.ANS),\n"
+        "                     csv (VANO-ASC.CSV) or bluewave (VANO-NAM.BW)\n"
+        "  --module FILE      write a dialling directory through an export module: a\n"
+        "                     module's file name (any letter case), or a path to one\n"
+        "  --list LIST        the boards, as a window would list them: all (the whole\n"
+        "                     table in its order, the default), alpha (Alt-L),\n"
+        "                     area:CODE (that area's window), keyword:WORD (the\n"
+        "                     \"Search Result\" of a keyword search of the whole table)\n"
+        "  -o FILE, --output FILE\n"
+        "                     write FILE instead of the format's own name in the current\n"
+        "                     directory (or the module's own path); - writes the export\n"
+        "                     to standard output\n"
+        "  --dial-code CODE   your own dialling code (default 011)\n"
+        "  --baud N           300, 1200, 2400, 4800, 9600 (default), 19200, 38400, 57600\n"
+        "                     or 115200\n"
+        "  --protocol X|Y|Z   Xmodem, Ymodem or Zmodem (default Z)\n"
+        "  -h, --help         print this text\n"
+        "  --version          print the version\n"
+        "  --                 end of the options: what follows is the folder\n"
+        "\n"
+        "Keys of the browser:\n"
+        "  Alt-A              choose a dialling area and open its boards\n"
+        "  Alt-L              every board in alphabetical order\n"
+        "  Alt-P              the special lists\n"
+        "  Enter, Space       the board's information page, its blurb\n"
+        "  a letter, Del      the first board of that letter; take a board out\n"
+        "  F10, Alt-F/E/S/W   the menus: export, search, windows\n"
+        "  F6, Alt-F3, Esc    next window, close the window, close a dialog\n"
+        "  Alt-X              quit\n"
+        "\n"
+        "Files:\n"
+        "  The issue (areas.dbf, bbs.dbf, control.dbf, bbs.txt, special.inx,\n"
+        "  special.txt, names in any letter case) is read from DIR, without DIR\n"
+        "  from the program's own directory";
+    text += dataDir.empty() ? std::string(".") : " (" + std::string(dataDir) + ").";
+    text +=
+        "\n"
+        "  Export modules (*.bin) are looked for in the issue's folder first, then\n"
+        "  among those installed with the program";
+    text +=
+        moduleDir.empty() ? std::string(" (none found).") : " (" + std::string(moduleDir) + ").";
+    text +=
+        "\n"
+        "  Exports are written into the current directory.\n"
+        "\n"
+        "Exit status: 0 done; 1 a file could not be read or written, or nothing\n"
+        "to export; 2 a wrong command line or folder.\n";
+    return text;
+}
+
+std::string VersionText() {
+    return "bbsview " BBSVIEW_VERSION "\n";
+}
+
+std::string CommandLineErrorLine(std::string_view error) {
+    return "bbsview: " + std::string(error) + "\n";
+}

@@ -1,0 +1,65 @@
+// The program's command line: the folder of the issue, and the exports a
+// script runs without the screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TRunMode {
+    Browse,  // the screen, as without options
+    Export,  // --export FORMAT
+    Module,  // --module FILE
+    Help,
+    Version,
+};
+
+// Which board list an export writes, as the screen would show it.
+enum class TListKind {
+    All,      // the whole table in table order
+    Alpha,    // the alphabetic listing
+    Area,     // one area's window
+    Keyword,  // the "Search Result" window of a keyword search
+};
+
+struct TCommandLine {
+    TRunMode Mode = TRunMode::Browse;
+    // --export: the export command (cmExportAscii ...).
+    uint16_t Command = 0;
+    TListKind List = TListKind::All;
+    // The area code or the keyword, in code page 437.
+    std::string ListArg;
+    // -o: empty for the format's own file name (or the module's path);
+    // "-" for standard output. A path, kept as typed.
+    std::string Output;
+    bool HasOutput = false;
+    // --module: a file name looked for in the module folders, or a path.
+    std::string ModuleFile;
+    std::optional<std::string> DialCode;  // code page 437
+    std::optional<int16_t> BaudIndex;
+    std::optional<int16_t> Protocol;
+    // The issue's folder as typed; empty for the program's own directory.
+    std::string Dir;
+    bool HasDir = false;
+};
+
+struct TParsedCommandLine {
+    std::optional<TCommandLine> Line;
+    // Why the command line is wrong, when Line is empty.
+    std::string Error;
+};
+
+// The arguments after the program's name.
+TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+// The usage text: options, the browser's keys, where files are looked for.
+// dataDir and moduleDir are shown as the places the program would use.
+std::string UsageText(std::string_view dataDir, std::string_view moduleDir);
+
+// What --version prints.
+std::string VersionText();
+
+// The one line a wrong command line gets on stderr before the usage.
+std::string CommandLineErrorLine(std::string_view error);

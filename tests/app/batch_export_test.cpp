@@ -1,0 +1,339 @@
+// The program run from a script: `bbsview --export` and `--module` write the
+// bytes the screen's export of the same list writes, tell the outcome on
+// stderr and end with 0, 1 or 2; nothing but an export reaches stdout.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/board_lists.h"
+#include "app/export_scope.h"
+#include "app/list_window.h"
+#include "app_fixture.h"
+#include "export/export.h"
+#include "model/commands.h"
+#include "support/test_support.h"
+
+#ifndef BBSVIEW_BIN_DIR
+#error "BBSVIEW_BIN_DIR must name the folder of the built program and sample issue"
+#endif
+#ifndef TEST_MODULE_DIR
+#error "TEST_MODULE_DIR must name the folder of the assembled test modules"
+#endif
+
+namespace fs = std::filesystem;
+using bbstest::ReadFile;
+
+namespace {
+
+struct TRun {
+    int code = -1;
+    std::string out, err;
+};
+
+// Where the program's standard output goes.
+enum class Stdout {
+    Captured,
+    DevFull,     // every write fails: the disk is full
+    ClosedPipe,  // a pipe nobody reads any more
+};
+
+// Runs the built program with the arguments in the folder.
+TRun RunProgram(const std::vector<std::string>& args, const std::string& cwd,
+                Stdout stdoutTo = Stdout::Captured) {
+    bbstest::TempDir capture;
+    const std::string out = stdoutTo == Stdout::DevFull ? "/dev/full" : capture / "out";
+    const std::string err = capture / "err";
+    const std::string program = std::string(BBSVIEW_BIN_DIR) + "/bbsview";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int ends[2];
+        if (stdoutTo == Stdout::ClosedPipe && ::pipe(ends) == 0) {
+            ::close(ends[0]);
+            o = ends[1];
+        }
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || o < 0 || e < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    TRun run;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.code = WEXITSTATUS(status);
+    if (stdoutTo != Stdout::DevFull) run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+struct Format {
+    const char* name;
+    uint16_t command;
+    const char* fileName;
+};
+const Format kFormats[] = {
+    {"ascii", cmExportAscii, kAsciiFileName},
+    {"ansi", cmExportAnsi, kAnsiFileName},
+    {"csv", cmExportCsv, kCsvFileName},
+    {"bluewave", cmExportBluewave, kBluewaveFileName},
+};
+
+// A list as the command line names it, and how the screen gets to it.
+enum class Via { WholeTable, AlphaWindow, AreaWindow, KeywordSearch };
+struct List {
+    const char* spec;
+    Via via;
+    const char* arg;
+};
+const List kLists[] = {
+    {"all", Via::WholeTable, ""},
+    {"alpha", Via::AlphaWindow, ""},
+    {"area:011", Via::AreaWindow, "011"},
+    {"keyword:fido", Via::KeywordSearch, "fido"},
+};
+
+// The sample issue in a data folder of its own; the screen's exports land in
+// the working folder, the program's in a third.
+class BatchExportTest : public apptest::IssueTest {
+  protected:
+    void SetUp() override {
+        IssueTest::SetUp();
+        ASSERT_TRUE(run_.Ok());
+        for (const char* name :
+             {"areas.dbf", "bbs.dbf", "control.dbf", "bbs.txt", "special.inx", "special.txt"})
+            fs::copy_file(fs::path(BBSVIEW_BIN_DIR) / name, data_ + name);
+    }
+
+    // What the screen writes for the format and the list: the whole table
+    // with no window open, or the front window's list through "Selected".
+    std::string ScreenExport(const Format& format, const List& list) {
+        app_.reset();
+        OpenWindowCount = 0;
+        MakeApp();
+        fs::remove(work_ + format.fileName);
+        switch (list.via) {
+            case Via::WholeTable:
+                hb_->Key(ui::Key::Enter);  // the "Message" box
+                ExportScopeRule(format.command);
+                return ReadFile(work_ + format.fileName);
+            case Via::AlphaWindow:
+                OpenAlphaWindow(*app_);
+                break;
+            case Via::AreaWindow:
+                OpenLoadedList(*app_, "Area", LoadAreaBoards(list.arg));
+                break;
+            case Via::KeywordSearch:
+                // Search/Keyword with no window open: the dialog, then the
+                // count, then the "Search Result" window.
+                app_->PutEvent(ui::Event::Command(cmSearchKeyword));
+                hb_->Type(list.arg).Key(ui::Key::Enter).Key(ui::Key::Enter).Alt('x');
+                app_->Run();
+                break;
+        }
+        EXPECT_EQ(OpenWindowCount, 1);
+        app_->PutEvent(ui::Event::Command(format.command));
+        hb_->Key(ui::Key::Enter);  // "Selected" in the "Verify" box
+        hb_->Key(ui::Key::Enter);  // the "Message" box
+        hb_->Alt('x');
+        app_->Run();
+        return ReadFile(work_ + format.fileName);
+    }
+
+    bbstest::TempDir run_;
+    const std::string runDir_ = run_.Path();
+};
+
+}  // namespace
+
+TEST_F(BatchExportTest, EveryFormatAndListIsTheScreensExport) {
+    for (const Format& format : kFormats) {
+        std::vector<std::string> seen;
+        for (const List& list : kLists) {
+            SCOPED_TRACE(std::string(format.name) + " " + list.spec);
+            const std::string expected = ScreenExport(format, list);
+            ASSERT_FALSE(expected.empty());
+            // Each list gives bytes of its own, so a mixed-up list shows.
+            for (const std::string& other : seen) EXPECT_FALSE(other == expected);
+            seen.push_back(expected);
+
+            // To standard output: the bytes and nothing else, nothing on stderr.
+            const TRun piped = RunProgram(
+                {"--export", format.name, "--list", list.spec, "-o", "-", data_}, runDir_);
+            EXPECT_EQ(piped.code, 0) << piped.err;
+            EXPECT_TRUE(piped.out == expected) << "the piped export differs";
+            EXPECT_EQ(piped.err, "");
+
+            // Under the format's own name in the working folder.
+            fs::remove(runDir_ + format.fileName);
+            const TRun file =
+                RunProgram({"--export", format.name, "--list", list.spec, data_}, runDir_);
+            EXPECT_EQ(file.code, 0) << file.err;
+            EXPECT_EQ(file.out, "");
+            EXPECT_EQ(file.err, std::string(format.fileName) + " was created\n");
+            EXPECT_TRUE(ReadFile(runDir_ + format.fileName) == expected) << "the file differs";
+        }
+    }
+    // The data folder took no export.
+    for (const Format& format : kFormats) EXPECT_FALSE(fs::exists(data_ + format.fileName));
+}
+
+TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
+    fs::create_symlink("/dev/full", runDir_ + "full.csv");
+    bbstest::TempDir noTables;
+    const std::string notAFolder = data_ + "bbs.dbf";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+        std::string err;  // how stderr begins
+        Stdout stdoutTo = Stdout::Captured;
+    } cases[] = {
+        {"a write to a full disk",
+         {"--export", "csv", "-o", "full.csv", data_},
+         1,
+         "full.csv could not be created: No space left on device"},
+        {"standard output on a full disk",
+         {"--export", "csv", "-o", "-", data_},
+         1,
+         "Standard output could not be written: No space left on device",
+         Stdout::DevFull},
+        {"standard output nobody reads",
+         {"--export", "csv", "-o", "-", data_},
+         1,
+         "Standard output could not be written: Broken pipe",
+         Stdout::ClosedPipe},
+        {"a file that cannot be made",
+         {"--export", "ascii", "-o", "no/such/dir/x.txt", data_},
+         1,
+         "no/such/dir/x.txt could not be created: No such file or directory"},
+        {"a search that finds nothing",
+         {"--export", "csv", "--list", "keyword:qqqzzz", data_},
+         1,
+         "No records found"},
+        {"an area the issue lacks",
+         {"--export", "csv", "--list", "area:099", data_},
+         1,
+         "There is no area 099 in AREAS.DBF"},
+        {"a folder without the tables",
+         {"--export", "csv", noTables.Path()},
+         1,
+         "AREAS.DBF Missing"},
+        {"a folder that does not exist",
+         {"--export", "csv", data_ + "gone"},
+         2,
+         "bbsview: " + data_ + "gone: No such file or directory"},
+        {"a file for a folder", {notAFolder}, 2, "bbsview: " + notAFolder + ": Not a directory"},
+        {"an unknown option", {"--frobnicate", data_}, 2, "bbsview: unknown option '--frobnicate'"},
+        {"a module that is not there",
+         {"--module", "nosuch.bin", data_},
+         1,
+         "nosuch.bin is not an export module in " + data_},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunProgram(c.args, runDir_, c.stdoutTo);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    // A wrong command line shows the usage after its reason.
+    const TRun wrong = RunProgram({"--list", "alpha"}, runDir_);
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_NE(wrong.err.find("Usage: bbsview [DIR]"), std::string::npos) << wrong.err;
+    // Nothing was left behind by the failed runs.
+    EXPECT_FALSE(fs::exists(runDir_ + kCsvFileName));
+    EXPECT_FALSE(fs::exists(runDir_ + kAsciiFileName));
+}
+
+TEST_F(BatchExportTest, AnEmptyListWritesNothing) {
+    // An area of the issue that holds no board.
+    ASSERT_TRUE(bbstest::WriteAreas(data_ + "areas.dbf",
+                                    {bbstest::Row(bbstest::Area{"011", "Johannesburg", "", ""}),
+                                     bbstest::Row(bbstest::Area{"099", "Nowhere", "", ""})}));
+    for (const Format& format : kFormats) {
+        const TRun run =
+            RunProgram({"--export", format.name, "--list", "area:099", data_}, runDir_);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, "There are no boards to export\n");
+        EXPECT_FALSE(fs::exists(runDir_ + format.fileName));
+    }
+}
+
+TEST_F(BatchExportTest, HelpAndVersionGoToStandardOutput) {
+    const TRun help = RunProgram({"--help"}, runDir_);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--export FORMAT"), std::string::npos);
+    // The installed modules are those built beside the program.
+    EXPECT_NE(help.out.find("share/bbsview/modules/"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+    const TRun version = RunProgram({"--version"}, runDir_);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("bbsview ", 0), 0u) << version.out;
+    EXPECT_EQ(RunProgram({"--version"}, runDir_, Stdout::DevFull).code, 1);
+}
+
+// The modules installed with the program serve an issue without any; a module
+// of the issue stands in for one of the same name, letter case aside.
+TEST_F(BatchExportTest, ModulesComeFromTheIssueFirstThenFromTheInstalledOnes) {
+    const TRun shipped =
+        RunProgram({"--module", "DIALTXT.BIN", "--list", "area:011", data_}, runDir_);
+    EXPECT_EQ(shipped.code, 0) << shipped.err;
+    EXPECT_EQ(shipped.err, "DIAL.TXT was created\n");
+    const std::string dial = ReadFile(runDir_ + "DIAL.TXT");
+    // The dialog's defaults: code 011 blanked, 9600, Zmodem.
+    EXPECT_NE(dial.find("     555-"), std::string::npos) << dial;
+    EXPECT_NE(dial.find(" 9600 Z"), std::string::npos) << dial;
+
+    // The recording module under the shipped one's name, in other letters.
+    fs::copy_file(std::string(TEST_MODULE_DIR) + "record.bin", data_ + "DialTxt.bin");
+    const TRun own = RunProgram({"--module", "dialtxt.bin", "--list", "alpha", "--dial-code", "021",
+                                 "--baud", "2400", "--protocol", "X", "-o", "calls.bin", data_},
+                                runDir_);
+    EXPECT_EQ(own.code, 0) << own.err;
+    EXPECT_EQ(own.err, "calls.bin was created\n");
+    const std::string calls = ReadFile(runDir_ + "calls.bin");
+    ASSERT_EQ(calls.size() % 52, 0u);
+    ASSERT_GT(calls.size(), 52u);
+    // Every call: protocol X, speed index 2; the finishing call last.
+    for (std::size_t at = 0; at < calls.size(); at += 52) {
+        EXPECT_EQ(calls[at + 50], 'X');
+        EXPECT_EQ(calls[at + 51], 2);
+    }
+    EXPECT_EQ(calls.substr(calls.size() - 52, 2), "\xFF\xFF");
+    // The alphabetic list's first board, and its number with code 021 blanked
+    // when it is in that area.
+    const std::optional<TBbsCollection> alpha = LoadAlphaList();
+    ASSERT_TRUE(alpha && alpha->Count() > 0);
+    EXPECT_EQ(calls.substr(3, alpha->At(0).NAME.view().size()), alpha->At(0).NAME.view());
+    EXPECT_EQ(calls.size() / 52, alpha->Count() + 1);
+
+    // A module given by its path; its output may not be a file of the issue.
+    const TRun refused = RunProgram(
+        {"--module", std::string(TEST_MODULE_DIR) + "record.bin", "-o", data_ + "BBS.DBF", data_},
+        runDir_);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "The output path is a file of the list\n");
+
+    // Nor one of the modules installed with the program, reached by a link.
+    const std::string installed =
+        (fs::path(BBSVIEW_BIN_DIR) / "../share/bbsview/modules").lexically_normal().string();
+    fs::create_symlink(installed, runDir_ + "mods");
+    const std::string before = ReadFile(installed + "/dialcsv.bin");
+    const TRun shippedRefused = RunProgram(
+        {"--module", std::string(TEST_MODULE_DIR) + "record.bin", "-o", "mods/DIALCSV.BIN", data_},
+        runDir_);
+    EXPECT_EQ(shippedRefused.code, 1);
+    EXPECT_EQ(shippedRefused.err, "The output path is a file of the list\n");
+    EXPECT_EQ(ReadFile(installed + "/dialcsv.bin"), before);
+}

@@ -1,0 +1,187 @@
+// The command line as a table: what each arrangement of arguments means, and
+// which are refused with what reason.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "model/commands.h"
+
+namespace {
+
+std::vector<std::string_view> Args(const std::vector<const char*>& args) {
+    return {args.begin(), args.end()};
+}
+
+// What a command line came to mean, in a few words.
+std::string Describe(const TCommandLine& line) {
+    static const char* const kModes[] = {"browse", "export", "module", "help", "version"};
+    static const char* const kLists[] = {"all", "alpha", "area", "keyword"};
+    std::string d = kModes[static_cast<int>(line.Mode)];
+    if (line.Mode == TRunMode::Export) d += " " + std::to_string(line.Command);
+    if (line.Mode == TRunMode::Help || line.Mode == TRunMode::Version) return d;
+    if (line.Mode == TRunMode::Module) d += " " + line.ModuleFile;
+    if (line.List != TListKind::All || !line.ListArg.empty())
+        d += std::string(" list=") + kLists[static_cast<int>(line.List)] + ":" + line.ListArg;
+    if (line.HasOutput) d += " -o " + line.Output;
+    if (line.HasDir) d += " dir=" + line.Dir;
+    return d;
+}
+
+const std::string kCsv = "export " + std::to_string(cmExportCsv);
+
+struct Accepted {
+    const char* name;
+    std::vector<const char*> args;
+    std::string meaning;
+};
+
+const Accepted kAccepted[] = {
+    {"nothing browses the program's own directory", {}, "browse"},
+    {"a folder browses it", {"/srv/bbs/1994-09"}, "browse dir=/srv/bbs/1994-09"},
+    {"a lone dash is a folder's name", {"-"}, "browse dir=-"},
+    {"-- ends the options", {"--", "--export"}, "browse dir=--export"},
+    {"export defaults to the whole table", {"--export", "csv"}, kCsv},
+    {"ascii", {"--export", "ascii"}, "export " + std::to_string(cmExportAscii)},
+    {"ansi", {"--export", "ansi"}, "export " + std::to_string(cmExportAnsi)},
+    {"bluewave in any case", {"--export=BlueWave"}, "export " + std::to_string(cmExportBluewave)},
+    {"--list all", {"--export", "csv", "--list", "all"}, kCsv},
+    {"--list=alpha", {"--export", "csv", "--list=alpha"}, kCsv + " list=alpha:"},
+    {"an area, options in any order",
+     {"--list", "area:011", "--export", "csv"},
+     kCsv + " list=area:011"},
+    {"a keyword in code page 437",
+     {"--export", "csv", "--list", "keyword:caf\xC3\xA9"},
+     kCsv + " list=keyword:caf\x82"},
+    {"an empty keyword as the dialog takes it",
+     {"--export", "csv", "--list", "keyword:"},
+     kCsv + " list=keyword:"},
+    {"a keyword keeps its blanks",
+     {"--export", "csv", "--list", "keyword: bbs "},
+     kCsv + " list=keyword: bbs "},
+    {"-o FILE", {"--export", "csv", "-o", "out.csv", "dir"}, kCsv + " -o out.csv dir=dir"},
+    {"-oFILE", {"--export", "csv", "-oout.csv"}, kCsv + " -o out.csv"},
+    {"--output=FILE", {"--export", "csv", "--output=out.csv"}, kCsv + " -o out.csv"},
+    {"--output FILE", {"--export", "csv", "--output", "out.csv"}, kCsv + " -o out.csv"},
+    {"-o - is standard output", {"--export", "csv", "-o", "-"}, kCsv + " -o -"},
+    {"-o- too", {"--export", "csv", "-o-"}, kCsv + " -o -"},
+    {"a folder after --", {"--export", "csv", "--", "-o"}, kCsv + " dir=-o"},
+    {"a module by name", {"--module", "dialtxt.bin"}, "module dialtxt.bin"},
+    {"a module's path in code page 437",
+     {"--module=m.bin", "-o", "r\xC3\xA9sum\xC3\xA9.txt"},
+     "module m.bin -o r\x82sum\x82.txt"},
+    {"--help wins over the other options", {"--export", "csv", "--help", "dir"}, "help"},
+    {"-h", {"-h"}, "help"},
+    {"--version", {"--version", "dir"}, "version"},
+    {"the first of help and version", {"--version", "--help"}, "version"},
+};
+
+class CommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
+
+TEST_P(CommandLineAccepts, Means) {
+    const Accepted& c = GetParam();
+    const TParsedCommandLine parsed = ParseCommandLine(Args(c.args));
+    ASSERT_TRUE(parsed.Line) << parsed.Error;
+    EXPECT_EQ(Describe(*parsed.Line), c.meaning);
+}
+
+// The case's words as a test name.
+std::string CaseName(const char* words) {
+    std::string name;
+    for (const char* p = words; *p != 0; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineAccepts, ::testing::ValuesIn(kAccepted),
+                         [](const auto& info) {
+                             return std::to_string(info.index) + "_" + CaseName(info.param.name);
+                         });
+
+TEST(CommandLine, DiallingOptionsGiveTheDialogsValues) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string code;
+        int16_t baud, protocol;
+    } cases[] = {
+        {{"--dial-code", "021", "--baud", "300", "--protocol", "X"}, "021", 0, 0},
+        {{"--dial-code=", "--baud=115200", "--protocol=y"}, "", 8, 1},
+        {{"--dial-code", "123456", "--baud", "9600", "--protocol", "z"}, "123456", 4, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> args = {"--module", "m.bin"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const TParsedCommandLine parsed = ParseCommandLine(Args(args));
+        ASSERT_TRUE(parsed.Line) << parsed.Error;
+        EXPECT_EQ(parsed.Line->DialCode, c.code);
+        EXPECT_EQ(parsed.Line->BaudIndex, c.baud);
+        EXPECT_EQ(parsed.Line->Protocol, c.protocol);
+    }
+    // Without them the module's run keeps the dialog's defaults.
+    const TParsedCommandLine plain = ParseCommandLine(Args({"--module", "m.bin"}));
+    ASSERT_TRUE(plain.Line);
+    EXPECT_FALSE(plain.Line->DialCode || plain.Line->BaudIndex || plain.Line->Protocol);
+}
+
+struct Refused {
+    std::vector<const char*> args;
+    const char* reason;  // a part of the error
+};
+
+const Refused kRefused[] = {
+    {{"--bogus"}, "unknown option '--bogus'"},
+    {{"-x"}, "unknown option '-x'"},
+    {{"--export"}, "'--export' needs a value"},
+    {{"--export", "csv", "-o"}, "'-o' needs a value"},
+    {{"--export", "pdf"}, "unknown format 'pdf'"},
+    {{"--export", "csv", "--list", "sorted"}, "unknown list 'sorted'"},
+    {{"--export", "csv", "--list", "area:"}, "needs an area code"},
+    {{"--export", "csv", "--list", "area:0111"}, "longer than 3"},
+    {{"--export", "csv", "--list", "keyword:123456789012345678901"}, "longer than 20"},
+    {{"--export", "csv", "--list", "keyword:\xE2\x82\xAC"}, "code page 437 lacks"},
+    {{"--export", "csv", "-o", ""}, "-o needs a file name"},
+    {{"--export", "csv", "one", "two"}, "more than one folder"},
+    {{"--export", "csv", "--module", "m.bin"}, "cannot go together"},
+    {{"--list", "alpha"}, "go with --export or --module"},
+    {{"-o", "x.txt", "dir"}, "go with --export or --module"},
+    {{"--export", "csv", "--baud", "9600"}, "go with --module"},
+    {{"--module", "m.bin", "--baud", "2401"}, "unknown speed '2401'"},
+    {{"--module", "m.bin", "--protocol", "K"}, "unknown protocol 'K'"},
+    {{"--module", "m.bin", "--protocol", "xmodem"}, "unknown protocol"},
+    {{"--module", "m.bin", "--dial-code", "1234567"}, "longer than 6"},
+    {{"--module", "m.bin", "-o", "-"}, "-o - goes with --export only"},
+    {{"--module", "m.bin", "-o",
+      "a234567890123456789012345678901234567890123456789012345678901234"},
+     "longer than 63"},
+    {{"--module", ""}, "--module needs a file name"},
+    {{"--help=yes"}, "takes no value"},
+};
+
+class CommandLineRefuses : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(CommandLineRefuses, WithAReason) {
+    const Refused& c = GetParam();
+    const TParsedCommandLine parsed = ParseCommandLine(Args(c.args));
+    EXPECT_FALSE(parsed.Line);
+    EXPECT_NE(parsed.Error.find(c.reason), std::string::npos) << parsed.Error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRefuses, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) {
+                             return std::to_string(info.index) + "_" + CaseName(info.param.reason);
+                         });
+
+TEST(CommandLine, UsageNamesEveryOptionAndWhereFilesAreLookedFor) {
+    const std::string usage = UsageText("/opt/bbs/bin/", "/opt/bbs/share/bbsview/modules/");
+    for (const char* part : {"--export FORMAT", "--module FILE", "--list LIST", "-o FILE",
+                             "--dial-code", "--baud", "--protocol", "--help", "--version", "Alt-L",
+                             "Alt-X", "(/opt/bbs/bin/)", "(/opt/bbs/share/bbsview/modules/)"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    EXPECT_NE(UsageText("", "").find("(none found)"), std::string::npos);
+    EXPECT_EQ(VersionText().rfind("bbsview ", 0), 0u);
+}
+
+}  // namespace

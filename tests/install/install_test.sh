@@ -1,0 +1,87 @@
+#!/bin/sh
+# Installs the build into a temporary DESTDIR and runs the installed program
+# from there, then from a moved prefix; then builds the Debian package, checks
+# its dependencies and files, unpacks it and runs the program from that tree.
+# Usage: install_test.sh BUILD_DIR CMAKE CPACK
+set -eu
+build=$1
+cmake=$2
+cpack=$3
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+# The program names the modules' folder as the system resolves it.
+tmp=$(cd "$tmp" && pwd -P)
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The in-tree results every installed tree must give.
+mkdir "$tmp/intree"
+"$build/bin/bbsview" --export csv -o - "$build/bin" >"$tmp/intree.csv"
+(cd "$tmp/intree" && "$build/bin/bbsview" --module dialtxt.bin "$build/bin" 2>/dev/null)
+[ -s "$tmp/intree/DIAL.TXT" ] || fail "the in-tree program wrote no DIAL.TXT"
+
+# check_prefix PREFIX: the files are where they belong and the installed
+# program finds its modules and reads the sample issue.
+check_prefix() {
+    prefix=$1
+    for f in bin/bbsview bin/bbsview-dbfdump bin/bbsview-mkissue \
+        share/bbsview/modules/dialtxt.bin share/bbsview/modules/dialcsv.bin \
+        share/bbsview/sample/areas.dbf share/bbsview/sample/bbs.dbf \
+        share/bbsview/sample/control.dbf share/bbsview/sample/bbs.txt \
+        share/bbsview/sample/special.inx share/bbsview/sample/special.txt \
+        share/man/man1/bbsview.1; do
+        [ -f "$prefix/$f" ] || fail "$prefix/$f is missing"
+    done
+    # Debian already has a dbfdump; ours goes by another name. No module or
+    # test program lands beside the program.
+    for f in dbfdump mkissue dialtxt.bin dialcsv.bin; do
+        [ ! -e "$prefix/bin/$f" ] || fail "$prefix/bin/$f is installed"
+    done
+    [ "$(ls "$prefix/bin" | wc -l)" -eq 3 ] || fail "unexpected programs in $prefix/bin: $(ls "$prefix/bin")"
+
+    "$prefix/bin/bbsview" --version | grep -q '^bbsview [0-9]' || fail "--version from $prefix"
+    "$prefix/bin/bbsview" --help | grep -qF "($prefix/share/bbsview/modules/)" ||
+        fail "--help from $prefix does not name the installed modules"
+    "$prefix/bin/bbsview" --export csv -o - "$prefix/share/bbsview/sample" >"$tmp/installed.csv"
+    cmp -s "$tmp/installed.csv" "$tmp/intree.csv" || fail "the CSV export from $prefix differs"
+
+    # The sample holds no module: dialtxt.bin can only be the installed one.
+    rm -rf "$tmp/work" && mkdir "$tmp/work"
+    (cd "$tmp/work" && "$prefix/bin/bbsview" --module dialtxt.bin "$prefix/share/bbsview/sample" 2>"$tmp/err") ||
+        fail "the installed module did not run from $prefix: $(cat "$tmp/err")"
+    grep -qx "DIAL.TXT was created" "$tmp/err" || fail "module run from $prefix said: $(cat "$tmp/err")"
+    cmp -s "$tmp/work/DIAL.TXT" "$tmp/intree/DIAL.TXT" || fail "DIAL.TXT from $prefix differs"
+
+    "$prefix/bin/bbsview-dbfdump" "$prefix/share/bbsview/sample/areas.dbf" | head -1 | grep -q AREA_C ||
+        fail "bbsview-dbfdump from $prefix"
+}
+
+DESTDIR="$tmp/dest" "$cmake" --install "$build" --prefix /usr/local >/dev/null
+check_prefix "$tmp/dest/usr/local"
+# A prefix moved whole still finds its modules.
+mv "$tmp/dest/usr/local" "$tmp/moved"
+check_prefix "$tmp/moved"
+echo "install: ok"
+
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+    echo "dpkg-deb not found: the Debian package is not checked"
+    exit 0
+fi
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1 ||
+    fail "cpack: $(cat "$tmp/cpack.log")"
+deb=$(ls "$tmp"/pkg/bbsview_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in libncursesw6 libtinfo6 libunicorn2 libc6 libstdc++6; do
+    echo "$depends" | grep -q "$dep" || fail "the package does not depend on $dep: $depends"
+done
+dpkg-deb -c "$deb" >"$tmp/contents"
+for f in ./usr/bin/bbsview ./usr/bin/bbsview-dbfdump ./usr/share/bbsview/modules/dialtxt.bin \
+    ./usr/share/bbsview/sample/bbs.dbf ./usr/share/man/man1/bbsview.1; do
+    grep -q " $f\$" "$tmp/contents" || fail "the package lacks $f"
+done
+dpkg-deb -x "$deb" "$tmp/root"
+check_prefix "$tmp/root/usr"
+echo "package: ok ($depends)"
