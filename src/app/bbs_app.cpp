@@ -9,6 +9,7 @@
 #include "app/module_export.h"
 #include "app/search_scope.h"
 #include "app/startup.h"
+#include "app/test_fault.h"
 #include "app/welcome.h"
 #include "export/export.h"
 #include "model/commands.h"
@@ -127,6 +128,7 @@ void TBbsApp::Dispatch(ui::Event& event) {
                 ShowSpecialLists(*this);  // left for the desktop, which ignores it
                 break;
             case cmWelcome:
+                InjectTestFault();
                 ShowWelcome();  // left for the desktop, which ignores it
                 break;
             default:

@@ -1,7 +1,7 @@
 // The real program in a real terminal: start-up, menus, quitting, a missing
-// table, a signal, and exports, on a copy of the bundled sample issue.
+// table and exports, on a copy of the bundled sample issue. The other ways
+// the program ends are in ways_out_e2e_test.cpp.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,16 +70,6 @@ TEST_F(ShellE2E, MissingTableIsToldAndEndsWithZero) {
     EXPECT_NE(s->Screen().find("Error"), std::string::npos);
     s->Keys("Enter");
     EXPECT_EQ(s->WaitExit(), 0);
-    ExpectRestored(*s);
-}
-
-TEST_F(ShellE2E, TerminationSignalRestoresTheTerminal) {
-    auto s = Start();
-    ASSERT_TRUE(s->WaitFor("Welcome!"));
-    // The program is the only child of the pane's shell.
-    const std::string pid = s->Display("#{pane_pid}");
-    ASSERT_EQ(std::system(("pkill -TERM -P " + pid + " -x bbsview").c_str()), 0);
-    EXPECT_EQ(s->WaitExit(), 128 + SIGTERM);
     ExpectRestored(*s);
 }
 
