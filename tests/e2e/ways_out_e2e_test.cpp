@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e_issue.h"
@@ -13,11 +14,13 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 enum class Way {
     Keys,           // keys typed, then "then" typed when the first did not quit
     Signal,         // a signal sent to the program
     Fault,          // BBSVIEW_TEST_FAULT set, then Alt-C
-    TableFails,     // no file can be opened any more, then Alt-C reads control.dbf
+    TableFails,     // control.dbf made unreadable after start-up, then Alt-C
     TerminalCloses  // the terminal goes away under a program that ignores SIGHUP
 };
 
@@ -65,7 +68,7 @@ const WayOut kWaysOut[] = {
     {.name = "runtime_error",
      .way = Way::TableFails,
      .status = 2,
-     .report = "control.dbf: Too many open files"},
+     .report = "control.dbf: Input/output error"},
     {.name = "terminal_closes", .way = Way::TerminalCloses},
 };
 
@@ -118,11 +121,11 @@ TEST_P(WaysOut, EndsAsExpectedAndGivesTheTerminalBack) {
             s.Keys("M-c");
             break;
         case Way::TableFails: {
-            // The running program may hold no more descriptors than the
-            // standard three: opening the table fails in the system.
-            const std::string limit =
-                "prlimit --nofile=3:3 --pid $(pgrep -P " + s.PanePid() + " -x bbsview)";
-            ASSERT_EQ(std::system(limit.c_str()), 0);
+            // A plain file when the program looks, whose first byte fails
+            // to read: the program's own memory at address 0.
+            const fs::path control = issue_.Dir() + "control.dbf";
+            fs::remove(control);
+            fs::create_symlink("/proc/self/mem", control);
             s.Keys("M-c");
             break;
         }
