@@ -3,9 +3,12 @@
 // export with its progress box on the headless screen (shown after 0.3 s,
 // redrawn a few times a second, the keys read without waiting). Run with
 // --benchmark_repetitions and --benchmark_enable_random_interleaving to
-// compare medians.
+// compare medians. On a busy machine the medians vary by more than the box
+// costs, so a third run per format measures the time spent inside the
+// progress function itself (hook_pct: its share of the export's time).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +18,7 @@
 #include "app/bbs_app.h"
 #include "app/board_lists.h"
 #include "app/export_scope.h"
+#include "app/progress.h"
 #include "export/export.h"
 #include "model/commands.h"
 #include "support/test_support.h"
@@ -55,6 +59,32 @@ void Export(benchmark::State& state, uint16_t command, bool withProgress) {
     state.counters["boards"] = static_cast<double>(w.boards.size());
 }
 
+// The progress function as the program's export builds it, with a clock
+// around each call.
+void HookShare(benchmark::State& state, uint16_t command) {
+    using Clock = std::chrono::steady_clock;
+    Whole& w = Data();
+    Clock::duration inHook{}, total{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        TProgress progress("Export", w.boards.size(), "Stop the export?");
+        const bool reported = ExportList(command, w.boards, [&](std::size_t done) {
+            const Clock::time_point t = Clock::now();
+            progress.Update(done);
+            const bool go = !progress.StopRequested();
+            inHook += Clock::now() - t;
+            return go;
+        });
+        total += Clock::now() - start;
+        if (!reported || ExportFailed || ExportStopped) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    state.counters["hook_pct"] = 100.0 * std::chrono::duration<double>(inHook).count() /
+                                 std::chrono::duration<double>(total).count();
+}
+
 struct Format {
     const char* name;
     uint16_t command;
@@ -77,6 +107,10 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+        benchmark::RegisterBenchmark((std::string("HookShare/") + f.name).c_str(), HookShare,
+                                     f.command)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
