@@ -179,3 +179,33 @@ TEST_F(ShellE2E, ANamedFolderWithoutTheTablesIsToldAndEndsWithZero) {
     EXPECT_EQ(s.WaitExit(), 0);
     ExpectRestored(s);
 }
+
+// On a million boards the whole-table export runs for seconds: its box shows
+// the boards written, and Esc with Yes stops it, keeping the earlier file.
+TEST_F(ShellE2E, EscStopsALongExportAndTheEarlierFileStays) {
+    const std::string make =
+        std::string(BBSVIEW_MKISSUE) + " --synthetic 1000000 " + issue_.Dir() + " >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string earlier = "an earlier export\r\n";
+    ASSERT_TRUE(bbstest::WriteFile(issue_.Dir() + "VANO-ANS.ANS", earlier));
+
+    auto s = Start();
+    ASSERT_TRUE(s->WaitFor("Welcome!")) << s->Screen();
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitGone("Welcome!"));
+    s->Keys("M-e");
+    ASSERT_TRUE(s->WaitFor("CSV Format")) << s->Screen();
+    s->Keys("n");  // Ansi
+    ASSERT_TRUE(s->WaitFor("Boards done:", 60000)) << s->Screen();
+    EXPECT_NE(s->Screen().find("Esc stops"), std::string::npos) << s->Screen();
+    s->Keys("Escape");
+    ASSERT_TRUE(s->WaitFor("Stop the export?", 60000)) << s->Screen();
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitFor("Export stopped: VANO-ANS.ANS unchanged", 10000)) << s->Screen();
+    s->Keys("Enter");
+    s->Keys("M-x");
+    EXPECT_EQ(s->WaitExit(), 0);
+    EXPECT_EQ(bbstest::ReadFile(issue_.Dir() + "VANO-ANS.ANS"), earlier);
+    for (const auto& e : std::filesystem::directory_iterator(issue_.Dir()))
+        EXPECT_NE(e.path().filename().string().rfind(".VANO-ANS.ANS.", 0), 0u) << e.path();
+}
