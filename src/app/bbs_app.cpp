@@ -28,6 +28,9 @@ ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) {
 
 }  // namespace
 
+// Weak: the end-to-end tests' build of the program puts its own in its place.
+__attribute__((weak)) void InjectTestFault() {}
+
 TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError)
     : ui::Application(std::move(backend)), FileError(fileError) {
     InitStatusLine();

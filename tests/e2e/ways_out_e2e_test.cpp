@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 enum class Way {
     Keys,           // keys typed, then "then" typed when the first did not quit
     Signal,         // a signal sent to the program
-    Fault,          // BBSVIEW_TEST_FAULT set, then Alt-C
+    Fault,          // the tests' build, BBSVIEW_TEST_FAULT set, then Alt-C
     TableFails,     // control.dbf made unreadable after start-up, then Alt-C
     TerminalCloses  // the terminal goes away under a program that ignores SIGHUP
 };
@@ -88,7 +88,11 @@ const std::string kNormalModes = "0 0 0 1";
 TEST_P(WaysOut, EndsAsExpectedAndGivesTheTerminalBack) {
     const WayOut& w = GetParam();
     std::string command = issue_.Program();
-    if (w.way == Way::Fault) command = "BBSVIEW_TEST_FAULT=" + std::string(w.fault) + " " + command;
+    if (w.way == Way::Fault) {
+        // The tests' build of the program, on the same issue.
+        command = "BBSVIEW_TEST_FAULT=" + std::string(w.fault) + " " + BBSVIEW_FAULTS_PROGRAM +
+                  " '" + issue_.Dir() + "'";
+    }
     if (w.way == Way::TerminalCloses) {
         // The shell ignores SIGHUP too, so that it lives to write the exit
         // code; the program inherits the ignored signal, as under nohup.

@@ -1,8 +1,11 @@
-#include "app/test_fault.h"
-
+// The tests' build of the program: BBSVIEW_TEST_FAULT=exception throws a
+// standard exception as the welcome box is asked for, =foreign one of a type
+// nothing catches.
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
+
+#include "app/test_fault.h"
 
 void InjectTestFault() {
     const char* fault = std::getenv("BBSVIEW_TEST_FAULT");
