@@ -9,6 +9,7 @@
 #include "app/module_export.h"
 #include "app/search_scope.h"
 #include "app/startup.h"
+#include "app/test_fault.h"
 #include "app/welcome.h"
 #include "export/export.h"
 #include "model/commands.h"
@@ -26,6 +27,9 @@ ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) {
 }
 
 }  // namespace
+
+// Weak: the end-to-end tests' build of the program puts its own in its place.
+__attribute__((weak)) void InjectTestFault() {}
 
 TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError)
     : ui::Application(std::move(backend)), FileError(fileError) {
@@ -127,6 +131,7 @@ void TBbsApp::Dispatch(ui::Event& event) {
                 ShowSpecialLists(*this);  // left for the desktop, which ignores it
                 break;
             case cmWelcome:
+                InjectTestFault();
                 ShowWelcome();  // left for the desktop, which ignores it
                 break;
             default:

@@ -36,9 +36,19 @@ uint16_t AskScope() {
     return app->ExecView(box);
 }
 
+bool RunExport(uint16_t command, const TBoardList& boards, const TProgressTiming& timing) {
+    TProgress progress("Export", boards.size(), "Stop the export?", timing);
+    return ExportList(command, boards, [&progress](std::size_t done) {
+        progress.Update(done);
+        return !progress.StopRequested();
+    });
+}
+
 void ReportExport() {
     if (ExportNothing)
         ShowMessageBox("There are no boards to export");
+    else if (ExportStopped)
+        ShowMessageBox(ExportOutcome());
     else if (ExportFailed)
         ShowErrorBox(ExportOutcome());
     else
@@ -51,7 +61,7 @@ void ExportAll(uint16_t command) {
         ShowErrorBox(kBbsOpenError);
         return;
     }
-    if (ExportList(command, *boards)) ReportExport();
+    if (RunExport(command, *boards)) ReportExport();
 }
 
 TScopeChoice AskExportScope() {

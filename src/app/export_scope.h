@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "app/progress.h"
 #include "app/scope_rule.h"
+#include "model/bbs_record.h"
 #include "ui/window.h"
 
 // The "Verify" box; its two buttons end it with their own commands.
@@ -23,6 +25,11 @@ TScopeChoice AskExportScope();
 // Every live row of bbs.dbf in table order, duplicates included, through the
 // export driver; the outcome is reported.
 void ExportAll(uint16_t command);
+
+// ExportList with the "Export" progress box: past a moment it shows the
+// boards written, and Esc can stop a built-in writer, whose file is then
+// dropped and the earlier one kept. Returns what ExportList returns.
+bool RunExport(uint16_t command, const TBoardList& boards, const TProgressTiming& timing = {});
 
 // Shows the outcome of an export whose ExportList call returned true.
 void ReportExport();

@@ -208,7 +208,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             if (IsExportCommand(event.command)) {
                 // "Selected" in the Verify box: this window's own list, in name order.
                 ClearEvent(event);
-                if (ExportList(event.command, Boards.Items())) ReportExport();
+                if (RunExport(event.command, Boards.Items())) ReportExport();
                 break;
             }
             if (event.command == cmSearchSelected) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/bbs_record.h"
@@ -27,6 +28,17 @@ extern int ExportErrno;
 extern std::string ExportTarget;
 inline constexpr char kStandardOutput[] = "-";
 
+// Set when the last export of a built-in writer was stopped through its
+// progress function: its file was not written, and an earlier file of that
+// name is kept as it was. Cleared at the start of every ExportList and
+// ForEachBoard call.
+extern bool ExportStopped;
+
+// Hears how many boards a run has handed out, every few hundred boards;
+// returns false to stop the run. The export knows no screen: the caller
+// shows the progress and asks the user.
+using TExportProgress = std::function<bool(std::size_t done)>;
+
 // Whether the command is one of the export commands ExportList carries out.
 // The one list of them: the dispatcher and every window that answers an
 // export ask here.
@@ -34,8 +46,9 @@ bool IsExportCommand(uint16_t command);
 
 // Writes the boards out for an export command (1100 to 1104). Returns true
 // when the caller is to report the outcome through ExportFailed and
-// ExportFileName. Does not take ownership of the boards.
-bool ExportList(uint16_t command, const TBoardList& boards);
+// ExportFileName. Does not take ownership of the boards. The progress
+// function, when given, is told of a built-in writer's run and may stop it.
+bool ExportList(uint16_t command, const TBoardList& boards, const TExportProgress& progress = {});
 
 // The export through a module (1102) asks the user which module and where to
 // write; the program plugs in the function that does so. It returns what
@@ -46,7 +59,8 @@ void SetModuleExport(TModuleExport fn);
 
 // The text the caller shows after ExportList returned true (and ExportNothing
 // is false): the file name followed by " was created", or by " could not be
-// created" when ExportFailed is set.
+// created" when ExportFailed is set; "Export stopped: " and the name followed
+// by " unchanged" when ExportStopped is set.
 std::string ExportOutcome();
 
 // A writer is called with index 0, 1, 2, ... and each board; the call with
@@ -55,9 +69,13 @@ std::string ExportOutcome();
 // a 16-bit count because whole-table lists may hold more boards than that.
 using TExportWriter = void (*)(std::ptrdiff_t index, const TBbsRecord* board);
 
-// Runs the writer over the list: clears ExportFailed, hands out the boards in
-// order while ExportFailed stays clear, then always makes the finishing call.
-void ForEachBoard(TExportWriter writer, const TBoardList& boards);
+// Runs the writer over the list: clears ExportFailed and ExportStopped, hands
+// out the boards in order while ExportFailed stays clear and the progress
+// function (if any) answers true, then always makes the finishing call. A
+// stopped run sets ExportStopped before that call, and the writer then drops
+// its output.
+void ForEachBoard(TExportWriter writer, const TBoardList& boards,
+                  const TExportProgress& progress = {});
 
 // The built-in writers and the files they make in the current directory. A
 // writer creates its file with the index 0 call, puts its name in

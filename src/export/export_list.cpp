@@ -6,10 +6,14 @@ std::string ExportFileName;
 bool ExportNothing = false;
 int ExportErrno = 0;
 std::string ExportTarget;
+bool ExportStopped = false;
 
 namespace {
 
 constexpr std::ptrdiff_t kAhead = 8;
+// Boards between two calls of the progress function: a call costs far more
+// than a board, and a few hundred boards take well under a millisecond.
+constexpr std::ptrdiff_t kProgressEvery = 256;
 
 struct TBuiltIn {
     uint16_t command;
@@ -33,11 +37,16 @@ bool IsExportCommand(uint16_t command) {
     return false;
 }
 
-void ForEachBoard(TExportWriter writer, const TBoardList& boards) {
+void ForEachBoard(TExportWriter writer, const TBoardList& boards, const TExportProgress& progress) {
     ExportFailed = false;
     ExportErrno = 0;
+    ExportStopped = false;
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(boards.size());
     for (std::ptrdiff_t i = 0; i < count && !ExportFailed; ++i) {
+        if (i % kProgressEvery == 0 && progress && !progress(static_cast<std::size_t>(i))) {
+            ExportStopped = true;
+            break;
+        }
         // Each board is a heap block of its own; fetching a few ahead hides
         // the memory latency that otherwise dominates a long export.
         if (i + kAhead < count) {
@@ -60,8 +69,9 @@ void SetModuleExport(TModuleExport fn) {
     moduleExport = fn;
 }
 
-bool ExportList(uint16_t command, const TBoardList& boards) {
+bool ExportList(uint16_t command, const TBoardList& boards, const TExportProgress& progress) {
     ExportNothing = false;
+    ExportStopped = false;
     if (command == cmExportOther) return moduleExport != nullptr && moduleExport(boards);
     for (const TBuiltIn& b : kBuiltIns) {
         if (b.command != command) continue;
@@ -73,12 +83,13 @@ bool ExportList(uint16_t command, const TBoardList& boards) {
             ExportFileName = ExportTarget.empty() ? b.fileName : ExportTarget;
             return true;
         }
-        ForEachBoard(b.writer, boards);
+        ForEachBoard(b.writer, boards, progress);
         return true;
     }
     return false;
 }
 
 std::string ExportOutcome() {
+    if (ExportStopped) return "Export stopped: " + ExportFileName + " unchanged";
     return ExportFileName + (ExportFailed ? " could not be created" : " was created");
 }

@@ -13,7 +13,8 @@
 // Two members are optional: Start, called on every index 0 call once the file
 // has been created, resets the format's state and writes its opening lines;
 // Finish, called on every index -1 call before the file is closed, writes the
-// closing lines and releases what Start took. Both are called even when the
+// closing lines and releases what Start took. A stopped run (ExportStopped)
+// drops the file instead of closing it. Both are called even when the
 // file could not be created or has failed: the file drops writes then, so
 // neither needs to check it.
 template <class Lines>
@@ -51,7 +52,11 @@ class TFileWriter {
         if constexpr (requires { lines_.Finish(file_); }) lines_.Finish(file_);
         // A run that never started (an empty list) leaves no file to close and
         // no flag to set.
-        if (file_.IsOpen() && !file_.Close()) Fail();
+        if (!file_.IsOpen()) return;
+        if (ExportStopped)
+            file_.Discard();
+        else if (!file_.Close())
+            Fail();
     }
 
     void Fail() {

@@ -1,7 +1,7 @@
 // The real program in a real terminal: start-up, menus, quitting, a missing
-// table, a signal, and exports, on a copy of the bundled sample issue.
+// table and exports, on a copy of the bundled sample issue. The other ways
+// the program ends are in ways_out_e2e_test.cpp.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,16 +70,6 @@ TEST_F(ShellE2E, MissingTableIsToldAndEndsWithZero) {
     EXPECT_NE(s->Screen().find("Error"), std::string::npos);
     s->Keys("Enter");
     EXPECT_EQ(s->WaitExit(), 0);
-    ExpectRestored(*s);
-}
-
-TEST_F(ShellE2E, TerminationSignalRestoresTheTerminal) {
-    auto s = Start();
-    ASSERT_TRUE(s->WaitFor("Welcome!"));
-    // The program is the only child of the pane's shell.
-    const std::string pid = s->Display("#{pane_pid}");
-    ASSERT_EQ(std::system(("pkill -TERM -P " + pid + " -x bbsview").c_str()), 0);
-    EXPECT_EQ(s->WaitExit(), 128 + SIGTERM);
     ExpectRestored(*s);
 }
 
@@ -188,4 +178,34 @@ TEST_F(ShellE2E, ANamedFolderWithoutTheTablesIsToldAndEndsWithZero) {
     s.Keys("Enter");
     EXPECT_EQ(s.WaitExit(), 0);
     ExpectRestored(s);
+}
+
+// On a million boards the whole-table export runs for seconds: its box shows
+// the boards written, and Esc with Yes stops it, keeping the earlier file.
+TEST_F(ShellE2E, EscStopsALongExportAndTheEarlierFileStays) {
+    const std::string make =
+        std::string(BBSVIEW_MKISSUE) + " --synthetic 1000000 " + issue_.Dir() + " >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string earlier = "an earlier export\r\n";
+    ASSERT_TRUE(bbstest::WriteFile(issue_.Dir() + "VANO-ANS.ANS", earlier));
+
+    auto s = Start();
+    ASSERT_TRUE(s->WaitFor("Welcome!")) << s->Screen();
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitGone("Welcome!"));
+    s->Keys("M-e");
+    ASSERT_TRUE(s->WaitFor("CSV Format")) << s->Screen();
+    s->Keys("n");  // Ansi
+    ASSERT_TRUE(s->WaitFor("Boards done:", 60000)) << s->Screen();
+    EXPECT_NE(s->Screen().find("Esc stops"), std::string::npos) << s->Screen();
+    s->Keys("Escape");
+    ASSERT_TRUE(s->WaitFor("Stop the export?", 60000)) << s->Screen();
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitFor("Export stopped: VANO-ANS.ANS unchanged", 10000)) << s->Screen();
+    s->Keys("Enter");
+    s->Keys("M-x");
+    EXPECT_EQ(s->WaitExit(), 0);
+    EXPECT_EQ(bbstest::ReadFile(issue_.Dir() + "VANO-ANS.ANS"), earlier);
+    for (const auto& e : std::filesystem::directory_iterator(issue_.Dir()))
+        EXPECT_NE(e.path().filename().string().rfind(".VANO-ANS.ANS.", 0), 0u) << e.path();
 }

@@ -74,6 +74,10 @@ class TmuxSession {
         return code;
     }
 
+    // Ends the tmux server, and with it the terminal of every pane, as when
+    // the user's terminal goes away.
+    void CloseTerminal() { Tmux("kill-server"); }
+
     // The process id of the program running in the pane's shell.
     std::string PanePid() { return Display("#{pane_pid}"); }
 

@@ -152,69 +152,121 @@ std::vector<std::string> Others(const fs::path& dir, const std::string& own) {
     return names;
 }
 
+// The progress function of the run in the child; a case's setup may set it.
+TExportProgress childProgress;
+
 // Runs an export of the list in a child process after setup, and returns how
-// the child ended; the child's exit code tells whether the run failed (1) or
-// not (0).
+// the child ended; the child's exit code tells whether the run was stopped
+// (2), failed (1) or neither (0).
 int ExportInChild(const Format& f, const TBoardList& list, const std::function<void()>& setup) {
     const pid_t pid = fork();
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);  // as the program does: a write fails with EFBIG
         target = f.writer;
         calls.clear();
+        childProgress = nullptr;
         setup();
-        ForEachBoard(Recording, list);
-        _exit(ExportFailed ? 1 : 0);
+        ForEachBoard(Recording, list, childProgress);
+        _exit(ExportStopped ? 2 : ExportFailed ? 1 : 0);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     return status;
 }
 
-// A write that fails part-way (a file-size limit lets the first bytes through
-// and refuses the rest), and a run killed part-way: the earlier export stays
-// whole, and no temporary file is left behind by the failed run.
-TEST_P(EveryFormat, AnExportCutShortKeepsTheEarlierFile) {
+// How an interrupted run ends.
+enum class Ends { Failed, Stopped, Killed };
+
+struct Interruption {
+    const char* what;
+    Ends ends;
+    // A FIFO takes the earlier file's place before the run, and must be
+    // left as it is.
+    bool fifo;
+    // Run in the child before the export.
+    std::function<void()> setup;
+};
+
+constexpr rlim_t kSizeLimit = 100000;
+constexpr std::ptrdiff_t kCutAt = 30000;
+
+const Interruption kInterruptions[] = {
+    {"a file-size limit lets the first bytes through and refuses the rest", Ends::Failed, false,
+     [] {
+         struct rlimit rl = {kSizeLimit, kSizeLimit};
+         if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(10);
+     }},
+    {"the program is killed part-way", Ends::Killed, false,
+     [] {
+         static TExportWriter inner;
+         inner = target;
+         target = [](std::ptrdiff_t index, const TBbsRecord* board) {
+             if (index == kCutAt) raise(SIGKILL);
+             inner(index, board);
+         };
+     }},
+    {"the user stops it part-way", Ends::Stopped, false,
+     [] {
+         childProgress = [](std::size_t done) { return done < static_cast<std::size_t>(kCutAt); };
+     }},
+    // It would block the open until a reader came: it is refused at once.
+    {"a FIFO at the name", Ends::Failed, true, [] { alarm(5); }},
+};
+
+// Runs that end without a whole new file: whatever was at the name stays as
+// it was, and no temporary file is left behind (but by a killed run, which
+// cannot clean up).
+TEST_P(EveryFormat, AnInterruptedExportLeavesWhatWasAtTheName) {
     const Format& f = GetParam();
     const TBoardList many = ManyBoards(50000);
     ASSERT_TRUE(ExportList(f.command, many));
     ASSERT_FALSE(ExportFailed);
     const std::string whole = Out(f.file);
-    const rlim_t limit = 100000;
-    ASSERT_GT(whole.size(), 3 * limit);
-
+    ASSERT_GT(whole.size(), 3 * kSizeLimit);
     const TBoardList fewer = ManyBoards(40000);
-    int status = ExportInChild(f, fewer, [&] {
-        struct rlimit rl = {limit, limit};
-        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(10);
-    });
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "10: setrlimit failed; 0: the export did not fail";
-    EXPECT_EQ(Out(f.file), whole);
-    EXPECT_EQ(Others(work_, f.file), std::vector<std::string>{});
 
-    status = ExportInChild(f, fewer, [] {
-        static TExportWriter inner;
-        inner = target;
-        target = [](std::ptrdiff_t index, const TBbsRecord* board) {
-            if (index == 30000) raise(SIGKILL);
-            inner(index, board);
-        };
-    });
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(Out(f.file), whole);
+    for (const Interruption& c : kInterruptions) {
+        SCOPED_TRACE(c.what);
+        if (c.fifo) {
+            fs::remove(work_ / f.file);
+            ASSERT_EQ(mkfifo((work_ / f.file).c_str(), 0644), 0);
+        }
+        const int status = ExportInChild(f, fewer, c.setup);
+        switch (c.ends) {
+            case Ends::Failed:
+                ASSERT_TRUE(WIFEXITED(status)) << "the export blocked or crashed";
+                EXPECT_EQ(WEXITSTATUS(status), 1)
+                    << "10: setrlimit failed; 0: the export did not fail";
+                break;
+            case Ends::Stopped:
+                ASSERT_TRUE(WIFEXITED(status));
+                EXPECT_EQ(WEXITSTATUS(status), 2) << "the export was not stopped";
+                break;
+            case Ends::Killed:
+                ASSERT_TRUE(WIFSIGNALED(status));
+                EXPECT_EQ(WTERMSIG(status), SIGKILL);
+                break;
+        }
+        if (c.fifo) {
+            EXPECT_TRUE(fs::is_fifo(work_ / f.file));
+        } else {
+            EXPECT_EQ(Out(f.file), whole);
+        }
+        const std::vector<std::string> others = Others(work_, f.file);
+        if (c.ends == Ends::Killed) {
+            // The cut file lies under a hidden temporary name.
+            ASSERT_EQ(others.size(), 1u);
+            EXPECT_EQ(others[0].rfind(std::string(".") + f.file + ".", 0), 0u) << others[0];
+            fs::remove(work_ / others[0]);
+        } else {
+            EXPECT_EQ(others, std::vector<std::string>{});
+        }
+    }
 }
 
-// A FIFO at the name would block the open until a reader came: it is refused
-// at once, as is a socket, and neither is changed.
-TEST_P(EveryFormat, AFifoOrASocketAtTheNameIsNotCreated) {
+// A socket at the name holds no file: it is refused and left as it is.
+TEST_P(EveryFormat, ASocketAtTheNameIsNotCreated) {
     const Format& f = GetParam();
-    ASSERT_EQ(mkfifo((work_ / f.file).c_str(), 0644), 0);
-    const int status = ExportInChild(f, ManyBoards(3), [] { alarm(5); });
-    ASSERT_TRUE(WIFEXITED(status)) << "the export blocked on the FIFO";
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(fs::is_fifo(work_ / f.file));
-
-    fs::remove(work_ / f.file);
     const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(sock, 0);
     sockaddr_un addr{};
@@ -228,6 +280,47 @@ TEST_P(EveryFormat, AFifoOrASocketAtTheNameIsNotCreated) {
     EXPECT_EQ(ExportOutcome(), std::string(f.file) + " could not be created");
     EXPECT_TRUE(fs::is_socket(work_ / f.file));
     close(sock);
+}
+
+// Stopped through the progress function: the outcome says so, the file at
+// the name is the earlier one, and the function heard of the boards as they
+// went.
+TEST_P(EveryFormat, AStoppedExportKeepsTheEarlierFileAndSaysSo) {
+    const Format& f = GetParam();
+    std::ofstream(work_ / f.file, std::ios::binary) << "earlier";
+    std::vector<std::size_t> heard;
+    const auto stopAt = [&heard](std::size_t at) {
+        return [&heard, at](std::size_t done) {
+            heard.push_back(done);
+            return done < at;
+        };
+    };
+    ASSERT_TRUE(ExportList(f.command, ManyBoards(5000), stopAt(1000)));
+    EXPECT_TRUE(ExportStopped);
+    EXPECT_FALSE(ExportFailed);
+    EXPECT_EQ(ExportOutcome(), std::string("Export stopped: ") + f.file + " unchanged");
+    EXPECT_EQ(Out(f.file), "earlier");
+    EXPECT_EQ(Others(work_, f.file), std::vector<std::string>{});
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard.front(), 0u);
+    EXPECT_GE(heard.back(), 1000u);
+    EXPECT_LT(heard.back(), 5000u);
+
+    // Stopped before the first board: no file is begun.
+    heard.clear();
+    ASSERT_TRUE(ExportList(f.command, ManyBoards(5), stopAt(0)));
+    EXPECT_TRUE(ExportStopped);
+    EXPECT_EQ(heard, std::vector<std::size_t>{0});
+    EXPECT_EQ(Out(f.file), "earlier");
+
+    // A run the function lets finish writes the file and clears the mark.
+    heard.clear();
+    ASSERT_TRUE(ExportList(f.command, ManyBoards(600), stopAt(1000)));
+    EXPECT_FALSE(ExportStopped);
+    EXPECT_FALSE(ExportFailed);
+    EXPECT_EQ(heard, (std::vector<std::size_t>{0, 256, 512}));
+    EXPECT_NE(Out(f.file), "earlier");
+    EXPECT_EQ(ExportOutcome(), std::string(f.file) + " was created");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, ::testing::ValuesIn(kFormats), FormatName);
