@@ -50,5 +50,7 @@ void ChooseArea(TBbsApp& app) {
 
 void OpenAreaWindow(TBbsApp& app, const TAreaRecord& area) {
     if (!RoomForListWindow(app)) return;
-    OpenLoadedList(app, AreaWindowTitle(area), LoadAreaBoards(area.AREA_C.view()));
+    TLoadReport report;
+    std::optional<TBbsCollection> list = LoadAreaBoards(area.AREA_C.view(), &report);
+    OpenLoadedList(app, AreaWindowTitle(area), std::move(list), report);
 }

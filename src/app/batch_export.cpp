@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/board_lists.h"
+#include "app/export_scope.h"
 #include "app/list_window.h"
 #include "app/module_export.h"
 #include "app/startup.h"
@@ -40,6 +41,7 @@ inline constexpr const char* kNothingToExport = "There are no boards to export";
 struct TLoadedList {
     std::optional<TBbsCollection> window;
     TBoardList table;
+    TLoadReport report;
     const TBoardList& Boards() const { return window ? window->Items() : table; }
 };
 
@@ -71,7 +73,7 @@ bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
 bool LoadList(const TCommandLine& line, TLoadedList& out) {
     switch (line.List) {
         case TListKind::All: {
-            std::optional<TBoardList> rows = LoadAllBoards();
+            std::optional<TBoardList> rows = LoadAllBoards(&out.report);
             if (rows)
                 out.table = std::move(*rows);
             else
@@ -79,7 +81,7 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
             return rows.has_value();
         }
         case TListKind::Alpha:
-            out.window = LoadAlphaList();
+            out.window = LoadAlphaList(&out.report);
             break;
         case TListKind::Area: {
             // The areas the "Choose Area" picker offers.
@@ -95,7 +97,7 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
                 Say("There is no area " + line.ListArg + " in AREAS.DBF");
                 return false;
             }
-            out.window = LoadAreaBoards(area->AREA_C.view());
+            out.window = LoadAreaBoards(area->AREA_C.view(), &out.report);
             break;
         }
         case TListKind::Keyword:
@@ -105,7 +107,9 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
     return out.window.has_value();
 }
 
-int RunBuiltInExport(const TCommandLine& line, const TBoardList& boards) {
+// A table cut short is no success: the file is kept and said to hold only
+// the boards read.
+int RunBuiltInExport(const TCommandLine& line, const TBoardList& boards, bool partial) {
     ExportTarget = line.HasOutput ? line.Output : std::string();
     ExportList(line.Command, boards);
     ExportTarget.clear();
@@ -124,6 +128,10 @@ int RunBuiltInExport(const TCommandLine& line, const TBoardList& boards) {
         return kExitFailed;
     }
     // The export itself is all that standard output carries; a file is named.
+    if (partial) {
+        if (!toOutput) SayPath(ExportFileName, kPartialExportTail);
+        return kExitFailed;
+    }
     if (!toOutput) SayPath(ExportFileName, " was created");
     return kExitDone;
 }
@@ -139,7 +147,7 @@ std::optional<TModuleImage> FindModule(const std::string& name) {
     return std::nullopt;
 }
 
-int RunModuleExport(const TCommandLine& line, const TBoardList& boards) {
+int RunModuleExport(const TCommandLine& line, const TBoardList& boards, bool partial) {
     std::optional<TModuleImage> module = FindModule(line.ModuleFile);
     if (!module) {
         SayPath(line.ModuleFile, " is not an export module in " +
@@ -167,8 +175,16 @@ int RunModuleExport(const TCommandLine& line, const TBoardList& boards) {
         Say(kNoRoomForModuleError);
         return kExitFailed;
     }
-    Say(result.OutputPath + (result.Failed ? " could not be created" : " was created"));
-    return result.Failed ? kExitFailed : kExitDone;
+    if (result.Failed) {
+        Say(result.OutputPath + " could not be created");
+        return kExitFailed;
+    }
+    if (partial) {
+        Say(PartialExportText(result.OutputPath));
+        return kExitFailed;
+    }
+    Say(result.OutputPath + " was created");
+    return kExitDone;
 }
 
 }  // namespace
@@ -180,6 +196,8 @@ int RunBatchExport(const TCommandLine& line) {
     }
     TLoadedList list;
     if (!LoadList(line, list)) return kExitFailed;
-    if (line.Mode == TRunMode::Module) return RunModuleExport(line, list.Boards());
-    return RunBuiltInExport(line, list.Boards());
+    if (list.report.CutShort) Say(DamagedTableText(list.report.BoardsRead));
+    if (line.Mode == TRunMode::Module)
+        return RunModuleExport(line, list.Boards(), list.report.CutShort);
+    return RunBuiltInExport(line, list.Boards(), list.report.CutShort);
 }

@@ -4,7 +4,21 @@
 #include "model/data_dir.h"
 #include "table/dbf_table.h"
 
-std::optional<TBoardList> LoadAllBoards() {
+namespace {
+
+void Tell(TLoadReport* report, const TDbfTable& table, std::size_t boards) {
+    if (report == nullptr) return;
+    report->CutShort = table.Status == dbShortRead;
+    report->BoardsRead = boards;
+}
+
+}  // namespace
+
+std::string DamagedTableText(std::size_t boardsRead) {
+    return "BBS.DBF is damaged: " + std::to_string(boardsRead) + " boards read";
+}
+
+std::optional<TBoardList> LoadAllBoards(TLoadReport* report) {
     TDbfTable table(DataDir + "bbs");
     table.Open();
     if (table.Status != dbOk) return std::nullopt;
@@ -15,17 +29,18 @@ std::optional<TBoardList> LoadAllBoards() {
         loader.Load(*board);
         rows.push_back(std::move(board));
     }
+    Tell(report, table, rows.size());
     table.Close();
     return rows;
 }
 
-std::optional<TBbsCollection> LoadAlphaList() {
-    auto rows = LoadAllBoards();
+std::optional<TBbsCollection> LoadAlphaList(TLoadReport* report) {
+    auto rows = LoadAllBoards(report);
     if (!rows) return std::nullopt;
     return TBbsCollection::FromRows(std::move(*rows));
 }
 
-std::optional<TBbsCollection> LoadAreaBoards(std::string_view areaCode) {
+std::optional<TBbsCollection> LoadAreaBoards(std::string_view areaCode, TLoadReport* report) {
     std::string code(areaCode.substr(0, 3));
     TDbfTable table(DataDir + "bbs");
     table.Open();
@@ -41,6 +56,7 @@ std::optional<TBbsCollection> LoadAreaBoards(std::string_view areaCode) {
         if (table.Status == dbFieldNotFound) table.Status = dbOk;
         rows.push_back(std::move(board));
     }
+    Tell(report, table, rows.size());
     table.Close();
     return TBbsCollection::FromRows(std::move(rows));
 }

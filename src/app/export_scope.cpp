@@ -44,24 +44,33 @@ bool RunExport(uint16_t command, const TBoardList& boards, const TProgressTiming
     });
 }
 
-void ReportExport() {
+void ReportExport(bool partial) {
     if (ExportNothing)
         ShowMessageBox("There are no boards to export");
     else if (ExportStopped)
         ShowMessageBox(ExportOutcome());
     else if (ExportFailed)
         ShowErrorBox(ExportOutcome());
+    else if (partial)
+        ShowMessageBox(PartialExportText(ExportFileName));
     else
         ShowMessageBox(ExportOutcome());
 }
 
+std::string PartialExportText(std::string_view fileName) {
+    return std::string(fileName) + kPartialExportTail;
+}
+
 void ExportAll(uint16_t command) {
-    std::optional<TBoardList> boards = LoadAllBoards();
+    TLoadReport report;
+    std::optional<TBoardList> boards = LoadAllBoards(&report);
     if (!boards) {
         ShowErrorBox(kBbsOpenError);
         return;
     }
-    if (RunExport(command, *boards)) ReportExport();
+    // Said before the export, so that the outcome can refer to it.
+    if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
+    if (RunExport(command, *boards)) ReportExport(report.CutShort);
 }
 
 TScopeChoice AskExportScope() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "app/progress.h"
 #include "app/scope_rule.h"
@@ -31,8 +33,15 @@ void ExportAll(uint16_t command);
 // dropped and the earlier one kept. Returns what ExportList returns.
 bool RunExport(uint16_t command, const TBoardList& boards, const TProgressTiming& timing = {});
 
-// Shows the outcome of an export whose ExportList call returned true.
-void ReportExport();
+// Shows the outcome of an export whose ExportList call returned true. A
+// partial export (of a table cut short) says that its file holds only the
+// boards that could be read.
+void ReportExport(bool partial = false);
+
+// The outcome of a partial export that was written: the file name and this,
+// said after the damaged-table box.
+inline constexpr const char* kPartialExportTail = " holds only those boards";
+std::string PartialExportText(std::string_view fileName);
 
 // Runs the rule for an export command; true when the command is done with,
 // false when it is to travel on to the front window ("Selected").

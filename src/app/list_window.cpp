@@ -286,7 +286,8 @@ TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbs
         std::make_unique<TBbsListWindow>(desktop->Extent(), title, std::move(list)));
 }
 
-void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded) {
+void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded,
+                    const TLoadReport& report) {
     app.LoadedList = std::move(loaded);
     if (!app.LoadedList) {
         ShowErrorBox(kBbsOpenError);
@@ -295,12 +296,15 @@ void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCo
     TBbsCollection list = std::move(*app.LoadedList);
     app.LoadedList.reset();
     OpenBoardListWindow(app, title, std::move(list));
+    if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
 }
 
 void OpenAlphaWindow(TBbsApp& app) {
     // Asked first, so that a refused window costs no load.
     if (!RoomForListWindow(app)) return;
-    OpenLoadedList(app, "Alphabetic Listing", LoadAlphaList());
+    TLoadReport report;
+    std::optional<TBbsCollection> list = LoadAlphaList(&report);
+    OpenLoadedList(app, "Alphabetic Listing", std::move(list), report);
 }
 
 void OpenResultWindow(TBbsApp& app, TBbsCollection list) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/board_lists.h"
 #include "app/cascade_window.h"
 #include "model/bbs_collection.h"
 #include "ui/scroll.h"
@@ -84,8 +85,10 @@ TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbs
 // Hands a freshly loaded list through the application's LoadedList to a new
 // window with the title; a list that could not be loaded (nullopt) is the
 // "BBS.DBF could not be opened" box instead. Room is asked for by the caller,
-// before the load.
-void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded);
+// before the load. A load cut short by a damaged table says so once, over the
+// window that shows what could be read.
+void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded,
+                    const TLoadReport& report = {});
 
 // Alt-L: every live board of bbs.dbf, by name.
 void OpenAlphaWindow(TBbsApp& app);

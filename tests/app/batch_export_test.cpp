@@ -270,6 +270,21 @@ TEST_F(BatchExportTest, AnEmptyListWritesNothing) {
     }
 }
 
+// A bbs.dbf cut short: the file of what could be read is kept, and the run
+// is no success.
+TEST_F(BatchExportTest, ATableCutShortKeepsTheFileAndFails) {
+    ASSERT_TRUE(bbstest::CutTableShort(data_ + "bbs.dbf", 3));
+    for (const char* list : {"all", "alpha"}) {
+        SCOPED_TRACE(list);
+        fs::remove(runDir_ + kCsvFileName);
+        const TRun run = RunProgram({"--export", "csv", "--list", list, data_}, runDir_);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, std::string("BBS.DBF is damaged: 3 boards read\n") + kCsvFileName +
+                               " holds only those boards\n");
+        EXPECT_TRUE(fs::exists(runDir_ + kCsvFileName));
+    }
+}
+
 TEST_F(BatchExportTest, HelpAndVersionGoToStandardOutput) {
     const TRun help = RunProgram({"--help"}, runDir_);
     EXPECT_EQ(help.code, 0);

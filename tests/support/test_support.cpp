@@ -124,4 +124,15 @@ bool WriteIssue(const std::string& dir, const Issue& issue) {
            (!issue.blurbs || WriteBlurbs(dir + "bbs.txt", *issue.blurbs));
 }
 
+bool CutTableShort(const std::string& path, std::size_t whole) {
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < 12) return false;
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<uint8_t>(bytes[at]) |
+                                        static_cast<uint8_t>(bytes[at + 1]) << 8);
+    };
+    const std::size_t cut = u16(8) + whole * u16(10) + u16(10) / 2;
+    return cut < bytes.size() && WriteFile(path, bytes.substr(0, cut));
+}
+
 }  // namespace bbstest

@@ -121,4 +121,9 @@ struct Issue {
 // (given with its trailing '/'); false on the first file that fails.
 bool WriteIssue(const std::string& dir, const Issue& issue);
 
+// Cuts the table at the path in the middle of the record after the first
+// `whole` records, as a copy or download broken off would; false when the
+// file is no table that long.
+bool CutTableShort(const std::string& path, std::size_t whole);
+
 }  // namespace bbstest
