@@ -69,10 +69,12 @@ class ExportProgressTest : public bbstest::IssueDirsTest {
 };
 
 // Large enough that writing it takes far longer than the moment before the
-// box shows, even on a fast machine.
+// box shows, even on a fast, idle machine (some 20 ms there).
 constexpr int kBoards = 400000;
-// The box shows and the keys are read once the work has run this long.
-constexpr TProgressTiming kSoon{20ms, 0ms, 0ms};
+// The box shows and the keys are read once the work has run this long: at
+// the next tick of the coarse clock (a few milliseconds), when the first
+// boards are written.
+constexpr TProgressTiming kSoon{1ms, 0ms, 0ms};
 
 TEST_F(ExportProgressTest, EscAndYesStopTheExportAndKeepTheEarlierFile) {
     const std::string earlier = "an earlier export\r\n";
