@@ -114,7 +114,7 @@ void TBbsListView::SearchWithin(uint16_t command) {
 }
 
 void TBbsListView::MergeFound(const TBbsCollection& found) {
-    Boards.MergeCopies(found.Items());
+    Boards.MergeCopies(found);
     ShowFromTop();
 }
 
