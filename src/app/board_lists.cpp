@@ -25,7 +25,7 @@ std::optional<TTableRows> LoadAllBoards(TLoadReport* report) {
 }
 
 std::optional<TBbsCollection> LoadAlphaList(TLoadReport* report) {
-    std::shared_ptr<const TBoardStore> store = DataDirBoardStore();
+    std::shared_ptr<const TBoardStore> store = DataDirBoardStore(true);
     if (!store) return std::nullopt;
     Tell(report, *store, store->RowCount());
     // The order is built once per store and shared by every such list.
@@ -34,7 +34,7 @@ std::optional<TBbsCollection> LoadAlphaList(TLoadReport* report) {
 }
 
 std::optional<TBbsCollection> LoadAreaBoards(std::string_view areaCode, TLoadReport* report) {
-    std::shared_ptr<const TBoardStore> store = DataDirBoardStore();
+    std::shared_ptr<const TBoardStore> store = DataDirBoardStore(true);
     if (!store) return std::nullopt;
     std::size_t read = 0;
     std::vector<uint32_t> rows = store->AreaRows(areaCode.substr(0, 3), &read);

@@ -36,6 +36,124 @@ bool TwoCores() {
     return std::thread::hardware_concurrency() >= 2;
 }
 
+// ---- large blocks ----
+
+// A block of its own mapping: fresh zero pages, and back to the system as a
+// whole when it goes rather than left in the allocator's pools.
+void* MapBlock(std::size_t bytes) {
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+template <typename T>
+class TMapped {
+  public:
+    explicit TMapped(std::size_t n)
+        : bytes_((n + 1) * sizeof(T)), p_(static_cast<T*>(MapBlock(bytes_))) {}
+    ~TMapped() { ::munmap(p_, bytes_); }
+    TMapped(const TMapped&) = delete;
+    TMapped& operator=(const TMapped&) = delete;
+    T* get() const { return p_; }
+    T& operator[](std::size_t i) const { return p_[i]; }
+
+  private:
+    std::size_t bytes_;
+    T* p_;
+};
+
+}  // namespace
+
+// ---- the name order ----
+
+
+// A name as four big-endian words next to its row number, so that sorting
+// compares integers held in the entry instead of chasing a pointer to each
+// record. The 30 bytes of the name are zero-filled, byte 30 stays 0 and byte
+// 31 holds the length: the words then compare as the names do, a name and the
+// same name followed by NUL bytes tying until the length puts the shorter
+// first, as the byte order wants.
+struct TNameSortEntry {
+    uint64_t key[4];
+    uint32_t row;
+};
+
+namespace {
+
+constexpr std::size_t kNameBytes = decltype(TBbsRecord::NAME)::capacity();
+static_assert(kNameBytes == 30);
+
+TNameSortEntry MakeEntry(const TBbsRecord& board, uint32_t row) {
+    // The whole field at a fixed size (a short copy of variable length costs
+    // more); the bytes from the length on may be stale and are masked off.
+    const auto& name = board.NAME;
+    const std::size_t len = name.size();
+    unsigned char bytes[32] = {};
+    std::memcpy(bytes, name.data(), kNameBytes);
+    TNameSortEntry e;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t keep = len > 8 * k ? std::min<std::size_t>(len - 8 * k, 8) : 0;
+        uint64_t w;
+        std::memcpy(&w, bytes + 8 * k, sizeof w);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (keep < 8) w &= (uint64_t{1} << (8 * keep)) - 1;
+            w = __builtin_bswap64(w);
+        } else {
+            if (keep < 8) w &= ~(~uint64_t{0} >> (8 * keep));
+        }
+        e.key[k] = w;
+    }
+    e.key[3] |= len;  // byte 31, the last of the big-endian words
+    e.row = row;
+    return e;
+}
+
+bool SameKey(const TNameSortEntry& a, const TNameSortEntry& b) {
+    return a.key[0] == b.key[0] && a.key[1] == b.key[1] && a.key[2] == b.key[2] &&
+           a.key[3] == b.key[3];
+}
+
+bool KeyLess(const TNameSortEntry& a, const TNameSortEntry& b) {
+    for (int k = 0; k < 4; ++k) {
+        if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
+    }
+    return false;
+}
+
+// A type of its own rather than a function pointer, so that the sort inlines
+// the comparison.
+struct EntryLess {
+    bool operator()(const TNameSortEntry& a, const TNameSortEntry& b) const {
+        for (int k = 0; k < 4; ++k) {
+            if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
+        }
+        // The row number last makes the order total: the first row of a name
+        // comes first.
+        return a.row < b.row;
+    }
+};
+
+// Sorts the entries in place; runs that are long enough are split by their
+// first byte into buckets first (one counting pass and one move), which
+// leaves each comparison sort a small part of the work.
+void SortEntries(TNameSortEntry* first, TNameSortEntry* last) {
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    if (n < 4096) {
+        std::sort(first, last, EntryLess{});
+        return;
+    }
+    std::size_t count[257] = {};
+    for (TNameSortEntry* e = first; e != last; ++e) ++count[(e->key[0] >> 56) + 1];
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    std::vector<TNameSortEntry> moved(n);
+    std::size_t at[256];
+    std::copy(count, count + 256, at);
+    for (TNameSortEntry* e = first; e != last; ++e) moved[at[e->key[0] >> 56]++] = *e;
+    std::copy(moved.begin(), moved.end(), first);
+    moved = {};
+    for (int b = 0; b < 256; ++b) std::sort(first + count[b], first + count[b + 1], EntryLess{});
+}
+
 // ---- reading ----
 
 struct TableShape {
@@ -69,6 +187,11 @@ struct Run {
     TBbsRecord* out = nullptr;
     uint32_t capacity = 0;
     std::atomic<uint64_t>* done = nullptr;
+    // When not null, each row's sort entry goes here as it is read (row
+    // numbers counted from the run's first), and the run's entries are
+    // sorted at its end: the record is still in the cache, and the sort
+    // runs on the run's own core.
+    TNameSortEntry* entries = nullptr;
 
     uint32_t loaded = 0;
     bool opened = false;
@@ -94,7 +217,10 @@ void ReadRun(const std::string& tablePath, Run& run) {
     constexpr uint32_t kTell = 4096;
     uint32_t sinceTold = 0;
     while (table.Status == dbOk && table.RecNo <= run.last && run.loaded < run.capacity) {
-        loader.Load(run.out[run.loaded++]);
+        TBbsRecord& board = run.out[run.loaded];
+        loader.Load(board);
+        if (run.entries != nullptr) run.entries[run.loaded] = MakeEntry(board, run.loaded);
+        ++run.loaded;
         table.Next();
         if (++sinceTold == kTell) {
             run.done->fetch_add(sinceTold, std::memory_order_relaxed);
@@ -104,82 +230,7 @@ void ReadRun(const std::string& tablePath, Run& run) {
     run.done->fetch_add(sinceTold, std::memory_order_relaxed);
     run.complete = table.Status == dbOutOfRange || (table.Status == dbOk && table.RecNo > run.last);
     table.Close();
-}
-
-// ---- the name order ----
-
-// A name as four big-endian words next to its row number, so that sorting
-// compares integers held in the entry instead of chasing a pointer to each
-// record. The 30 bytes of the name are zero-filled, byte 30 stays 0 and byte
-// 31 holds the length: the words then compare as the names do, a name and the
-// same name followed by NUL bytes tying until the length puts the shorter
-// first, as the byte order wants.
-struct SortEntry {
-    uint64_t key[4];
-    uint32_t row;
-};
-
-constexpr std::size_t kNameBytes = decltype(TBbsRecord::NAME)::capacity();
-static_assert(kNameBytes == 30);
-
-SortEntry MakeEntry(const TBbsRecord& board, uint32_t row) {
-    // The whole field at a fixed size (a short copy of variable length costs
-    // more); the bytes from the length on may be stale and are masked off.
-    const auto& name = board.NAME;
-    const std::size_t len = name.size();
-    unsigned char bytes[32] = {};
-    std::memcpy(bytes, name.data(), kNameBytes);
-    SortEntry e;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::size_t keep = len > 8 * k ? std::min<std::size_t>(len - 8 * k, 8) : 0;
-        uint64_t w;
-        std::memcpy(&w, bytes + 8 * k, sizeof w);
-        if constexpr (std::endian::native == std::endian::little) {
-            if (keep < 8) w &= (uint64_t{1} << (8 * keep)) - 1;
-            w = __builtin_bswap64(w);
-        } else {
-            if (keep < 8) w &= ~(~uint64_t{0} >> (8 * keep));
-        }
-        e.key[k] = w;
-    }
-    e.key[3] |= len;  // byte 31, the last of the big-endian words
-    e.row = row;
-    return e;
-}
-
-bool SameKey(const SortEntry& a, const SortEntry& b) {
-    return a.key[0] == b.key[0] && a.key[1] == b.key[1] && a.key[2] == b.key[2] &&
-           a.key[3] == b.key[3];
-}
-
-bool EntryLess(const SortEntry& a, const SortEntry& b) {
-    for (int k = 0; k < 4; ++k) {
-        if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
-    }
-    // The row number last makes the order total: the first row of a name
-    // comes first.
-    return a.row < b.row;
-}
-
-// Sorts the entries in place; runs that are long enough are split by their
-// first byte into buckets first (one counting pass and one move), which
-// leaves each comparison sort a small part of the work.
-void SortEntries(SortEntry* first, SortEntry* last) {
-    const std::size_t n = static_cast<std::size_t>(last - first);
-    if (n < 4096) {
-        std::sort(first, last, EntryLess);
-        return;
-    }
-    std::size_t count[257] = {};
-    for (SortEntry* e = first; e != last; ++e) ++count[(e->key[0] >> 56) + 1];
-    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-    std::vector<SortEntry> moved(n);
-    std::size_t at[256];
-    std::copy(count, count + 256, at);
-    for (SortEntry* e = first; e != last; ++e) moved[at[e->key[0] >> 56]++] = *e;
-    std::copy(moved.begin(), moved.end(), first);
-    moved = {};
-    for (int b = 0; b < 256; ++b) std::sort(first + count[b], first + count[b + 1], EntryLess);
+    if (run.entries != nullptr) SortEntries(run.entries, run.entries + run.loaded);
 }
 
 }  // namespace
@@ -205,20 +256,18 @@ void TBoardStore::FreeDeleter::operator()(TBbsRecord* p) const {
 }
 
 void TBoardStore::AllocateRows(std::size_t rows) {
-    // A mapping of its own: fresh zero pages, so that the rows a read never
-    // fills cost nothing and every field's spare bytes are zero; and the
-    // whole block goes back to the system when the store goes, rather than
-    // staying in the allocator's pools.
+    // Zero pages: the rows a read never fills cost nothing, and every field's
+    // spare bytes are zero.
     const std::size_t bytes = (rows + 1) * sizeof(TBbsRecord);
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    base_ = std::unique_ptr<TBbsRecord[], FreeDeleter>(static_cast<TBbsRecord*>(p), FreeDeleter{bytes});
+    base_ = std::unique_ptr<TBbsRecord[], FreeDeleter>(static_cast<TBbsRecord*>(MapBlock(bytes)),
+                                                       FreeDeleter{bytes});
 }
 
 TBoardStore::~TBoardStore() = default;
 
 std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePath,
-                                                     const TStoreProgress& progress) {
+                                                     const TStoreProgress& progress,
+                                                     bool withOrder) {
     const Clock::time_point start = Clock::now();
     const std::string path = ResolveDataFile(TDbfTable(tablePath).FileName);
     const TFileIdentity before = IdentityOf(path);
@@ -245,6 +294,8 @@ std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePat
 
     std::shared_ptr<TBoardStore> store(new TBoardStore);
     store->AllocateRows(slots);
+    std::unique_ptr<TMapped<TNameSortEntry>> entries;
+    if (withOrder) entries = std::make_unique<TMapped<TNameSortEntry>>(slots);
 
     std::atomic<uint64_t> done{0};
     Run runs[2];
@@ -254,6 +305,10 @@ std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePat
     // The second run reads on to the table's claimed end, so that a table cut
     // short ends its rows as a scan would end them.
     runs[1] = Run{half + 1, std::max(claimed, half), store->base_.get() + half, slots - half, &done};
+    if (entries) {
+        runs[0].entries = entries->get();
+        runs[1].entries = entries->get() + half;
+    }
     if (split) {
         // Each run on a thread of its own while this one tells the progress;
         // a run that gets no thread is read here.
@@ -293,12 +348,20 @@ std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePat
         store->cutShort_ = !runs[1].opened || !runs[1].complete;
     }
     if (progress) progress(store->count_, slots);
+    store->readSeconds_ = SecondsSince(start);
+    if (entries) {
+        const Clock::time_point merge = Clock::now();
+        const uint32_t second = split && store->count_ > runs[0].loaded ? store->count_ - runs[0].loaded : 0;
+        std::call_once(store->orderOnce_, [&] {
+            store->NumberNames(entries->get(), runs[0].loaded, entries->get() + half, second);
+        });
+        store->orderSeconds_ = SecondsSince(merge);
+    }
 
     // A file that changed while it was read may have given rows of either
     // state: its identity stays unknown, so that the next look reads it again.
     const TFileIdentity after = IdentityOf(path);
     if (before.Matches(after)) store->identity_ = before;
-    store->readSeconds_ = SecondsSince(start);
     return store;
 }
 
@@ -313,13 +376,13 @@ std::shared_ptr<const TBoardStore> TBoardStore::FromRecords(std::vector<TBbsReco
 void TBoardStore::BuildOrder() const {
     const Clock::time_point start = Clock::now();
     const uint32_t n = count_;
-    std::vector<SortEntry> entries(n);
+    TMapped<TNameSortEntry> entries(n);
     // Each half is keyed and sorted on a core of its own, then the halves are
     // merged while the names are numbered.
     const uint32_t mid = n >= kParallelRows && TwoCores() ? n / 2 : n;
     auto sortPart = [&](uint32_t lo, uint32_t hi) {
-        for (uint32_t r = lo; r < hi; ++r) entries[r] = MakeEntry(Row(r), r);
-        SortEntries(entries.data() + lo, entries.data() + hi);
+        for (uint32_t r = lo; r < hi; ++r) entries[r] = MakeEntry(Row(r), r - lo);
+        SortEntries(entries.get() + lo, entries.get() + hi);
     };
     if (mid < n) {
         std::future<void> second;
@@ -336,28 +399,34 @@ void TBoardStore::BuildOrder() const {
     } else {
         sortPart(0, n);
     }
+    NumberNames(entries.get(), mid, entries.get() + mid, n - mid);
+    orderSeconds_ = SecondsSince(start);
+}
 
+void TBoardStore::NumberNames(const TNameSortEntry* a, uint32_t aCount, const TNameSortEntry* b,
+                              uint32_t bCount) const {
+    // The rows of b follow those of a: on a tie of names a's row comes first.
     auto alpha = std::make_shared<std::vector<uint32_t>>();
-    ranks_.assign(n, 0);
-    const SortEntry* a = entries.data();
-    const SortEntry* aEnd = a + mid;
-    const SortEntry* b = aEnd;
-    const SortEntry* bEnd = entries.data() + n;
-    const SortEntry* last = nullptr;
+    ranks_.assign(count_, 0);
+    const TNameSortEntry* aEnd = a + aCount;
+    const TNameSortEntry* bEnd = b + bCount;
+    const TNameSortEntry* last = nullptr;
     while (a != aEnd || b != bEnd) {
-        const SortEntry* e;
-        if (b == bEnd || (a != aEnd && EntryLess(*a, *b))) {
+        const TNameSortEntry* e;
+        uint32_t row;
+        if (b == bEnd || (a != aEnd && !KeyLess(*b, *a))) {
             e = a++;
+            row = e->row;
         } else {
             e = b++;
+            row = aCount + e->row;
         }
-        if (last == nullptr || !SameKey(*last, *e)) alpha->push_back(e->row);
-        ranks_[e->row] = static_cast<uint32_t>(alpha->size() - 1);
+        if (last == nullptr || !SameKey(*last, *e)) alpha->push_back(row);
+        ranks_[row] = static_cast<uint32_t>(alpha->size() - 1);
         last = e;
     }
     alpha->shrink_to_fit();
     alpha_ = std::move(alpha);
-    orderSeconds_ = SecondsSince(start);
     orderBuilt_.store(true, std::memory_order_release);
 }
 
@@ -455,7 +524,8 @@ std::shared_ptr<const TBoardStore> gCurrent;
 }  // namespace
 
 std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
-                                                     const TStoreProgress& progress) {
+                                                     const TStoreProgress& progress,
+                                                     bool withOrder) {
     std::lock_guard<std::mutex> lock(gCurrentMutex);
     if (gCurrent && gCurrentPath == tablePath) {
         const TFileIdentity now = IdentityOf(ResolveDataFile(TDbfTable(tablePath).FileName));
@@ -464,7 +534,7 @@ std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePat
     // Dropped before the new read, so that an unused old store does not
     // stand beside the new one.
     gCurrent.reset();
-    gCurrent = TBoardStore::Load(tablePath, progress);
+    gCurrent = TBoardStore::Load(tablePath, progress, withOrder);
     gCurrentPath = tablePath;
     return gCurrent;
 }
@@ -483,6 +553,7 @@ void SetStoreProgressMaker(TStoreProgressMaker maker) {
     gProgressMaker = maker;
 }
 
-std::shared_ptr<const TBoardStore> DataDirBoardStore() {
-    return CurrentBoardStore(DataDir + "bbs", gProgressMaker ? gProgressMaker() : TStoreProgress());
+std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder) {
+    return CurrentBoardStore(DataDir + "bbs", gProgressMaker ? gProgressMaker() : TStoreProgress(),
+                             withOrder);
 }

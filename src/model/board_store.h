@@ -34,6 +34,8 @@ struct TFileIdentity {
 // The identity of the file at the path now; not known when it cannot be read.
 TFileIdentity IdentityOf(const std::string& path);
 
+struct TNameSortEntry;
+
 // Told of a long load: the rows read so far and the rows the table claims.
 // Called on the thread that asked for the load.
 using TStoreProgress = std::function<void(uint64_t done, uint64_t total)>;
@@ -44,8 +46,11 @@ class TBoardStore {
     // Null when the table cannot be opened; std::bad_alloc when the rows do not
     // fit in memory. A record that cannot be read whole ends the rows, as it
     // ends a scan of the table; CutShort then says so.
+    // With the order, the rows' names are keyed and sorted as they are read,
+    // each half by the thread that reads it: Alphabetical() is then ready.
     static std::shared_ptr<const TBoardStore> Load(const std::string& tablePath,
-                                                   const TStoreProgress& progress = {});
+                                                   const TStoreProgress& progress = {},
+                                                   bool withOrder = false);
 
     // A store of the given boards as its rows, in that order.
     static std::shared_ptr<const TBoardStore> FromRecords(std::vector<TBbsRecord> rows);
@@ -100,6 +105,10 @@ class TBoardStore {
   private:
     TBoardStore() = default;
     void BuildOrder() const;
+    // Merges two sorted runs of keyed rows (those of b following those of a)
+    // into the alphabetical list and the ranks.
+    void NumberNames(const TNameSortEntry* a, uint32_t aCount, const TNameSortEntry* b,
+                     uint32_t bCount) const;
     void BuildAreas() const;
 
     struct FreeDeleter {
@@ -135,8 +144,11 @@ class TBoardStore {
 // (device, inode, size, modification time) is unchanged, or a new read. Null
 // when the table cannot be opened; the store read before is then forgotten,
 // though lists on it keep it alive.
+// With the order, a store read now has its alphabetical list built in the
+// same pass (a store read before builds it on first use).
 std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
-                                                     const TStoreProgress& progress = {});
+                                                     const TStoreProgress& progress = {},
+                                                     bool withOrder = false);
 
 // Forgets the store CurrentBoardStore keeps, so that the next call reads the
 // file whatever its identity.
@@ -144,7 +156,7 @@ void ForgetBoardStore();
 
 // The board store of DataDir's bbs.dbf, as CurrentBoardStore gives it, with
 // the progress function the program registered for long loads.
-std::shared_ptr<const TBoardStore> DataDirBoardStore();
+std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder = false);
 
 // Makes the progress function for one load of the data directory's store;
 // the program registers one that shows a box, while tests and tools load
