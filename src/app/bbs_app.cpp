@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/area_chooser.h"
+#include "app/board_lists.h"
 #include "app/export_scope.h"
 #include "app/list_window.h"
 #include "app/message_box.h"
@@ -37,6 +38,7 @@ TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError)
     InitMenuBar();
     SetTheApp(this);
     SetModuleExport(&ExportThroughModule);
+    SetStoreProgressMaker(&DefaultLoadProgress);
 }
 
 TBbsApp::~TBbsApp() {

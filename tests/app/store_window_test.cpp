@@ -174,5 +174,50 @@ TEST_F(StoreWindowTest, AnUnchangedFileIsReadOnceAndShared) {
     EXPECT_EQ(onTheStore, 2);
 }
 
+// The first load of a store reports to the "Loading" box, which shows once the
+// load has run a moment and is gone when the window opens; a load cannot be
+// stopped, so the box says nothing of Esc.
+ui::HeadlessBackend* gScreen = nullptr;
+bool gQuick = false;
+std::vector<std::string> gSeen;
+
+TStoreProgress WatchedLoad() {
+    using namespace std::chrono_literals;
+    TStoreProgress real = gQuick ? LoadProgress({0ms, 0ms, 0ms}) : LoadProgress();
+    return [real](uint64_t done, uint64_t total) {
+        real(done, total);
+        gSeen.push_back(gScreen->Text(ui::Rect(0, 0, 80, 25)));
+    };
+}
+
+TEST_F(StoreWindowTest, TheFirstLoadShowsItsProgressPastAMoment) {
+    WriteBoards(Boards(kBoards));
+    struct Case {
+        bool quick;
+        bool shown;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.quick ? "shown at once" : "a load quicker than the moment");
+        MakeApp();
+        ForgetBoardStore();
+        gScreen = hb_;
+        gQuick = c.quick;
+        gSeen.clear();
+        SetStoreProgressMaker(&WatchedLoad);
+        hb_->Alt('l');
+        Run();
+        SetStoreProgressMaker(&DefaultLoadProgress);
+        ASSERT_FALSE(gSeen.empty());  // told at least of the end
+        const std::string& last = gSeen.back();
+        EXPECT_EQ(last.find("Loading") != std::string::npos, c.shown) << last;
+        EXPECT_EQ(last.find("Boards done: 60 of 60") != std::string::npos, c.shown) << last;
+        EXPECT_EQ(last.find("Esc stops"), std::string::npos) << last;
+        // Gone once the window is there.
+        EXPECT_EQ(WindowCount(), 1);
+        EXPECT_EQ(hb_->Text(ui::Rect(0, 0, 80, 25)).find("Loading"), std::string::npos);
+        app_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace browse
