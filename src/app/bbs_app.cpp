@@ -3,7 +3,6 @@
 #include <new>
 
 #include "app/area_chooser.h"
-#include "app/board_lists.h"
 #include "app/export_scope.h"
 #include "app/list_window.h"
 #include "app/message_box.h"

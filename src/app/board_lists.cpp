@@ -1,7 +1,5 @@
 #include "app/board_lists.h"
 
-#include <memory>
-
 #include "model/data_dir.h"
 #include "table/dbf_table.h"
 
@@ -14,20 +12,6 @@ void Tell(TLoadReport* report, const TBoardStore& store, std::size_t boards) {
 }
 
 }  // namespace
-
-TStoreProgress LoadProgress(const TProgressTiming& timing) {
-    // The box is made on the first report, when the table's count is known,
-    // and goes with the function when the load is over.
-    auto box = std::make_shared<std::unique_ptr<TProgress>>();
-    return [box, timing](uint64_t done, uint64_t total) {
-        if (!*box) *box = std::make_unique<TProgress>("Loading", total, "", timing);
-        (*box)->Update(done);
-    };
-}
-
-TStoreProgress DefaultLoadProgress() {
-    return LoadProgress();
-}
 
 std::string DamagedTableText(std::size_t boardsRead) {
     return "BBS.DBF is damaged: " + std::to_string(boardsRead) + " boards read";

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/progress.h"
 #include "model/bbs_collection.h"
 #include "model/bbs_record.h"
 #include "model/board_store.h"
@@ -44,12 +43,6 @@ class TTableRows {
   private:
     std::shared_ptr<const TBoardStore> store_;
 };
-
-// The progress of one load of the board store: past a moment a "Loading" box
-// shows the boards read of the table's count, until the load ends. A load
-// cannot be stopped. The program registers it for every load of the store.
-TStoreProgress LoadProgress(const TProgressTiming& timing = {});
-TStoreProgress DefaultLoadProgress();
 
 // Every live row of bbs.dbf by name, one board per name; nullopt when the
 // table cannot be opened.
