@@ -201,7 +201,21 @@ struct Run {
     bool complete = false;
 };
 
+// Asks for the pages of the block at once, by the thread that fills them:
+// one call instead of a fault per page. Where the system cannot, the pages
+// come a fault at a time as before.
+void Prefault(void* from, std::size_t bytes) {
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#endif
+}
+
 void ReadRun(const std::string& tablePath, Run& run) {
+    Prefault(run.out, std::size_t{run.capacity} * sizeof(TBbsRecord));
+    if (run.entries != nullptr) Prefault(run.entries, std::size_t{run.capacity} * sizeof(TNameSortEntry));
     TDbfTable table(tablePath);
     table.Open();
     if (table.Status != dbOk) return;
