@@ -51,7 +51,7 @@ std::optional<TBbsCollection> LoadAlphaList(TLoadReport* report = nullptr);
 // The boards whose AREA_C begins with the code, by name; nullopt when bbs.dbf
 // cannot be opened. The report counts the area's rows read.
 std::optional<TBbsCollection> LoadAreaBoards(std::string_view areaCode,
-                                              TLoadReport* report = nullptr);
+                                             TLoadReport* report = nullptr);
 
 // Every live row of bbs.dbf in table order, duplicates included; nullopt when
 // the table cannot be opened.

@@ -195,10 +195,10 @@ void TBbsCollection::Compact() const {
 
 std::size_t TBbsCollection::LowerBound(std::string_view name) const {
     const std::vector<uint32_t>& rows = Rows();
-    const auto at = std::lower_bound(rows.begin(), rows.end(), name,
-                                     [this](uint32_t p, std::string_view n) {
-                                         return CompareNames(Record(p).NAME.view(), n) < 0;
-                                     });
+    const auto at =
+        std::lower_bound(rows.begin(), rows.end(), name, [this](uint32_t p, std::string_view n) {
+            return CompareNames(Record(p).NAME.view(), n) < 0;
+        });
     const auto p = static_cast<std::size_t>(at - rows.begin());
     return removed_ == 0 ? p : p - RemovedBefore(p);
 }

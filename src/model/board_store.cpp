@@ -66,7 +66,6 @@ class TMapped {
 
 // ---- the name order ----
 
-
 // A name as four big-endian words next to its row number, so that sorting
 // compares integers held in the entry instead of chasing a pointer to each
 // record. The 30 bytes of the name are zero-filled, byte 30 stays 0 and byte
@@ -215,7 +214,8 @@ void Prefault(void* from, std::size_t bytes) {
 
 void ReadRun(const std::string& tablePath, Run& run) {
     Prefault(run.out, std::size_t{run.capacity} * sizeof(TBbsRecord));
-    if (run.entries != nullptr) Prefault(run.entries, std::size_t{run.capacity} * sizeof(TNameSortEntry));
+    if (run.entries != nullptr)
+        Prefault(run.entries, std::size_t{run.capacity} * sizeof(TNameSortEntry));
     TDbfTable table(tablePath);
     table.Open();
     if (table.Status != dbOk) return;
@@ -318,7 +318,8 @@ std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePat
     runs[0] = Run{1, half, store->base_.get(), static_cast<uint32_t>(half), &done};
     // The second run reads on to the table's claimed end, so that a table cut
     // short ends its rows as a scan would end them.
-    runs[1] = Run{half + 1, std::max(claimed, half), store->base_.get() + half, slots - half, &done};
+    runs[1] =
+        Run{half + 1, std::max(claimed, half), store->base_.get() + half, slots - half, &done};
     if (entries) {
         runs[0].entries = entries->get();
         runs[1].entries = entries->get() + half;
@@ -365,7 +366,8 @@ std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePat
     store->readSeconds_ = SecondsSince(start);
     if (entries) {
         const Clock::time_point merge = Clock::now();
-        const uint32_t second = split && store->count_ > runs[0].loaded ? store->count_ - runs[0].loaded : 0;
+        const uint32_t second =
+            split && store->count_ > runs[0].loaded ? store->count_ - runs[0].loaded : 0;
         std::call_once(store->orderOnce_, [&] {
             store->NumberNames(entries->get(), runs[0].loaded, entries->get() + half, second);
         });

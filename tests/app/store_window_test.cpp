@@ -100,8 +100,8 @@ TEST_F(StoreWindowTest, OpenWindowsKeepTheirBoardsWhenTheFileChanges) {
              fs::resize_file(file, header + record * 10 + record / 2);
          },
          10, "Board 00"},
-        {"cut to nothing", [](const std::string& file) { fs::resize_file(file, 0); },
-         std::nullopt, ""},
+        {"cut to nothing", [](const std::string& file) { fs::resize_file(file, 0); }, std::nullopt,
+         ""},
         {"removed", [](const std::string& file) { fs::remove(file); }, std::nullopt, ""},
     };
     for (const Change& c : changes) {
@@ -129,7 +129,8 @@ TEST_F(StoreWindowTest, OpenWindowsKeepTheirBoardsWhenTheFileChanges) {
         hb_->Key(ui::Key::Esc);
         Run();
         const TBbsListView* view = Front()->ListView;
-        EXPECT_TRUE(infoName.starts_with(view->Boards.At(view->CurrentIndex).NAME.str())) << infoName;
+        EXPECT_TRUE(infoName.starts_with(view->Boards.At(view->CurrentIndex).NAME.str()))
+            << infoName;
         EXPECT_GT(view->CurrentIndex, 0u);  // End and PgUp moved through the old boards
         EXPECT_EQ(Front()->ListView->Boards.Count(), kBoards / 2u);
         EXPECT_EQ(ExportFront(), areaBefore);  // byte for byte what it wrote before

@@ -1,5 +1,7 @@
 // The board store read from real tables, and lists of positions into it held
 // against a small model of the lists as copies of boards.
+#include "model/board_store.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "board_test_util.h"
 #include "model/bbs_collection.h"
 #include "model/board_loader.h"
-#include "model/board_store.h"
 #include "support/test_support.h"
 #include "table/dbf_table.h"
 
@@ -24,11 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 
 bool SameBoard(const TBbsRecord& a, const TBbsRecord& b) {
-    return a.NAME == b.NAME && a.NUMBER == b.NUMBER && a.AREA_C == b.AREA_C &&
-           a.BAUD == b.BAUD && a.SPECIAL == b.SPECIAL && a.NETS == b.NETS && a.MAIL == b.MAIL &&
-           a.SFWARE == b.SFWARE && a.SYSOP == b.SYSOP && a.FIDO == b.FIDO &&
-           a.ILINK == b.ILINK && a.RSANET == b.RSANET && a.HOURS == b.HOURS &&
-           a.INDEX == b.INDEX;
+    return a.NAME == b.NAME && a.NUMBER == b.NUMBER && a.AREA_C == b.AREA_C && a.BAUD == b.BAUD &&
+           a.SPECIAL == b.SPECIAL && a.NETS == b.NETS && a.MAIL == b.MAIL && a.SFWARE == b.SFWARE &&
+           a.SYSOP == b.SYSOP && a.FIDO == b.FIDO && a.ILINK == b.ILINK && a.RSANET == b.RSANET &&
+           a.HOURS == b.HOURS && a.INDEX == b.INDEX;
 }
 
 // The rows a plain scan of the table gives: what every list was built from
@@ -87,8 +87,8 @@ void ExpectSameList(const RefList& want, const TBbsCollection& got, const std::s
 // and in bytes above 127, with rows deleted here and there. NUMBER holds the
 // row's place in the writing, so the board that wins a name is visible.
 std::vector<DbfRow> RandomTable(std::size_t n, unsigned seed) {
-    static const std::vector<std::string> stems = {"Alpha", "alpha", "Alpha BBS",
-                                                   "Long Shared Prefix Board", "\x9F\xE0", "Z", ""};
+    static const std::vector<std::string> stems = {
+        "Alpha", "alpha", "Alpha BBS", "Long Shared Prefix Board", "\x9F\xE0", "Z", ""};
     static const std::vector<std::string> areas = {"011", "012", "01", "021", "", "0"};
     static const std::string tail = "Aa z\xFF!";
     std::mt19937 rng(seed);
@@ -117,9 +117,7 @@ class BoardStoreTest : public ::testing::Test {
 
     std::string Table() const { return dir_ / "bbs"; }
     std::string File() const { return dir_ / "bbs.dbf"; }
-    void Write(const std::vector<DbfRow>& rows) {
-        ASSERT_TRUE(bbstest::WriteBoards(File(), rows));
-    }
+    void Write(const std::vector<DbfRow>& rows) { ASSERT_TRUE(bbstest::WriteBoards(File(), rows)); }
     static std::vector<DbfRow> Named(std::initializer_list<const char*> names) {
         std::vector<DbfRow> rows;
         for (const char* n : names) rows.push_back(bbstest::Row(bbstest::Board{.name = n}));
@@ -148,7 +146,9 @@ TEST_F(BoardStoreTest, ReadAgainExactlyWhenTheFileChanged) {
          true,
          {"A", "B"}},
         {"rewritten with a row more",
-         [](BoardStoreTest& t) { t.Write(Named({"A", "B", "C"})); },
+         [](BoardStoreTest& t) {
+             t.Write(Named({"A", "B", "C"}));
+         },
          true,
          {"A", "B", "C"}},
         {"rewritten in place, same size and time",
@@ -181,7 +181,8 @@ TEST_F(BoardStoreTest, ReadAgainExactlyWhenTheFileChanged) {
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(second != first, c.reread);
         std::vector<std::string> names;
-        for (uint32_t r = 0; r < second->RowCount(); ++r) names.push_back(second->Row(r).NAME.str());
+        for (uint32_t r = 0; r < second->RowCount(); ++r)
+            names.push_back(second->Row(r).NAME.str());
         EXPECT_EQ(names, c.after);
         // The store held from before keeps its rows whatever became of the file.
         ASSERT_EQ(first->RowCount(), 2u);
@@ -242,12 +243,13 @@ TEST_F(BoardStoreTest, RowsAreThoseOfAScanWholeOrCutShort) {
         }
         // The order built in the same pass is the sorted insert of the rows.
         const RefList alpha = RefList::Of(scan);
-        ExpectSameList(alpha, TBbsCollection::OnStore(store, store->Alphabetical()), "alphabetical");
+        ExpectSameList(alpha, TBbsCollection::OnStore(store, store->Alphabetical()),
+                       "alphabetical");
     }
 }
 
 TEST_F(BoardStoreTest, ATableThatCannotBeOpenedGivesNoStore) {
-    EXPECT_EQ(TBoardStore::Load(Table()), nullptr);  // no file
+    EXPECT_EQ(TBoardStore::Load(Table()), nullptr);       // no file
     ASSERT_TRUE(bbstest::WriteFile(File(), "\x03\x5E"));  // shorter than a header
     EXPECT_EQ(TBoardStore::Load(Table()), nullptr);
 }
@@ -275,7 +277,9 @@ TEST_F(BoardStoreTest, PositionListsBehaveAsCopyingListsUnderEveryOperation) {
         TBbsCollection got = TBbsCollection::OnStore(store, store->Alphabetical());
         ExpectSameList(want, got, "alphabetical");
         for (const char* code : {"011", "01", "0", "", "099"}) {
-            const auto inArea = [code](const TBbsRecord& b) { return b.AREA_C.view().starts_with(code); };
+            const auto inArea = [code](const TBbsRecord& b) {
+                return b.AREA_C.view().starts_with(code);
+            };
             ExpectSameList(RefList::Of(rows, inArea),
                            TBbsCollection::OnStore(store, store->AreaRows(code)),
                            std::string("area ") + code);
@@ -326,10 +330,13 @@ TEST_F(BoardStoreTest, PositionListsBehaveAsCopyingListsUnderEveryOperation) {
                     break;
                 }
                 case 4: {  // merge a list of another store
-                    const auto inArea = [](const TBbsRecord& b) { return b.AREA_C.view() == "012"; };
+                    const auto inArea = [](const TBbsRecord& b) {
+                        return b.AREA_C.view() == "012";
+                    };
                     TBbsCollection other =
                         TBbsCollection::OnStore(otherStore, otherStore->AreaRows("012"));
-                    for (const TBbsRecord& b : RefList::Of(otherRows, inArea).boards) want.Insert(b);
+                    for (const TBbsRecord& b : RefList::Of(otherRows, inArea).boards)
+                        want.Insert(b);
                     got.MergeCopies(other);
                     other = {};
                     break;
