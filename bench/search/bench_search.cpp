@@ -46,6 +46,13 @@ std::size_t ReadBlurbFile() {
     return bytes;
 }
 
+// One First/Next scan of bbs.dbf: the floor of the criteria searches.
+void BM_Scan(benchmark::State& state) {
+    NeedIssue();
+    for (auto _ : state) benchmark::DoNotOptimize(ScanBbs());
+}
+BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
+
 // One First/Next scan of bbs.dbf and one sequential read of bbs.txt.
 void BM_ScanAndBlurbRead(benchmark::State& state) {
     NeedIssue();
