@@ -21,9 +21,9 @@ tm -f /dev/null new-session -d -x 80 -y 25 "cd '$issue' && TERM=xterm LANG=C.UTF
 pid=$(tm display -p -t 0 '#{pane_pid}')
 
 wait_for() {  # text, timeout in tenths of a second
-    for ((i = 0; i < ${2:-600}; i++)); do
+    for ((i = 0; i < ${2:-3000}; i++)); do
         tm capture-pane -p -t 0 | grep -q -- "$1" && return 0
-        sleep 0.1
+        sleep 0.02
     done
     echo "timed out waiting for: $1" >&2
     tm capture-pane -p -t 0 >&2
@@ -39,7 +39,7 @@ for ((w = 1; w <= windows; w++)); do
     start=$(date +%s.%N)
     tm send-keys -t 0 M-l
     # The window's number in its frame says it is drawn.
-    wait_for "Alphabetic Listing.*$w" 900
+    wait_for "Alphabetic Listing.*$w" 4500
     end=$(date +%s.%N)
     printf 'window %d: %.2f s, VmRSS %s MB\n' "$w" "$(echo "$end - $start" | bc)" "$(status_mb VmRSS)"
 done
