@@ -29,13 +29,14 @@ namespace {
 struct Whole {
     BenchIssue issue{"bench_export_progress"};
     bbstest::TempDir work;
-    TBoardList boards;
+    std::optional<TTableRows> all;
+    TBoardView boards;
     std::unique_ptr<TBbsApp> app;
 
     Whole() {
-        std::optional<TBoardList> all = LoadAllBoards();
+        all = LoadAllBoards();
         if (!all || !work.Ok()) std::abort();
-        boards = std::move(*all);
+        boards = *all;
         std::filesystem::current_path(work.Path());
         app = std::make_unique<TBbsApp>(std::make_unique<ui::HeadlessBackend>(80, 25), 0);
     }

@@ -165,7 +165,7 @@ void BM_ScanLoadSorted(benchmark::State& state, Load how) {
     for (auto _ : state) {
         TBbsCollection c = TBbsCollection::FromRows(ScanBoards(path, how));
         n = c.Count();
-        benchmark::DoNotOptimize(c.Items().data());
+        benchmark::DoNotOptimize(c.Count());
     }
     state.counters["boards"] = static_cast<double>(n);
 }
@@ -181,7 +181,7 @@ void BM_FromRows(benchmark::State& state) {
         for (const auto& b : rows) copy.push_back(std::make_unique<TBbsRecord>(*b));
         state.ResumeTiming();
         TBbsCollection c = TBbsCollection::FromRows(std::move(copy));
-        benchmark::DoNotOptimize(c.Items().data());
+        benchmark::DoNotOptimize(c.Count());
         state.PauseTiming();
         c = TBbsCollection();  // freeing is not part of the build
         state.ResumeTiming();
@@ -195,7 +195,7 @@ void BM_InsertOneByOne(benchmark::State& state) {
     for (auto _ : state) {
         TBbsCollection c;
         for (const auto& b : rows) c.Insert(std::make_unique<TBbsRecord>(*b));
-        benchmark::DoNotOptimize(c.Items().data());
+        benchmark::DoNotOptimize(c.Count());
     }
 }
 
@@ -217,7 +217,7 @@ void BM_MergeCopies(benchmark::State& state) {
         TBbsCollection c = TBbsCollection::FromRows(std::move(copy));
         state.ResumeTiming();
         c.MergeCopies(theirs);
-        benchmark::DoNotOptimize(c.Items().data());
+        benchmark::DoNotOptimize(c.Count());
         state.PauseTiming();
         c = TBbsCollection();
         state.ResumeTiming();

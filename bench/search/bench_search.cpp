@@ -46,6 +46,13 @@ std::size_t ReadBlurbFile() {
     return bytes;
 }
 
+// One First/Next scan of bbs.dbf: the floor of the criteria searches.
+void BM_Scan(benchmark::State& state) {
+    NeedIssue();
+    for (auto _ : state) benchmark::DoNotOptimize(ScanBbs());
+}
+BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
+
 // One First/Next scan of bbs.dbf and one sequential read of bbs.txt.
 void BM_ScanAndBlurbRead(benchmark::State& state) {
     NeedIssue();
@@ -56,34 +63,37 @@ void BM_ScanAndBlurbRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanAndBlurbRead)->Unit(benchmark::kMillisecond);
 
-// Every live row loaded through TBoardLoader into a board of its own: the
-// program's own whole-table load.
-TBoardList LoadEveryRow() {
-    std::optional<TBoardList> rows = LoadAllBoards();
-    return rows ? std::move(*rows) : TBoardList{};
-}
-
-void BM_ScanLoader(benchmark::State& state) {
+// Every live row read into a new board store: the program's own whole-table
+// load, which a search pays only when the store is not read yet.
+void BM_StoreLoad(benchmark::State& state) {
     NeedIssue();
     for (auto _ : state) {
-        TBoardList rows = LoadEveryRow();
-        benchmark::DoNotOptimize(rows.data());
+        ForgetBoardStore();
+        auto store = DataDirBoardStore();
+        benchmark::DoNotOptimize(store.get());
         state.PauseTiming();
-        rows.clear();
+        store.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ScanLoader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
 
 // ---- the searches ----
 
 // Runs one search as the program does once the dialogs have answered; the
 // result is freed outside the timing.
+// A cold run forgets the board store first, so that the search reads
+// bbs.dbf as the first search of a session does.
 template <typename MakeTest>
 void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t columns,
-               MakeTest makeTest) {
+               MakeTest makeTest, bool cold = false) {
     std::size_t found = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            ForgetBoardStore();
+            state.ResumeTiming();
+        }
         std::optional<TBbsCollection> result;
         TCandidates candidates(source);
         if (!candidates.Open()) {
@@ -108,6 +118,13 @@ void BM_KeywordSearch(benchmark::State& state, std::string word) {
     NeedIssue();
     RunSearch(state, nullptr, TKeywordTest::kColumns, Keyword(word));
 }
+
+void BM_KeywordSearchCold(benchmark::State& state, std::string word) {
+    NeedIssue();
+    RunSearch(state, nullptr, TKeywordTest::kColumns, Keyword(word), true);
+}
+BENCHMARK_CAPTURE(BM_KeywordSearchCold, rare_word, std::string(kSyntheticRareWord))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeywordSearch, rare_word, std::string(kSyntheticRareWord))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeywordSearch, empty, std::string())->Unit(benchmark::kMillisecond);
@@ -119,6 +136,17 @@ void BM_CriteriaSearch(benchmark::State& state, uint16_t command, uint16_t choic
         return [c, choice](const TBbsRecord& b) { return c->test(choice, b); };
     });
 }
+void BM_CriteriaSearchCold(benchmark::State& state, uint16_t command, uint16_t choice) {
+    NeedIssue();
+    const TCriteria* c = CriteriaFor(command);
+    RunSearch(
+        state, nullptr, c->columns,
+        [c, choice] { return [c, choice](const TBbsRecord& b) { return c->test(choice, b); }; },
+        true);
+}
+BENCHMARK_CAPTURE(BM_CriteriaSearchCold, modem_one, uint16_t{1202}, uint16_t{0x01})
+    ->Unit(benchmark::kMillisecond);
+
 // One modem of eight, and two networks of four.
 BENCHMARK_CAPTURE(BM_CriteriaSearch, modem_one, uint16_t{1202}, uint16_t{0x01})
     ->Unit(benchmark::kMillisecond);
@@ -129,7 +157,7 @@ BENCHMARK_CAPTURE(BM_CriteriaSearch, network_two, uint16_t{1204}, uint16_t{0x03}
 const TBbsCollection& AlphaList() {
     static const TBbsCollection* list = [] {
         NeedIssue();
-        return new TBbsCollection(TBbsCollection::FromRows(LoadEveryRow()));
+        return new TBbsCollection(*LoadAlphaList());
     }();
     return *list;
 }

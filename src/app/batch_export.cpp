@@ -40,9 +40,12 @@ inline constexpr const char* kNothingToExport = "There are no boards to export";
 // A window's list, or the whole table in its order for "all".
 struct TLoadedList {
     std::optional<TBbsCollection> window;
-    TBoardList table;
+    std::optional<TTableRows> table;
     TLoadReport report;
-    const TBoardList& Boards() const { return window ? window->Items() : table; }
+    TBoardView Boards() const {
+        if (window) return window->Items();
+        return table ? TBoardView(*table) : TBoardView();
+    }
 };
 
 // The boards of the keyword search's "Search Result" window: the whole table
@@ -73,12 +76,9 @@ bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
 bool LoadList(const TCommandLine& line, TLoadedList& out) {
     switch (line.List) {
         case TListKind::All: {
-            std::optional<TBoardList> rows = LoadAllBoards(&out.report);
-            if (rows)
-                out.table = std::move(*rows);
-            else
-                Say(kBbsOpenError);
-            return rows.has_value();
+            out.table = LoadAllBoards(&out.report);
+            if (!out.table) Say(kBbsOpenError);
+            return out.table.has_value();
         }
         case TListKind::Alpha:
             out.window = LoadAlphaList(&out.report);
@@ -109,7 +109,7 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
 
 // A table cut short is no success: the file is kept and said to hold only
 // the boards read.
-int RunBuiltInExport(const TCommandLine& line, const TBoardList& boards, bool partial) {
+int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) {
     ExportTarget = line.HasOutput ? line.Output : std::string();
     ExportList(line.Command, boards);
     ExportTarget.clear();
@@ -147,7 +147,7 @@ std::optional<TModuleImage> FindModule(const std::string& name) {
     return std::nullopt;
 }
 
-int RunModuleExport(const TCommandLine& line, const TBoardList& boards, bool partial) {
+int RunModuleExport(const TCommandLine& line, TBoardView boards, bool partial) {
     std::optional<TModuleImage> module = FindModule(line.ModuleFile);
     if (!module) {
         SayPath(line.ModuleFile, " is not an export module in " +

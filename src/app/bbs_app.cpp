@@ -37,6 +37,7 @@ TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError)
     InitMenuBar();
     SetTheApp(this);
     SetModuleExport(&ExportThroughModule);
+    SetStoreProgressMaker(&DefaultLoadProgress);
 }
 
 TBbsApp::~TBbsApp() {

@@ -36,7 +36,7 @@ uint16_t AskScope() {
     return app->ExecView(box);
 }
 
-bool RunExport(uint16_t command, const TBoardList& boards, const TProgressTiming& timing) {
+bool RunExport(uint16_t command, TBoardView boards, const TProgressTiming& timing) {
     TProgress progress("Export", boards.size(), "Stop the export?", timing);
     return ExportList(command, boards, [&progress](std::size_t done) {
         progress.Update(done);
@@ -63,7 +63,7 @@ std::string PartialExportText(std::string_view fileName) {
 
 void ExportAll(uint16_t command) {
     TLoadReport report;
-    std::optional<TBoardList> boards = LoadAllBoards(&report);
+    std::optional<TTableRows> boards = LoadAllBoards(&report);
     if (!boards) {
         ShowErrorBox(kBbsOpenError);
         return;

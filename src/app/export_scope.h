@@ -9,6 +9,7 @@
 #include "app/progress.h"
 #include "app/scope_rule.h"
 #include "model/bbs_record.h"
+#include "model/board_view.h"
 #include "ui/window.h"
 
 // The "Verify" box; its two buttons end it with their own commands.
@@ -31,7 +32,7 @@ void ExportAll(uint16_t command);
 // ExportList with the "Export" progress box: past a moment it shows the
 // boards written, and Esc can stop a built-in writer, whose file is then
 // dropped and the earlier one kept. Returns what ExportList returns.
-bool RunExport(uint16_t command, const TBoardList& boards, const TProgressTiming& timing = {});
+bool RunExport(uint16_t command, TBoardView boards, const TProgressTiming& timing = {});
 
 // Shows the outcome of an export whose ExportList call returned true. A
 // partial export (of a table cut short) says that its file holds only the

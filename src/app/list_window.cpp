@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -114,7 +115,7 @@ void TBbsListView::SearchWithin(uint16_t command) {
 }
 
 void TBbsListView::MergeFound(const TBbsCollection& found) {
-    Boards.MergeCopies(found.Items());
+    Boards.MergeCopies(found);
     ShowFromTop();
 }
 
@@ -310,4 +311,20 @@ void OpenAlphaWindow(TBbsApp& app) {
 void OpenResultWindow(TBbsApp& app, TBbsCollection list) {
     if (!RoomForListWindow(app)) return;
     OpenBoardListWindow(app, "Search Result", std::move(list));
+}
+
+// ---- loads ----
+
+TStoreProgress LoadProgress(const TProgressTiming& timing) {
+    // The box is made on the first report, when the table's count is known,
+    // and goes with the function when the load is over.
+    auto box = std::make_shared<std::unique_ptr<TProgress>>();
+    return [box, timing](uint64_t done, uint64_t total) {
+        if (!*box) *box = std::make_unique<TProgress>("Loading", total, "", timing);
+        (*box)->Update(done);
+    };
+}
+
+TStoreProgress DefaultLoadProgress() {
+    return LoadProgress();
 }

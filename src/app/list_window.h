@@ -9,7 +9,9 @@
 
 #include "app/board_lists.h"
 #include "app/cascade_window.h"
+#include "app/progress.h"
 #include "model/bbs_collection.h"
+#include "model/board_store.h"
 #include "ui/scroll.h"
 
 class TBbsApp;
@@ -95,6 +97,12 @@ void OpenAlphaWindow(TBbsApp& app);
 
 // A "Search Result" window on the list.
 void OpenResultWindow(TBbsApp& app, TBbsCollection list);
+
+// The progress of one load of the board store: past a moment a "Loading" box
+// shows the boards read of the table's count, until the load ends. A load
+// cannot be stopped. The program registers it for every load of the store.
+TStoreProgress LoadProgress(const TProgressTiming& timing = {});
+TStoreProgress DefaultLoadProgress();
 
 // The error shown when bbs.dbf cannot be opened for a list or an export.
 inline constexpr const char* kBbsOpenError = "BBS.DBF could not be opened";

@@ -87,7 +87,7 @@ const char* OutputPathRefusal(const std::string& path) {
     return nullptr;
 }
 
-bool ExportThroughModule(const TBoardList& boards) {
+bool ExportThroughModule(TBoardView boards) {
     const std::vector<TModuleItem> modules = ListModules(ModuleDirs());
     if (modules.empty()) return false;
     const std::optional<std::string> fileName = ChooseModule(modules);

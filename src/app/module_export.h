@@ -33,4 +33,4 @@ const char* OutputPathRefusal(const std::string& path);
 
 // The whole path of command 1102, as the export driver calls it. The module
 // runs in a child process behind a progress box; Esc asks whether to stop.
-bool ExportThroughModule(const TBoardList& boards);
+bool ExportThroughModule(TBoardView boards);

@@ -102,7 +102,8 @@ void TProgress::Show() {
     box->options &= ~ui::ofSelectable;
     count_ = box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 2, 38, 3), std::string()));
     bar_ = box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 3, 38, 4), std::string()));
-    box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 5, 38, 6), "Esc stops"));
+    if (!question_.empty())
+        box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 5, 38, 6), "Esc stops"));
     box_ = app->GetDesktop()->Insert(std::move(box));
 }
 

@@ -21,7 +21,8 @@ struct TProgressTiming {
 class TProgress {
   public:
     // The box's title, the number of boards the work goes through, and the
-    // question Esc asks ("Stop the export?").
+    // question Esc asks ("Stop the export?"); without a question the work
+    // cannot be stopped and the box says nothing of Esc.
     TProgress(std::string title, uint64_t total, std::string question,
               const TProgressTiming& timing = {});
     ~TProgress();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/bbs_record.h"
+#include "model/board_view.h"
 
 // Set when writing some output of the last export failed.
 extern bool ExportFailed;
@@ -48,13 +49,13 @@ bool IsExportCommand(uint16_t command);
 // when the caller is to report the outcome through ExportFailed and
 // ExportFileName. Does not take ownership of the boards. The progress
 // function, when given, is told of a built-in writer's run and may stop it.
-bool ExportList(uint16_t command, const TBoardList& boards, const TExportProgress& progress = {});
+bool ExportList(uint16_t command, TBoardView boards, const TExportProgress& progress = {});
 
 // The export through a module (1102) asks the user which module and where to
 // write; the program plugs in the function that does so. It returns what
 // ExportList returns, having set ExportFailed and ExportFileName. Without one,
 // 1102 behaves as when no module exists.
-using TModuleExport = bool (*)(const TBoardList& boards);
+using TModuleExport = bool (*)(TBoardView boards);
 void SetModuleExport(TModuleExport fn);
 
 // The text the caller shows after ExportList returned true (and ExportNothing
@@ -74,8 +75,7 @@ using TExportWriter = void (*)(std::ptrdiff_t index, const TBbsRecord* board);
 // function (if any) answers true, then always makes the finishing call. A
 // stopped run sets ExportStopped before that call, and the writer then drops
 // its output.
-void ForEachBoard(TExportWriter writer, const TBoardList& boards,
-                  const TExportProgress& progress = {});
+void ForEachBoard(TExportWriter writer, TBoardView boards, const TExportProgress& progress = {});
 
 // The built-in writers and the files they make in the current directory. A
 // writer creates its file with the index 0 call, puts its name in

@@ -37,7 +37,7 @@ bool IsExportCommand(uint16_t command) {
     return false;
 }
 
-void ForEachBoard(TExportWriter writer, const TBoardList& boards, const TExportProgress& progress) {
+void ForEachBoard(TExportWriter writer, TBoardView boards, const TExportProgress& progress) {
     ExportFailed = false;
     ExportErrno = 0;
     ExportStopped = false;
@@ -47,16 +47,17 @@ void ForEachBoard(TExportWriter writer, const TBoardList& boards, const TExportP
             ExportStopped = true;
             break;
         }
-        // Each board is a heap block of its own; fetching a few ahead hides
-        // the memory latency that otherwise dominates a long export.
+        // A list's boards lie in the store in table order, not in name
+        // order; fetching a few ahead hides the memory latency that otherwise
+        // dominates a long export.
         if (i + kAhead < count) {
             const char* next =
-                reinterpret_cast<const char*>(boards[static_cast<std::size_t>(i + kAhead)].get());
+                reinterpret_cast<const char*>(boards[static_cast<std::size_t>(i + kAhead)]);
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
             __builtin_prefetch(next + 128);
         }
-        writer(i, boards[static_cast<std::size_t>(i)].get());
+        writer(i, boards[static_cast<std::size_t>(i)]);
     }
     writer(-1, nullptr);
 }
@@ -69,7 +70,7 @@ void SetModuleExport(TModuleExport fn) {
     moduleExport = fn;
 }
 
-bool ExportList(uint16_t command, const TBoardList& boards, const TExportProgress& progress) {
+bool ExportList(uint16_t command, TBoardView boards, const TExportProgress& progress) {
     ExportNothing = false;
     ExportStopped = false;
     if (command == cmExportOther) return moduleExport != nullptr && moduleExport(boards);

@@ -1,4 +1,8 @@
 // Boards ordered by name, one board per name: the list every window shows.
+// A list is positions into a board store: row numbers of the store, shared
+// with other lists until one of them changes, plus boards of its own for what
+// came from elsewhere. The store never changes, so a list built from another
+// keeps its boards whatever becomes of the other.
 #pragma once
 
 #include <cstddef>
@@ -8,12 +12,21 @@
 #include <vector>
 
 #include "model/bbs_record.h"
+#include "model/board_store.h"
+#include "model/board_view.h"
 
 class TBbsCollection {
   public:
     TBbsCollection() = default;
     TBbsCollection(TBbsCollection&&) = default;
     TBbsCollection& operator=(TBbsCollection&&) = default;
+
+    // The rows of the store at the positions, which must be in strict name
+    // order; shared with whoever else holds them until this list changes.
+    static TBbsCollection OnStore(std::shared_ptr<const TBoardStore> store,
+                                  std::shared_ptr<const std::vector<uint32_t>> rows);
+    static TBbsCollection OnStore(std::shared_ptr<const TBoardStore> store,
+                                  std::vector<uint32_t> rows);
 
     // Builds the collection that inserting the rows one by one would give (the
     // first row of each name wins), in O(n log n).
@@ -23,26 +36,49 @@ class TBbsCollection {
     // false returned.
     bool Insert(std::unique_ptr<TBbsRecord> board);
 
-    // Inserts a copy of every board of the other list, in its order, with the
-    // same rule; efficient for long lists on both sides.
-    void MergeCopies(const TBoardList& boards);
+    // Adds every board of the other list whose name is not here yet, as
+    // inserting copies of them one by one would. Boards of the same store are
+    // taken as positions; others are copied.
+    void MergeCopies(const TBbsCollection& other);
+    void MergeCopies(TBoardView boards);
 
-    std::size_t Count() const { return items_.size() - removed_; }
+    std::size_t Count() const { return Rows().size() - removed_; }
     bool Empty() const { return Count() == 0; }
-    const TBbsRecord& At(std::size_t i) const { return *items_[Physical(i)]; }
-    // Takes the board at i out of the list (and destroys it) in O(log n).
+    const TBbsRecord& At(std::size_t i) const { return Record(Rows()[Physical(i)]); }
+    // Takes the board at i out of the list in O(log n).
     void AtRemove(std::size_t i);
 
     // Index of the first board whose name is not less than the name.
     std::size_t LowerBound(std::string_view name) const;
 
-    // The boards in name order, for code that walks any board list.
-    const TBoardList& Items() const {
+    // The boards in name order, for code that walks any board list. Valid
+    // until the list changes.
+    TBoardView Items() const {
         Compact();
-        return items_;
+        return TBoardView(store_.get(), &extra_, Rows().data(), Rows().size());
     }
 
+    // The list of the boards at the indices (ascending, each below Count()),
+    // in this list's order: positions on the same store, copies of the rest.
+    TBbsCollection Pick(const std::vector<std::size_t>& indices) const;
+
+    // The store the positions point into; null for a list of its own boards
+    // only.
+    const std::shared_ptr<const TBoardStore>& Store() const { return store_; }
+
   private:
+    const std::vector<uint32_t>& Rows() const { return shared_ ? *shared_ : own_; }
+    // The positions as this list's own, copied first when they are shared.
+    std::vector<uint32_t>& OwnRows() const;
+    uint32_t Base() const { return store_ ? store_->RowCount() : 0; }
+    const TBbsRecord& Record(uint32_t p) const {
+        const uint32_t base = Base();
+        return p < base ? store_->Row(p) : *extra_[p - base];
+    }
+    // Keeps a copy of the board among this list's own; its position.
+    uint32_t AddExtra(const TBbsRecord& board);
+    bool PositionLess(uint32_t a, uint32_t b) const;
+
     // A removed board is only marked, in a bitmap and in a Fenwick tree that
     // counts the marks before each place, so that removing one of a million
     // boards does not shift every board after it. The marked boards keep
@@ -55,7 +91,10 @@ class TBbsCollection {
     std::size_t RemovedBefore(std::size_t p) const;
     void Compact() const;
 
-    mutable TBoardList items_;
+    std::shared_ptr<const TBoardStore> store_;
+    mutable std::shared_ptr<const std::vector<uint32_t>> shared_;
+    mutable std::vector<uint32_t> own_;
+    std::vector<std::unique_ptr<TBbsRecord>> extra_;
     mutable std::unique_ptr<uint32_t[], FreeDeleter> removedTree_;
     mutable std::vector<bool> removedMark_;
     mutable std::size_t removed_ = 0;

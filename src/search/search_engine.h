@@ -1,5 +1,6 @@
-// The search engine: visits every candidate board once, keeps a complete copy
-// of each one a board test passes and hands the copies back in name order.
+// The search engine: visits every candidate board once, keeps each one a board
+// test passes and hands them back in name order, as positions into the store
+// the boards came from: the store never changes, so they are copies in effect.
 // It knows no windows; the dialogs and boxes of a search are in search_ui.
 #pragma once
 
@@ -7,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/bbs_collection.h"
 #include "model/bbs_record.h"
 #include "model/board_loader.h"
-#include "table/dbf_table.h"
 
 // How a search ended.
 enum class TSearchEnd {
@@ -25,55 +26,56 @@ enum class TSearchEnd {
 bool IsSearchCommand(uint16_t command);
 
 // The boards a search visits: a list's own boards in its order, or every live
-// row of bbs.dbf in file order.
+// row of bbs.dbf in file order, from the board store of the data directory.
 class TCandidates {
   public:
     // A null source means the whole bbs.dbf of the data directory.
     explicit TCandidates(const TBbsCollection* source);
-    ~TCandidates();
     TCandidates(const TCandidates&) = delete;
     TCandidates& operator=(const TCandidates&) = delete;
 
-    // Opens bbs.dbf and reads its first live row, for a search without a
-    // source (a list needs nothing). False when the table cannot be opened or
-    // that row cannot be read.
+    // Gets the store of bbs.dbf (read now unless the file is the one read
+    // before), for a search without a source (a list needs nothing). False
+    // when the table cannot be opened or its first live row cannot be read.
     bool Open();
 
-    // The next board to examine, or null when none is left. A row of bbs.dbf
-    // is loaded only as far as the columns (bcName ...) the test reads; the
-    // pointer holds until the next call.
+    // The next board to examine, or null when none is left. The whole board
+    // is there, whatever columns (bcName ...) the test reads; the pointer
+    // holds as long as the source or the candidates do.
     const TBbsRecord* NextCandidate(uint16_t columns);
 
-    // A complete copy of the board NextCandidate gave last.
-    std::unique_ptr<TBbsRecord> CopyCandidate();
+    // Takes the board NextCandidate gave last into the result.
+    void KeepCandidate();
+    std::size_t KeptCount() const { return kept_.size(); }
+
+    // The boards kept, by name, the first of each name in visiting order;
+    // positions into the same store as the boards visited.
+    TBbsCollection TakeMatches();
 
     // Whether the walk over bbs.dbf ended on a row it could not read.
     bool ReadFailed() const;
 
   private:
-    const TBoardList* source_ = nullptr;
+    const TBbsCollection* source_ = nullptr;
+    TBoardView list_;
+    std::shared_ptr<const TBoardStore> store_;
     std::size_t cursor_ = 0;
-    std::unique_ptr<TDbfTable> table_;
-    std::unique_ptr<TBoardLoader> loader_;
-    TBbsRecord candidate_;
-    uint16_t loaded_ = 0;  // the candidate's columns read from the current row
-    bool started_ = false;
+    // Indices into the list, or rows of the store.
+    std::vector<uint32_t> kept_;
 };
 
-// Keeps a copy of every candidate the test passes. The result, when the search
-// ends Found, is what inserting the copies one by one in visiting order would
-// give (the first board of each name wins), built in O(n log n); otherwise it
-// is left empty.
+// Keeps every candidate the test passes. The result, when the search ends
+// Found, is what inserting copies of them one by one in visiting order would
+// give (the first board of each name wins); otherwise it is left empty.
 template <typename Test>
 TSearchEnd CollectMatches(std::optional<TBbsCollection>& result, TCandidates& candidates,
                           uint16_t columns, Test&& test) {
     result.reset();
-    TBoardList matches;
     while (const TBbsRecord* candidate = candidates.NextCandidate(columns)) {
-        if (test(*candidate)) matches.push_back(candidates.CopyCandidate());
+        if (test(*candidate)) candidates.KeepCandidate();
     }
     if (candidates.ReadFailed()) return TSearchEnd::TableUnreadable;
-    if (matches.empty()) return TSearchEnd::NothingFound;
-    result = TBbsCollection::FromRows(std::move(matches));
+    if (candidates.KeptCount() == 0) return TSearchEnd::NothingFound;
+    result = candidates.TakeMatches();
     return TSearchEnd::Found;
 }

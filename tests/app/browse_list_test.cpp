@@ -3,8 +3,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -452,9 +454,14 @@ TEST_F(BrowseTest, RunningOutOfMemoryKeepsTheOpenWindows) {
         {
             std::string title;
             int windows = 0;
-            // A small list first, then a limit that the whole list cannot fit in.
+            // A small list first, then a limit that the whole list cannot fit
+            // in. The table changes meanwhile, so that Alt-L must read it
+            // again rather than share what the area window holds.
             hb_->Then([&] { OpenAreaWindow(*app_, area); });
-            hb_->Then([] {
+            hb_->Then([&] {
+                const auto bbs = std::filesystem::path(dir_) / "bbs.dbf";
+                std::filesystem::last_write_time(
+                    bbs, std::filesystem::last_write_time(bbs) + std::chrono::seconds(1));
                 const rlim_t cap = static_cast<rlim_t>(AddressSpaceInUse()) + (4 << 20);
                 const struct rlimit lim { cap, cap };
                 ::setrlimit(RLIMIT_AS, &lim);

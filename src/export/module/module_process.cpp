@@ -128,7 +128,7 @@ void SetLimits(const TModuleProcessLimits& limits, std::size_t boards) {
 }
 
 [[noreturn]] void ChildMain(int reportFd, pid_t parent, TModuleImage& module,
-                            const TBoardList& boards, const TDiallingInfoRec& info,
+                            TBoardView boards, const TDiallingInfoRec& info,
                             const TModuleProcessLimits& processLimits,
                             const TModuleLimits& limits) {
     if (!Detach(reportFd, parent)) _exit(kChildLost);
@@ -216,7 +216,7 @@ struct ChildProcess {
 
 }  // namespace
 
-TModuleRunResult RunModuleInChild(TModuleImage& module, const TBoardList& boards,
+TModuleRunResult RunModuleInChild(TModuleImage& module, TBoardView boards,
                                   const TDiallingInfoRec& info, const TModuleWatch& watch,
                                   const TModuleProcessLimits& processLimits,
                                   const TModuleLimits& limits) {

@@ -37,7 +37,7 @@ using TModuleWatch = std::function<bool(std::size_t done)>;
 // asking the watch at least every kModuleWatchMs. Returns once the child is
 // gone; when it ended without a result, the result is failed and Stop says
 // why (Cancelled, CpuLimit, NoRoom or Died).
-TModuleRunResult RunModuleInChild(TModuleImage& module, const TBoardList& boards,
+TModuleRunResult RunModuleInChild(TModuleImage& module, TBoardView boards,
                                   const TDiallingInfoRec& info, const TModuleWatch& watch,
                                   const TModuleProcessLimits& processLimits = {},
                                   const TModuleLimits& limits = {});

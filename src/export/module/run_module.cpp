@@ -22,7 +22,7 @@ char ProtocolLetter(int16_t protocol) {
     }
 }
 
-TModuleRunResult RunModule(TModuleImage& module, const TBoardList& boards,
+TModuleRunResult RunModule(TModuleImage& module, TBoardView boards,
                            const TDiallingInfoRec& info, const TModuleLimits& limits,
                            const TBeforeCall& beforeCall) {
     TModuleRunResult result;

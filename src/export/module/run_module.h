@@ -9,6 +9,7 @@
 #include "export/module/module_file.h"
 #include "export/module/module_host.h"
 #include "model/bbs_record.h"
+#include "model/board_view.h"
 
 // The values of the "Dialling Info" dialog, in the order of its controls.
 struct TDiallingInfoRec {
@@ -42,6 +43,6 @@ using TBeforeCall = std::function<void(std::size_t done)>;
 // (Index -1) unless it answered 1. The outcome is failed when a board call
 // answered 1, or else when the finishing call did. Every file the module
 // left open is closed before this returns.
-TModuleRunResult RunModule(TModuleImage& module, const TBoardList& boards,
+TModuleRunResult RunModule(TModuleImage& module, TBoardView boards,
                            const TDiallingInfoRec& info, const TModuleLimits& limits = {},
                            const TBeforeCall& beforeCall = {});
