@@ -1,9 +1,10 @@
 // The fatal report: the one way a failure ends the program, after the screen
 // has been given back.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "table/dbf_table.h"
 
@@ -28,8 +29,10 @@ void FatalExit(std::string_view report, int code) {
 }
 
 void RuntimeError(std::string_view fileName, int err) {
-    std::string report(fileName);
-    report += ": ";
-    report += std::strerror(err);
-    FatalExit(report, 2);
+    // Formatted in place: room for the longest path and any reason.
+    char report[4096 + 256];
+    const int n = std::snprintf(report, sizeof report, "%.*s: %s",
+                                static_cast<int>(fileName.size()), fileName.data(),
+                                std::strerror(err));
+    FatalExit(std::string_view(report, n < 0 ? 0 : std::min<std::size_t>(n, sizeof report - 1)), 2);
 }
