@@ -183,6 +183,11 @@ keys)
     expect "wheel -1 5,6"
     mouse 65 5 6 press
     expect "wheel 1 5,6"
+    # A damaged SGR report costs no key: the Ctrl-A after it and the next key
+    # still arrive.
+    t send-keys -t probe -H 1b 5b 3c 01
+    expect "key Char a+Ctrl"
+    key z "key Char z"
 
     t resize-window -t probe -x 100 -y 30
     expect "resize 100x30"

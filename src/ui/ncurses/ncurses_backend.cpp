@@ -26,8 +26,7 @@
 #include "ui/cp437.h"
 #include "ui/ncurses/color_map.h"
 #include "ui/ncurses/glyph_fallback.h"
-#include "ui/ncurses/key_decode.h"
-#include "ui/ncurses/mouse_decode.h"
+#include "ui/ncurses/input_decode.h"
 #include "ui/ncurses/term_env.h"
 
 namespace ui {
@@ -267,8 +266,7 @@ struct NcursesBackend::State {
     };
     std::array<Glyph, 256> glyphs;
 
-    term::ExtendedKeys extended;
-    term::MouseDecoder mouse;
+    term::InputDecoder decoder;
     bool inputClosed = false;
 
     static bool InputHungUp() {
@@ -278,7 +276,6 @@ struct NcursesBackend::State {
         return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     }
     std::deque<Event> queue;
-    std::optional<term::RawKey> pushedBack;
 
     void Resized() {
         size = {COLS, LINES};
@@ -337,9 +334,8 @@ struct NcursesBackend::State {
     }
 
     bool Read(term::RawKey& raw, int waitMs) {
-        if (pushedBack) {
-            raw = *pushedBack;
-            pushedBack.reset();
+        if (auto back = decoder.TakePushedBack()) {
+            raw = *back;
             return true;
         }
         if (inputClosed) return false;
@@ -356,82 +352,25 @@ struct NcursesBackend::State {
         return true;
     }
 
-    // The rest of an escape sequence curses did not recognise, read without
-    // waiting; empty when nothing follows the introducer (Alt-[ or Alt-O).
-    std::optional<std::string> ReadSequenceBody(char intro) {
-        std::string body;
-        term::RawKey more;
-        while (body.size() < 32 && Read(more, 0)) {
-            if (more.isCode || more.value < 0x20 || more.value > 0x7E) {
-                pushedBack = more;
-                break;
-            }
-            body += static_cast<char>(more.value);
-            if (term::SequenceComplete(intro, body)) break;
-        }
-        if (body.empty()) return std::nullopt;
-        return body;
-    }
-
-    void DropBytes(int n) {
-        term::RawKey ignored;
-        for (int i = 0; i < n && Read(ignored, 0); ++i) {
-        }
-    }
-
-    void PushKey(KeyEvent key) {
-        Event e;
-        e.what = evKeyDown;
-        e.key = key;
-        queue.push_back(e);
-    }
-
-    // Turns one read into events on the queue (none for a refused key).
+    // Turns one read, and what came straight after it, into events on the queue.
     void Translate(term::RawKey raw) {
-        term::Decoded d = term::DecodeKey(raw, extended);
-        switch (d.kind) {
-            case term::RawKind::Key:
-                PushKey(d.key);
-                break;
-            case term::RawKind::Escape: {
-                term::RawKey next;
-                std::optional<term::RawKey> polled;
-                if (Read(next, 0)) polled = next;
-                if (polled && !polled->isCode && (polled->value == '[' || polled->value == 'O')) {
-                    const char intro = static_cast<char>(polled->value);
-                    if (std::optional<std::string> body = ReadSequenceBody(intro)) {
-                        if (auto key = term::DecodeSequence(intro, *body)) PushKey(*key);
-                        // An X10 mouse report the description does not announce: three
-                        // bytes of button and cell follow.
-                        if (intro == '[' && *body == "M") DropBytes(3);
-                        break;
-                    }
-                }
-                term::EscapeOutcome out = term::DecideEscape(polled, extended);
-                if (polled && !out.consumedNext) pushedBack = polled;
-                if (out.key) PushKey(*out.key);
-                break;
-            }
-            case term::RawKind::Mouse: {
+        std::vector<Event> events;
+        decoder.Translate(
+            raw, [this](term::RawKey& more) { return Read(more, 0); },
+            []() -> std::optional<term::MouseReport> {
                 MEVENT me{};
-                if (getmouse(&me) != OK) break;
-                std::vector<Event> events;
-                mouse.Decode({me.x, me.y, static_cast<uint32_t>(me.bstate)}, NowMs(), events);
-                queue.insert(queue.end(), events.begin(), events.end());
-                break;
-            }
-            case term::RawKind::Resize: {
+                if (getmouse(&me) != OK) return std::nullopt;
+                return term::MouseReport{me.x, me.y, static_cast<uint32_t>(me.bstate)};
+            },
+            NowMs(), events);
+        for (Event& e : events) {
+            if (e.what == evResize) {
                 Resized();
                 // The terminal may have rearranged what it showed: paint it all again.
                 clearok(curscr, TRUE);
-                Event e;
-                e.what = evResize;
                 e.mouse.where = size;
-                queue.push_back(e);
-                break;
             }
-            case term::RawKind::Refused:
-                break;
+            queue.push_back(e);
         }
     }
 };
@@ -497,10 +436,10 @@ TerminalOpen OpenTerminal() {
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     DefineMissingKeys();
-    st->extended = term::LookupExtendedKeys([](const char* name) {
+    st->decoder = term::InputDecoder(term::LookupExtendedKeys([](const char* name) {
         const char* seq = tigetstr(name);
         return Valid(seq) ? key_defined(seq) : 0;
-    });
+    }));
 
     const bool noColor = term::NoColorRequested(getenv("NO_COLOR"));
     const bool hasColors = has_colors();
@@ -521,6 +460,12 @@ TerminalOpen OpenTerminal() {
         doupdate();
         WriteRaw(kDragOn);
         g_dragOn = true;
+    }
+    if (got != 0 && Valid(kmous) && std::strcmp(kmous, "\033[<") == 0) {
+        // Curses reads an SGR report to its end however long that takes, so
+        // a damaged one swallowed the next key. Its bytes come to the
+        // decoder instead, which stops at the first byte no report holds.
+        define_key(kmous, 0);
     }
 
     g_restoreLen = 0;
