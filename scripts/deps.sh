@@ -4,7 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev nasm libunicorn-dev tmux python3 python3-dbfread)
+          libncurses-dev nasm libunicorn-dev tmux python3 python3-dbfread
+          clang libclang-rt-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: an optimised build, then one under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then runs the fuzz targets
+# over their corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -15,3 +16,8 @@ cmake -S . -B build-asan -DBBSVIEW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DBBSVIE
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j"$jobs")
+
+# The fuzz targets, built by clang, each run once over its checked-in corpus.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBBSVIEW_FUZZ=ON >/dev/null
+cmake --build build-fuzz --target fuzz_targets -j"$jobs"
+(cd build-fuzz && ctest --output-on-failure -j"$jobs")

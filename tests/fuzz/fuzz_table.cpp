@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)table.FieldStartsWith(name, "A");
         }
     }
-    for (int32_t n : {0, 1, -1, table.RecCount, table.RecCount + 1, INT32_MAX, INT32_MIN}) {
+    const int32_t pastEnd = table.RecCount < INT32_MAX ? table.RecCount + 1 : INT32_MIN;
+    for (int32_t n : {0, 1, -1, table.RecCount, pastEnd, INT32_MAX, INT32_MIN}) {
         table.GoTo(n);
         (void)table.GetField(firstField);
     }
