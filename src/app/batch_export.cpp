@@ -110,6 +110,13 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
 // A table cut short is no success: the file is kept and said to hold only
 // the boards read.
 int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) {
+    // A typed name may reach a file of the issue, which no export may replace.
+    if (line.HasOutput && line.Output != kStandardOutput) {
+        if (const char* refusal = OutputPathRefusal(line.Output)) {
+            Say(refusal);
+            return kExitFailed;
+        }
+    }
     ExportTarget = line.HasOutput ? line.Output : std::string();
     ExportList(line.Command, boards);
     ExportTarget.clear();

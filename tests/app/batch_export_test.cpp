@@ -239,7 +239,12 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
          {"--module", "nosuch.bin", data_},
          1,
          "nosuch.bin is not an export module in " + data_},
+        {"a file of the issue",
+         {"--export", "csv", "-o", data_ + "BBS.DBF", data_},
+         1,
+         "The output path is a file of the list"},
     };
+    const std::string table = ReadFile(data_ + "bbs.dbf");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TRun run = RunProgram(c.args, runDir_, c.stdoutTo);
@@ -251,7 +256,8 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
     const TRun wrong = RunProgram({"--list", "alpha"}, runDir_);
     EXPECT_EQ(wrong.code, 2);
     EXPECT_NE(wrong.err.find("Usage: bbsview [DIR]"), std::string::npos) << wrong.err;
-    // Nothing was left behind by the failed runs.
+    // Nothing was left behind by the failed runs, and the issue is as it was.
+    EXPECT_EQ(ReadFile(data_ + "bbs.dbf"), table);
     EXPECT_FALSE(fs::exists(runDir_ + kCsvFileName));
     EXPECT_FALSE(fs::exists(runDir_ + kAsciiFileName));
 }
