@@ -1,10 +1,13 @@
 // The dBASE III reader on any bytes: open, walk every record reading every
-// field, jump about, search.
+// field, jump about, search; then the board store, which reads the same file
+// as bbs.dbf on two threads and orders its rows.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
+#include "model/board_store.h"
 #include "table/dbf_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,5 +47,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++found;
     }
     table.Close();
+
+    const bool withOrder = size > 0 && (data[size - 1] & 1) != 0;
+    if (auto store = TBoardStore::Load(path, {}, withOrder)) {
+        const uint32_t count = store->RowCount();
+        std::vector<uint32_t> rows;
+        for (uint32_t r = 0; r < count; ++r) {
+            (void)store->Row(r).NAME.view();
+            rows.push_back(r);
+        }
+        const auto order = store->Alphabetical();
+        if (order->size() > count) __builtin_trap();
+        for (uint32_t r : *order) {
+            if (r >= count) __builtin_trap();
+        }
+        (void)store->FirstOfEachName(rows);
+        (void)store->AreaRows("");
+        (void)store->AreaRows(count > 0 ? store->Row(0).AREA_C.view() : "1");
+    }
     return 0;
 }
