@@ -23,7 +23,7 @@ for t in "${targets[@]}"; do
     mkdir -p "$work" "$crashes"
     echo "== $t: $seconds s"
     if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "build-fuzz/fuzz-bin/fuzz_$t" -max_total_time="$seconds" -timeout=25 \
+        "$PWD/build-fuzz/fuzz-bin/fuzz_$t" -max_total_time="$seconds" -timeout=25 \
         -print_final_stats=1 -artifact_prefix="$PWD/$crashes/" "$PWD/$work" "$PWD/tests/fuzz/corpus/$t" \
         2>&1 | tee "build-fuzz/work/$t.log" | grep -E "^(#[0-9]+ +(INITED|DONE)|Done |stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)"; then
         :
@@ -33,7 +33,7 @@ for t in "${targets[@]}"; do
         status=1
     fi
     if [ "${MERGE:-0}" = 1 ]; then
-        "build-fuzz/fuzz-bin/fuzz_$t" -merge=1 "$PWD/tests/fuzz/corpus/$t" "$PWD/$work" >/dev/null 2>&1
+        "$PWD/build-fuzz/fuzz-bin/fuzz_$t" -merge=1 "$PWD/tests/fuzz/corpus/$t" "$PWD/$work" >/dev/null 2>&1
     fi
 done
 exit $status
