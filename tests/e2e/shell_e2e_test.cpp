@@ -196,8 +196,10 @@ TEST_F(ShellE2E, EscStopsALongExportAndTheEarlierFileStays) {
     s->Keys("M-e");
     ASSERT_TRUE(s->WaitFor("CSV Format")) << s->Screen();
     s->Keys("n");  // Ansi
-    ASSERT_TRUE(s->WaitFor("Boards done:", 60000)) << s->Screen();
-    EXPECT_NE(s->Screen().find("Esc stops"), std::string::npos) << s->Screen();
+    // A slow build first shows the table's Loading box, which has no Esc:
+    // the export's own box is the one that says Esc stops it.
+    ASSERT_TRUE(s->WaitFor("Esc stops", 60000)) << s->Screen();
+    EXPECT_NE(s->Screen().find("Boards done:"), std::string::npos) << s->Screen();
     s->Keys("Escape");
     ASSERT_TRUE(s->WaitFor("Stop the export?", 60000)) << s->Screen();
     s->Keys("Enter");
