@@ -19,15 +19,27 @@ bool AnyChecked(uint16_t choice, TCodeTable table, EntryMatches matches) {
     return false;
 }
 
-// Codes of one character, any of which may stand anywhere in the field.
+// Codes of one character, any of which may stand anywhere in the field. The
+// fields are a few bytes long: a loop here costs less than a library call per
+// code and board.
 bool HoldsCheckedCode(uint16_t choice, TCodeTable table, std::string_view field) {
     return AnyChecked(choice, table, [field](std::string_view code) {
-        return !code.empty() && field.find(code[0]) != std::string_view::npos;
+        if (code.empty()) return false;
+        for (const char c : field) {
+            if (c == code[0]) return true;
+        }
+        return false;
     });
 }
 
 bool EqualsCheckedCode(uint16_t choice, TCodeTable table, std::string_view field) {
-    return AnyChecked(choice, table, [field](std::string_view code) { return field == code; });
+    return AnyChecked(choice, table, [field](std::string_view code) {
+        if (code.size() != field.size()) return false;
+        for (std::size_t i = 0; i < code.size(); ++i) {
+            if (code[i] != field[i]) return false;
+        }
+        return true;
+    });
 }
 
 const std::array<TCriteria, 5> kCriteria = {{

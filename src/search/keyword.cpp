@@ -1,48 +1,75 @@
 #include "search/keyword.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// Capitals of a to z, eight bytes at a time; bytes above 127 stay as they are.
-uint64_t UpperWord(uint64_t w) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHigh = 0x80 * kOnes;
-    const uint64_t low7 = w & ~kHigh;
-    const uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;    // high bit: >= 'a'
-    const uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;  // high bit: > 'z'
-    const uint64_t small = atLeastA & ~aboveZ & ~w & kHigh;
-    return w ^ (small >> 2);  // 0x80 >> 2 is the case bit 0x20
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHigh = 0x80 * kOnes;
+
+// The high bit of each byte of w that is zero; a byte above a zero byte may
+// be marked too, so every mark is checked.
+uint64_t ZeroBytes(uint64_t w) {
+    return (w - kOnes) & ~w & kHigh;
 }
 
-void UpperInto(char* out, std::string_view text) {
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        w = UpperWord(w);
-        std::memcpy(out + i, &w, 8);
-    }
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-    }
+char Capital(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// The keyword given in capitals already.
+bool RestMatches(const char* at, std::string_view upper) {
+    for (std::size_t k = 1; k < upper.size(); ++k) {
+        if (Capital(at[k]) != upper[k]) return false;
+    }
+    return true;
+}
+
+// The keyword given in capitals already. Every field and blurb record of
+// every board goes through here, so it finds the places where the keyword's
+// first letter stands (in either case) eight bytes at a time and compares
+// the rest only there.
 bool ContainsUpper(std::string_view text, std::string_view upper) {
     if (upper.empty()) return !text.empty();
     if (upper.size() > text.size()) return false;
-    // Board fields and blurb records are short: they fit the stack buffer.
-    char small[128];
-    std::string large;
-    char* buf = small;
-    if (text.size() > sizeof small) {
-        large.resize(text.size());
-        buf = large.data();
+    const char first = upper[0];
+    const char small = first >= 'A' && first <= 'Z' ? static_cast<char>(first + 32) : first;
+    // The places a match can start at.
+    const std::size_t starts = text.size() - upper.size() + 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t a = static_cast<uint8_t>(first) * kOnes;
+        const uint64_t b = static_cast<uint8_t>(small) * kOnes;
+        for (std::size_t base = 0; base < starts; base += 8) {
+            // Eight bytes from base; at the end, the text's last eight moved down
+            // (a copy of fewer bytes costs more than the whole test).
+            const std::size_t left = text.size() - base;
+            uint64_t w = 0;
+            if (left >= 8) {
+                std::memcpy(&w, text.data() + base, 8);
+            } else if (text.size() >= 8) {
+                std::memcpy(&w, text.data() + text.size() - 8, 8);
+                w >>= 8 * (8 - left);
+            } else {
+                std::memcpy(&w, text.data() + base, left);
+            }
+            // Byte k of the word is text[base + k]: the lowest mark comes first.
+            for (uint64_t marks = ZeroBytes(w ^ a) | ZeroBytes(w ^ b); marks != 0;
+                 marks &= marks - 1) {
+                const std::size_t at = base + (static_cast<std::size_t>(std::countr_zero(marks)) >> 3);
+                if (at >= starts) break;
+                if (text[at] != first && text[at] != small) continue;
+                if (RestMatches(text.data() + at, upper)) return true;
+            }
+        }
+        return false;
     }
-    UpperInto(buf, text);
-    return std::string_view(buf, text.size()).find(upper) != std::string_view::npos;
+    for (std::size_t at = 0; at < starts; ++at) {
+        if ((text[at] == first || text[at] == small) && RestMatches(text.data() + at, upper))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace

@@ -133,6 +133,43 @@ TEST(ContainsKeyword, FoldsOnlyAToZ) {
     EXPECT_FALSE(ContainsKeyword("ab", "abc"));
 }
 
+// Against upper-casing both and searching, on random texts of case pairs,
+// near misses ('@' and '`', '[' and '{'), high bytes and NULs, with keywords
+// taken from the text at every place, so that matches at the word edges and
+// the last possible place are covered.
+TEST(ContainsKeyword, AgreesWithFoldingBothAndSearching) {
+    const std::string alphabet = std::string("aAbBzZ@`[{ ") + '\x82' + '\xE9' + '\0';
+    auto fold = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        return s;
+    };
+    std::mt19937 rng(7);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(rng); };
+    int found = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string text(pick(80), ' ');
+        for (char& c : text) c = alphabet[pick(alphabet.size() - 1)];
+        std::string keyword;
+        if (!text.empty() && round % 2 == 0) {
+            const std::size_t at = pick(text.size() - 1);
+            keyword = text.substr(at, 1 + pick(std::min<std::size_t>(5, text.size() - at - 1)));
+            for (char& c : keyword)
+                if (pick(1) == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        } else {
+            keyword.resize(pick(4));
+            for (char& c : keyword) c = alphabet[pick(alphabet.size() - 1)];
+        }
+        const bool expected =
+            keyword.empty() ? !text.empty() : fold(text).find(fold(keyword)) != std::string::npos;
+        found += expected;
+        ASSERT_EQ(ContainsKeyword(text, keyword), expected)
+            << "text " << testing::PrintToString(text) << " keyword "
+            << testing::PrintToString(keyword);
+    }
+    EXPECT_GT(found, 2000);  // the table holds matches, not only misses
+}
+
 // ---- the engine ----
 
 TEST_F(SearchIssue, FirstRowOfANameWinsAndDeletedRowsAreNoCandidates) {
