@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
@@ -27,10 +31,40 @@ bool RestMatches(const char* at, std::string_view upper) {
     return true;
 }
 
+// Calls found(place) at each place before `starts` where the first letter
+// stands, eight bytes at a time, until it answers true.
+template <typename Found>
+bool ScanWords(std::string_view text, std::size_t starts, char first, char small, Found found) {
+    const uint64_t a = static_cast<uint8_t>(first) * kOnes;
+    const uint64_t b = static_cast<uint8_t>(small) * kOnes;
+    for (std::size_t base = 0; base < starts; base += 8) {
+        // Eight bytes from base; at the end, the text's last eight moved down
+        // (a copy of fewer bytes costs more than the whole test).
+        const std::size_t left = text.size() - base;
+        uint64_t w = 0;
+        if (left >= 8) {
+            std::memcpy(&w, text.data() + base, 8);
+        } else if (text.size() >= 8) {
+            std::memcpy(&w, text.data() + text.size() - 8, 8);
+            w >>= 8 * (8 - left);
+        } else {
+            std::memcpy(&w, text.data() + base, left);
+        }
+        // Byte k of the word is text[base + k]: the lowest mark comes first.
+        for (uint64_t marks = ZeroBytes(w ^ a) | ZeroBytes(w ^ b); marks != 0; marks &= marks - 1) {
+            const std::size_t at = base + (static_cast<std::size_t>(std::countr_zero(marks)) >> 3);
+            if (at >= starts) break;
+            if (text[at] != first && text[at] != small) continue;
+            if (found(at)) return true;
+        }
+    }
+    return false;
+}
+
 // The keyword given in capitals already. Every field and blurb record of
 // every board goes through here, so it finds the places where the keyword's
-// first letter stands (in either case) eight bytes at a time and compares
-// the rest only there.
+// first letter stands (in either case) many bytes at a time and compares the
+// rest only there.
 bool ContainsUpper(std::string_view text, std::string_view upper) {
     if (upper.empty()) return !text.empty();
     if (upper.size() > text.size()) return false;
@@ -38,36 +72,36 @@ bool ContainsUpper(std::string_view text, std::string_view upper) {
     const char small = first >= 'A' && first <= 'Z' ? static_cast<char>(first + 32) : first;
     // The places a match can start at.
     const std::size_t starts = text.size() - upper.size() + 1;
-    if constexpr (std::endian::native == std::endian::little) {
-        const uint64_t a = static_cast<uint8_t>(first) * kOnes;
-        const uint64_t b = static_cast<uint8_t>(small) * kOnes;
-        for (std::size_t base = 0; base < starts; base += 8) {
-            // Eight bytes from base; at the end, the text's last eight moved down
-            // (a copy of fewer bytes costs more than the whole test).
+    auto found = [&](std::size_t at) { return RestMatches(text.data() + at, upper); };
+#if defined(__SSE2__)
+    if (text.size() >= 16) {
+        const __m128i a = _mm_set1_epi8(first);
+        const __m128i b = _mm_set1_epi8(small);
+        auto marksOf = [&](const char* p) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            return static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b))));
+        };
+        for (std::size_t base = 0; base < starts; base += 16) {
             const std::size_t left = text.size() - base;
-            uint64_t w = 0;
-            if (left >= 8) {
-                std::memcpy(&w, text.data() + base, 8);
-            } else if (text.size() >= 8) {
-                std::memcpy(&w, text.data() + text.size() - 8, 8);
-                w >>= 8 * (8 - left);
-            } else {
-                std::memcpy(&w, text.data() + base, left);
-            }
-            // Byte k of the word is text[base + k]: the lowest mark comes first.
-            for (uint64_t marks = ZeroBytes(w ^ a) | ZeroBytes(w ^ b); marks != 0;
-                 marks &= marks - 1) {
-                const std::size_t at = base + (static_cast<std::size_t>(std::countr_zero(marks)) >> 3);
+            // At the end, the text's last sixteen bytes, their marks moved down.
+            const uint32_t marks = left >= 16
+                                       ? marksOf(text.data() + base)
+                                       : marksOf(text.data() + text.size() - 16) >> (16 - left);
+            for (uint32_t m = marks; m != 0; m &= m - 1) {
+                const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(m));
                 if (at >= starts) break;
-                if (text[at] != first && text[at] != small) continue;
-                if (RestMatches(text.data() + at, upper)) return true;
+                if (found(at)) return true;
             }
         }
         return false;
     }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        return ScanWords(text, starts, first, small, found);
+    }
     for (std::size_t at = 0; at < starts; ++at) {
-        if ((text[at] == first || text[at] == small) && RestMatches(text.data() + at, upper))
-            return true;
+        if ((text[at] == first || text[at] == small) && found(at)) return true;
     }
     return false;
 }
@@ -89,24 +123,24 @@ bool TKeywordTest::KeywordMatches(const TBbsRecord& candidate) {
     return blurbs_ && BlurbContains(candidate);
 }
 
-bool TKeywordTest::RecordContains(std::size_t record) {
-    uint8_t& hit = recordHit_[record];
-    if (hit == 0) hit = ContainsUpper(blurbs_->Record(record), upper_) ? 2 : 1;
-    return hit == 2;
-}
-
 bool TKeywordTest::BlurbContains(const TBbsRecord& candidate) {
     if (!blurbs_ || candidate.INDEX == 0) return false;
-    if (recordHit_.empty()) {
-        // The first blurb of the search reads the file, once.
+    if (!tested_) {
+        // The first blurb of the search reads the file, once, and tests every
+        // record: a million boards then cost one lookup each.
+        tested_ = true;
         blurbs_->LoadAll();
-        recordHit_.assign(blurbs_->RecordCount(), 0);
+        const std::size_t records = blurbs_->RecordCount();
+        std::vector<uint8_t> recordHit(records);
+        for (std::size_t r = 0; r < records; ++r)
+            recordHit[r] = ContainsUpper(blurbs_->Record(r), upper_) ? 1 : 0;
+        blurbHit_.assign(records, 0);
+        for (std::size_t r = 0; r < records; ++r) {
+            for (std::size_t k = 0; k < kBlurbLines && r + k < records; ++k)
+                blurbHit_[r] |= recordHit[r + k];
+        }
     }
+    // Records past the file's last whole one belong to no blurb.
     const std::size_t first = static_cast<uint16_t>(candidate.INDEX);
-    for (std::size_t k = 0; k < kBlurbLines; ++k) {
-        const std::size_t r = first + k;
-        if (r >= recordHit_.size()) break;  // past the file's last whole record
-        if (RecordContains(r)) return true;
-    }
-    return false;
+    return first < blurbHit_.size() && blurbHit_[first] != 0;
 }

@@ -43,11 +43,11 @@ class TKeywordTest {
     bool BlurbFileOpened() const { return blurbs_ && blurbs_->Opened(); }
 
   private:
-    bool RecordContains(std::size_t record);
-
     std::string upper_;  // the keyword in capitals
     std::optional<TBlurbFile> blurbs_;
-    // Boards share records (many point at one blurb), so each record is
-    // tested once: 0 not yet, 1 without the keyword, 2 with it.
-    std::vector<uint8_t> recordHit_;
+    // Boards share blurbs (many point at one), so each record is tested once,
+    // on the first blurb asked for: element i says whether the blurb from
+    // record i, as far as the file holds it, contains the keyword.
+    std::vector<uint8_t> blurbHit_;
+    bool tested_ = false;
 };

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteScratch("bbs.txt", data, size);
 
     TBlurbFile file(path);
-    for (int16_t i : {index, int16_t(0), int16_t(-1), int16_t(static_cast<int>(size / kBlurbWidth))}) {
+    for (int16_t i :
+         {index, int16_t(0), int16_t(-1), int16_t(static_cast<int>(size / kBlurbWidth))}) {
         const TBlurbRecords records = file.Read(i);
         if (records.count > kBlurbLines) __builtin_trap();
         for (std::size_t r = 0; r < records.count; ++r) {

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::optional<TModuleImage> image = TModuleImage::FromBytes(std::vector<uint8_t>(data, data + size));
+    std::optional<TModuleImage> image =
+        TModuleImage::FromBytes(std::vector<uint8_t>(data, data + size));
     if (!image) return 0;
     (void)image->Description();
     (void)image->OutputPath();

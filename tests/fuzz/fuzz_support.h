@@ -17,7 +17,8 @@ namespace fuzz {
 inline const std::string& ScratchDir() {
     static const std::string dir = [] {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") + "/bbsfuzz.XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr && *base ? base : "/tmp") + "/bbsfuzz.XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         return pattern + "/";
     }();

@@ -145,7 +145,9 @@ TEST(ContainsKeyword, AgreesWithFoldingBothAndSearching) {
         return s;
     };
     std::mt19937 rng(7);
-    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(rng); };
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n)(rng);
+    };
     int found = 0;
     for (int round = 0; round < 4000; ++round) {
         std::string text(pick(80), ' ');

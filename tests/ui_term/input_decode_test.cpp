@@ -68,7 +68,8 @@ std::vector<std::string> Decode(const std::string& bytes) {
         } else if (!readNow(raw)) {
             break;
         }
-        decoder.Translate(raw, readNow, [] { return std::nullopt; }, 0, events);
+        decoder.Translate(
+            raw, readNow, [] { return std::nullopt; }, 0, events);
     }
     std::vector<std::string> seen;
     for (const Event& e : events) {
@@ -97,7 +98,7 @@ TEST(InputDecoder, AKeyAfterADamagedReportIsKept) {
         std::string damaged, after;
     };
     const Case cases[] = {
-        {"\033[<", "\001"}, {"\033[<", "q"},       {"\033[<0;11", "x"},
+        {"\033[<", "\001"},         {"\033[<", "q"},         {"\033[<0;11", "x"},
         {"\033[<0;11;6", "\033[B"}, {"\033[<0;1", "\033[A"}, {"\033[<5", "\033"},
     };
     for (const Case& c : cases) {
@@ -109,10 +110,10 @@ TEST(InputDecoder, AKeyAfterADamagedReportIsKept) {
 }
 
 TEST(InputDecoder, OrdinaryKeysAndSequences) {
-    EXPECT_EQ(Decode("\033x"), (V{"key " + std::to_string(int(Key::Char)) + " 120 " +
-                                    std::to_string(kmAlt)}));
-    EXPECT_EQ(Decode("\033[1;5A"), (V{"key " + std::to_string(int(Key::Up)) + " 0 " +
-                                         std::to_string(kmCtrl)}));
+    EXPECT_EQ(Decode("\033x"),
+              (V{"key " + std::to_string(int(Key::Char)) + " 120 " + std::to_string(kmAlt)}));
+    EXPECT_EQ(Decode("\033[1;5A"),
+              (V{"key " + std::to_string(int(Key::Up)) + " 0 " + std::to_string(kmCtrl)}));
     // An unannounced X10 report: its three bytes go with it.
     EXPECT_EQ(Decode("\033[M !!z"), Decode("z"));
 }
