@@ -10,7 +10,7 @@
 #include "app/bbs_app.h"
 #include "app/board_lists.h"
 #include "app/list_window.h"
-#include "ui/headless/headless_backend.h"
+#include "headless_app.h"
 
 namespace {
 
@@ -19,21 +19,6 @@ constexpr uint32_t kBoards = kBenchBoards;
 void NeedIssue() {
     static BenchIssue issue("bench_app");
 }
-
-struct HeadlessApp {
-    HeadlessApp() {
-        auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
-        hb = backend.get();
-        app = std::make_unique<TBbsApp>(std::move(backend), 0);
-    }
-    // Plays what was scripted: every event, each pass drawing the screen.
-    void Play() { app->Run(); }
-    TBbsListWindow* Front() const {
-        return dynamic_cast<TBbsListWindow*>(app->GetDesktop()->FrontWindow());
-    }
-    ui::HeadlessBackend* hb;
-    std::unique_ptr<TBbsApp> app;
-};
 
 // The floor under Alt-L: reading bbs.dbf and sorting it into the list.
 void BM_LoadAlphaList(benchmark::State& state) {

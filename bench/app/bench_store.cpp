@@ -16,9 +16,9 @@
 #include "app/bbs_app.h"
 #include "app/board_lists.h"
 #include "app/list_window.h"
+#include "headless_app.h"
 #include "model/board_store.h"
 #include "table/dbf_table.h"
-#include "ui/headless/headless_backend.h"
 
 namespace {
 
@@ -62,24 +62,6 @@ void BM_Reference(benchmark::State& state) {
     state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-struct HeadlessApp {
-    HeadlessApp() {
-        auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
-        hb = backend.get();
-        app = std::make_unique<TBbsApp>(std::move(backend), 0);
-    }
-    void Play() { app->Run(); }
-    TBbsListWindow* Front() const {
-        return dynamic_cast<TBbsListWindow*>(app->GetDesktop()->FrontWindow());
-    }
-    void CloseFront() {
-        if (Front() != nullptr) Front()->Close();
-        app->ReleaseClosed();
-    }
-    ui::HeadlessBackend* hb;
-    std::unique_ptr<TBbsApp> app;
-};
 
 bool HasBoards(const HeadlessApp& h) {
     return h.Front() != nullptr && h.Front()->ListView->Boards.Count() >= kBenchBoards * 9 / 10;

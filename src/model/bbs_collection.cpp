@@ -49,10 +49,8 @@ bool TBbsCollection::Insert(std::unique_ptr<TBbsRecord> board) {
     if (!board) return false;
     Compact();
     std::vector<uint32_t>& rows = OwnRows();
-    const auto at = std::lower_bound(rows.begin(), rows.end(), board->NAME.view(),
-                                     [this](uint32_t p, std::string_view name) {
-                                         return CompareNames(Record(p).NAME.view(), name) < 0;
-                                     });
+    const auto at =
+        rows.begin() + static_cast<std::ptrdiff_t>(FirstRowNotBefore(board->NAME.view()));
     if (at != rows.end() && Record(*at).NAME.view() == board->NAME.view()) return false;
     extra_.push_back(std::move(board));
     rows.insert(at, Base() + static_cast<uint32_t>(extra_.size() - 1));
@@ -193,12 +191,16 @@ void TBbsCollection::Compact() const {
     removed_ = 0;
 }
 
-std::size_t TBbsCollection::LowerBound(std::string_view name) const {
+std::size_t TBbsCollection::FirstRowNotBefore(std::string_view name) const {
     const std::vector<uint32_t>& rows = Rows();
     const auto at =
         std::lower_bound(rows.begin(), rows.end(), name, [this](uint32_t p, std::string_view n) {
             return CompareNames(Record(p).NAME.view(), n) < 0;
         });
-    const auto p = static_cast<std::size_t>(at - rows.begin());
+    return static_cast<std::size_t>(at - rows.begin());
+}
+
+std::size_t TBbsCollection::LowerBound(std::string_view name) const {
+    const std::size_t p = FirstRowNotBefore(name);
     return removed_ == 0 ? p : p - RemovedBefore(p);
 }

@@ -70,6 +70,9 @@ class TBbsCollection {
     const std::vector<uint32_t>& Rows() const { return shared_ ? *shared_ : own_; }
     // The positions as this list's own, copied first when they are shared.
     std::vector<uint32_t>& OwnRows() const;
+    // Where in the rows (marked ones counted) the first name not before
+    // `name` stands.
+    std::size_t FirstRowNotBefore(std::string_view name) const;
     uint32_t Base() const { return store_ ? store_->RowCount() : 0; }
     const TBbsRecord& Record(uint32_t p) const {
         const uint32_t base = Base();

@@ -107,28 +107,23 @@ TNameSortEntry MakeEntry(const TBbsRecord& board, uint32_t row) {
     return e;
 }
 
-bool SameKey(const TNameSortEntry& a, const TNameSortEntry& b) {
-    return a.key[0] == b.key[0] && a.key[1] == b.key[1] && a.key[2] == b.key[2] &&
-           a.key[3] == b.key[3];
-}
-
-bool KeyLess(const TNameSortEntry& a, const TNameSortEntry& b) {
+// The names' order: negative, zero or positive as a's name comes before,
+// with or after b's.
+int CompareKeys(const TNameSortEntry& a, const TNameSortEntry& b) {
     for (int k = 0; k < 4; ++k) {
-        if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
+        if (a.key[k] != b.key[k]) return a.key[k] < b.key[k] ? -1 : 1;
     }
-    return false;
+    return 0;
 }
 
 // A type of its own rather than a function pointer, so that the sort inlines
 // the comparison.
 struct EntryLess {
     bool operator()(const TNameSortEntry& a, const TNameSortEntry& b) const {
-        for (int k = 0; k < 4; ++k) {
-            if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
-        }
+        const int c = CompareKeys(a, b);
         // The row number last makes the order total: the first row of a name
         // comes first.
-        return a.row < b.row;
+        return c != 0 ? c < 0 : a.row < b.row;
     }
 };
 
@@ -430,14 +425,14 @@ void TBoardStore::NumberNames(const TNameSortEntry* a, uint32_t aCount, const TN
     while (a != aEnd || b != bEnd) {
         const TNameSortEntry* e;
         uint32_t row;
-        if (b == bEnd || (a != aEnd && !KeyLess(*b, *a))) {
+        if (b == bEnd || (a != aEnd && CompareKeys(*b, *a) >= 0)) {
             e = a++;
             row = e->row;
         } else {
             e = b++;
             row = aCount + e->row;
         }
-        if (last == nullptr || !SameKey(*last, *e)) alpha->push_back(row);
+        if (last == nullptr || CompareKeys(*last, *e) != 0) alpha->push_back(row);
         ranks_[row] = static_cast<uint32_t>(alpha->size() - 1);
         last = e;
     }
