@@ -8,13 +8,14 @@ cd "$(dirname "$0")/.."
 
 # folder: the folders (and their bbs_ libraries) it must not reach.
 rules=(
-    "base:table model ui export search special app"
-    "table:model ui export search special app"
-    "model:ui export search special app"
+    "base:table model ui output export search special app"
+    "table:model ui output export search special app"
+    "model:ui output export search special app"
+    "output:ui export search special app"
     "export:ui search special app"
     "search:ui export special app"
     "special:ui export search app"
-    "ui:table model export search special app"
+    "ui:table model output export search special app"
 )
 
 fail=0

@@ -12,6 +12,7 @@
 #include "app/module_export.h"
 #include "app/startup.h"
 #include "export/export.h"
+#include "export/module/guarded_run.h"
 #include "export/module/host_path.h"
 #include "export/module/module_process.h"
 #include "model/bbs_collection.h"
@@ -110,13 +111,7 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
 // A table cut short is no success: the file is kept and said to hold only
 // the boards read.
 int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) {
-    // A typed name may reach a file of the issue, which no export may replace.
-    if (line.HasOutput && line.Output != kStandardOutput) {
-        if (const char* refusal = OutputPathRefusal(line.Output)) {
-            Say(refusal);
-            return kExitFailed;
-        }
-    }
+    // A typed name is checked and written as the bytes it is.
     ExportTarget = line.HasOutput ? line.Output : std::string();
     ExportList(line.Command, boards);
     ExportTarget.clear();
@@ -128,10 +123,13 @@ int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) 
     if (ExportFailed) {
         const std::string reason =
             ExportErrno != 0 ? std::string(": ") + std::strerror(ExportErrno) : std::string();
-        if (toOutput)
+        if (ExportRefusal == TOutputRefusal::IssueFile)
+            Say(kIssueFileError);
+        else if (toOutput)
             SayPath("Standard output", " could not be written" + reason);
         else
-            SayPath(ExportFileName, " could not be created" + reason);
+            SayPath(ExportFileName,
+                    (ExportIncomplete ? " is incomplete" : " could not be created") + reason);
         return kExitFailed;
     }
     // The export itself is all that standard output carries; a file is named.
@@ -143,19 +141,28 @@ int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) 
     return kExitDone;
 }
 
+struct TFoundModule {
+    std::string Path;
+    TModuleImage Image;
+};
+
 // The module the command line names: a path, or a file name looked for in
 // the module folders as the picker lists them.
-std::optional<TModuleImage> FindModule(const std::string& name) {
+std::optional<TFoundModule> FindModule(const std::string& name) {
+    const auto load = [](const std::string& dir, const std::string& file) {
+        std::optional<TModuleImage> image = LoadModule(dir, file);
+        return image ? std::optional<TFoundModule>(TFoundModule{dir + file, std::move(*image)})
+                     : std::nullopt;
+    };
     const std::size_t slash = name.rfind('/');
-    if (slash != std::string::npos)
-        return LoadModule(name.substr(0, slash + 1), name.substr(slash + 1));
+    if (slash != std::string::npos) return load(name.substr(0, slash + 1), name.substr(slash + 1));
     for (const TModuleItem& item : ListModules(ModuleDirs()))
-        if (SameDataFileName(item.FileName, name)) return LoadModule(item.Dir, item.FileName);
+        if (SameDataFileName(item.FileName, name)) return load(item.Dir, item.FileName);
     return std::nullopt;
 }
 
 int RunModuleExport(const TCommandLine& line, TBoardView boards, bool partial) {
-    std::optional<TModuleImage> module = FindModule(line.ModuleFile);
+    std::optional<TFoundModule> module = FindModule(line.ModuleFile);
     if (!module) {
         SayPath(line.ModuleFile, " is not an export module in " +
                                      (DataDir.empty() ? std::string("./") : DataDir) +
@@ -167,30 +174,41 @@ int RunModuleExport(const TCommandLine& line, TBoardView boards, bool partial) {
         return kExitFailed;
     }
     // The "Dialling Info" dialog's defaults, with what the command line gives.
-    TDiallingInfoRec info = DefaultDiallingInfo(*module);
+    TDiallingInfoRec info = DefaultDiallingInfo(module->Image);
     if (line.DialCode) info.DiallingCode = *line.DialCode;
     if (line.BaudIndex) info.BaudIndex = *line.BaudIndex;
     if (line.Protocol) info.Protocol = *line.Protocol;
     if (line.HasOutput) info.OutputPath = line.Output;
-    if (const char* refusal = OutputPathRefusal(std::string(UsablePath(info.OutputPath)))) {
-        Say(refusal);
+    // A typed path is written as the bytes it is; the module's own is code
+    // page 437.
+    const std::string target =
+        line.HasOutput ? line.Output : HostPathFromCp437(UsablePath(info.OutputPath));
+    if (target.empty()) {
+        Say(kEmptyPathError);
         return kExitFailed;
     }
-    const TModuleRunResult result =
-        RunModuleInChild(*module, boards, info, [](std::size_t) { return true; });
-    if (result.Stop == TModuleStop::NoRoom) {
+    const TModuleExportOutcome outcome =
+        RunGuardedModule(module->Image, module->Path, boards, info, target, CurrentIssue(),
+                         [](std::size_t) { return true; });
+    if (outcome.Refusal == TOutputRefusal::IssueFile) {
+        Say(kIssueFileError);
+        return kExitFailed;
+    }
+    if (outcome.Run.Stop == TModuleStop::NoRoom) {
         Say(kNoRoomForModuleError);
         return kExitFailed;
     }
-    if (result.Failed) {
-        Say(result.OutputPath + " could not be created");
+    if (outcome.Run.Failed || outcome.Refusal != TOutputRefusal::None) {
+        const std::string reason =
+            outcome.Error != 0 ? std::string(": ") + std::strerror(outcome.Error) : std::string();
+        SayPath(target, (outcome.Incomplete ? " is incomplete" : " could not be created") + reason);
         return kExitFailed;
     }
     if (partial) {
-        Say(PartialExportText(result.OutputPath));
+        SayPath(target, kPartialExportTail);
         return kExitFailed;
     }
-    Say(result.OutputPath + " was created");
+    SayPath(target, " was created");
     return kExitDone;
 }
 

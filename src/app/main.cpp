@@ -11,6 +11,7 @@
 #include "app/bbs_app.h"
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "base/pending_files.h"
 #include "model/data_dir.h"
 #include "table/dbf_table.h"
 #include "ui/ncurses/ncurses_backend.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
         // A reader of standard output that goes away is a failed write
         // (EPIPE), told like any other, not a silent end.
         std::signal(SIGPIPE, SIG_IGN);
+        // Ctrl-C or a kill mid-export leaves no temporary file.
+        pending_files::UnlinkOnTerminationSignals();
         try {
             return RunBatchExport(line);
         } catch (const std::exception& e) {

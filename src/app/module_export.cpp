@@ -8,7 +8,7 @@
 #include "app/progress.h"
 #include "export/export.h"
 #include "export/module/host_path.h"
-#include "export/module/issue_files.h"
+#include "export/module/guarded_run.h"
 #include "export/module/module_process.h"
 #include "model/commands.h"
 #include "model/data_dir.h"
@@ -73,18 +73,7 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
 }
 
 std::vector<std::string> ModuleDirs() {
-    std::vector<std::string> dirs{DataDir};
-    if (!ShippedModuleDir.empty()) dirs.push_back(ShippedModuleDir);
-    return dirs;
-}
-
-const char* OutputPathRefusal(const std::string& path) {
-    if (path.empty()) return kEmptyPathError;
-    const std::string hostPath = HostPathFromCp437(path);
-    if (ReachesIssueFile(hostPath, DataDir) ||
-        (!ShippedModuleDir.empty() && ReachesIssueFile(hostPath, ShippedModuleDir)))
-        return kIssueFileError;
-    return nullptr;
+    return CurrentIssue().ModuleDirs();
 }
 
 bool ExportThroughModule(TBoardView boards) {
@@ -105,26 +94,35 @@ bool ExportThroughModule(TBoardView boards) {
     ExportFileName = info.OutputPath;
     if (!accepted) return false;
 
-    // What the header can hold is what the module gets and what is reported.
+    // What the header can hold is what the module gets and what is reported;
+    // the typed name is converted for the file system once, and those bytes
+    // are both checked and written.
     const std::string path(UsablePath(info.OutputPath));
-    if (const char* refusal = OutputPathRefusal(path)) {
-        ShowErrorBox(refusal);
+    if (path.empty()) {
+        ShowErrorBox(kEmptyPathError);
         return false;
     }
 
     TProgress progress("Export", boards.size(), "Stop the export?");
-    const TModuleRunResult result =
-        RunModuleInChild(*module, boards, info, [&progress](std::size_t done) {
+    const TModuleExportOutcome outcome = RunGuardedModule(
+        *module, chosen->Dir + chosen->FileName, boards, info, HostPathFromCp437(path),
+        CurrentIssue(), [&progress](std::size_t done) {
             progress.Update(done);
             return !progress.StopRequested();
         });
-    if (result.Stop == TModuleStop::NoRoom) {
+    if (outcome.Refusal == TOutputRefusal::IssueFile) {
+        ShowErrorBox(kIssueFileError);
+        return false;
+    }
+    if (outcome.Run.Stop == TModuleStop::NoRoom) {
         ShowErrorBox(kNoRoomForModuleError);
         return false;
     }
     // A child that died, ran out of a limit or was stopped failed like a
     // module that answered 1.
-    ExportFileName = result.OutputPath;
-    ExportFailed = result.Failed;
+    ExportFileName = outcome.Run.OutputPath;
+    ExportFailed = outcome.Run.Failed || outcome.Refusal != TOutputRefusal::None;
+    ExportErrno = outcome.Error;
+    ExportIncomplete = outcome.Incomplete;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "export/module/module_file.h"
 #include "export/module/run_module.h"
 #include "model/bbs_record.h"
+#include "output/output_file.h"
 
 // The "Choose Option" picker over the modules; the chosen file name, or
 // nothing when the user cancelled.
@@ -20,16 +21,11 @@ bool DiallingInfoDialog(TDiallingInfoRec& info);
 
 // What the "Error" box says when the run cannot go ahead.
 inline constexpr const char* kEmptyPathError = "The output path is empty";
-inline constexpr const char* kIssueFileError = "The output path is a file of the list";
 inline constexpr const char* kNoRoomForModuleError = "Not enough memory to run the module";
 
 // The folders export modules are looked for in, in order: the issue's own,
 // then the one installed with the program (when there is one).
 std::vector<std::string> ModuleDirs();
-
-// Why a module may not write to the path the user accepted (already cut to
-// what the header holds), as the "Error" box says it; null when it may.
-const char* OutputPathRefusal(const std::string& path);
 
 // The whole path of command 1102, as the export driver calls it. The module
 // runs in a child process behind a progress box; Esc asks whether to stop.

@@ -9,6 +9,7 @@
 
 #include "model/bbs_record.h"
 #include "model/board_view.h"
+#include "output/output_file.h"
 
 // Set when writing some output of the last export failed.
 extern bool ExportFailed;
@@ -22,6 +23,12 @@ extern bool ExportNothing;
 // The system's error number behind the last failure of a built-in writer, or
 // 0 when there is none or it is not known.
 extern int ExportErrno;
+// Why the last export's file was not opened, when it was refused.
+extern TOutputRefusal ExportRefusal;
+// Set when the last failed or stopped export had to write its file in place
+// over an earlier one, which is therefore gone: the message may not say
+// "unchanged".
+extern bool ExportIncomplete;
 
 // Where the built-in writers write: empty for each writer's own file name in
 // the current directory, or a path to write to instead. kStandardOutput
@@ -60,8 +67,10 @@ void SetModuleExport(TModuleExport fn);
 
 // The text the caller shows after ExportList returned true (and ExportNothing
 // is false): the file name followed by " was created", or by " could not be
-// created" when ExportFailed is set; "Export stopped: " and the name followed
-// by " unchanged" when ExportStopped is set.
+// created" when ExportFailed is set (" is incomplete" when an earlier file was
+// written in place); "Export stopped: " and the name followed by " unchanged"
+// (or " is incomplete") when ExportStopped is set; the refusal of a file of
+// the issue.
 std::string ExportOutcome();
 
 // A writer is called with index 0, 1, 2, ... and each board; the call with

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/fixed_str.h"
+#include "output/output_file.h"
 
 // Lines are assembled in one large buffer and reach the system in big writes;
 // every write and the close are checked. After the first failure nothing more
@@ -20,21 +21,21 @@ class TExportFile {
     TExportFile(const TExportFile&) = delete;
     TExportFile& operator=(const TExportFile&) = delete;
 
-    // Opens the output; false (and Failed()) when that fails. A name that is
-    // absent or a regular file is written as a temporary file beside it and
-    // renamed over it by a successful Close, so that an export cut short
-    // leaves the earlier file whole. Anything else (a link to a device, say)
-    // is written in place; a FIFO or a socket is refused, as it could block
-    // the program or hold no file.
-    bool Create(const char* name);
+    // Opens the output through the guarded writer; false (and Failed())
+    // when that fails or is refused. Whatever happens to the run, what was at
+    // the name stays whole unless the file had to be written in place.
+    bool Create(const std::string& name, const TIssue& issue);
     // Writes to a descriptor that is already open (standard output) as it
-    // stands: no temporary file, and Close leaves the descriptor open but
-    // still reports whether every byte was written.
+    // stands: Close leaves the descriptor open but still reports whether
+    // every byte was written.
     bool Attach(int fd);
-    bool IsOpen() const { return fd_ >= 0; }
-    bool Failed() const { return failed_; }
+    bool IsOpen() const { return out_.IsOpen(); }
+    bool Failed() const { return out_.Failed(); }
     // The system's error number of the first failure; 0 when none is known.
-    int Error() const { return error_; }
+    int Error() const { return out_.Error(); }
+    TOutputRefusal Refusal() const { return out_.Refusal(); }
+    // After a failed or stopped run: what was at the name was changed.
+    bool TargetChanged() const { return out_.TargetChanged(); }
 
     void Put(std::string_view s) {
         if (s.size() > kBufferSize) return PutLarge(s);
@@ -65,46 +66,34 @@ class TExportFile {
     char* Reserve(std::size_t n) { return Room(n) ? buf_.get() + len_ : nullptr; }
     void Commit(const char* end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
 
-    // Writes what is buffered and closes the file; false when anything since
-    // Create failed, and then a temporary file is removed and the old file
-    // kept. Does nothing for a file that is not open.
+    // Writes what is buffered and puts the file at its name; false when
+    // anything since Create failed, and then the new contents are dropped.
+    // Does nothing for a file that is not open.
     bool Close();
-    // Ends an export that was stopped: nothing more is written, a temporary
-    // file is removed and the old file kept; Failed() becomes true.
+    // Ends an export that was stopped: nothing more is written and the new
+    // contents are dropped; Failed() becomes true.
     void Discard();
 
   private:
     // Makes room for n (at most kBufferSize) more bytes; false once the file
     // has failed or when it is not open.
     bool Room(std::size_t n) {
-        if (failed_ || fd_ < 0) return false;
+        if (!ready_) return false;
         if (len_ + n <= kBufferSize) return true;
         return Flush();
     }
     bool Flush();
-    bool WriteAll(const char* p, std::size_t n);
     void PutLarge(std::string_view s);
 
     static constexpr std::size_t kBufferSize = std::size_t{256} << 10;
 
-    // Closes what is open and readies the buffer; false when there is no
-    // memory for it.
+    // Readies the buffer; false when there is no memory for it.
     bool Prepare();
-    bool OpenInPlace(const char* name);
     void Release();
 
-    void SetFailed(int error) {
-        if (!failed_) error_ = error;
-        failed_ = true;
-    }
-
-    int fd_ = -1;
-    bool failed_ = false;
-    int error_ = 0;
-    bool attached_ = false;
-    // Set while writing a temporary file that Close renames to target_.
-    std::string temp_;
-    std::string target_;
+    TOutputFile out_;
+    // Open, not failed, and a buffer: bytes may be put.
+    bool ready_ = false;
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
 };

@@ -7,6 +7,8 @@ bool ExportNothing = false;
 int ExportErrno = 0;
 std::string ExportTarget;
 bool ExportStopped = false;
+TOutputRefusal ExportRefusal = TOutputRefusal::None;
+bool ExportIncomplete = false;
 
 namespace {
 
@@ -41,6 +43,8 @@ void ForEachBoard(TExportWriter writer, TBoardView boards, const TExportProgress
     ExportFailed = false;
     ExportErrno = 0;
     ExportStopped = false;
+    ExportRefusal = TOutputRefusal::None;
+    ExportIncomplete = false;
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(boards.size());
     for (std::ptrdiff_t i = 0; i < count && !ExportFailed; ++i) {
         if (i % kProgressEvery == 0 && progress && !progress(static_cast<std::size_t>(i))) {
@@ -73,6 +77,8 @@ void SetModuleExport(TModuleExport fn) {
 bool ExportList(uint16_t command, TBoardView boards, const TExportProgress& progress) {
     ExportNothing = false;
     ExportStopped = false;
+    ExportRefusal = TOutputRefusal::None;
+    ExportIncomplete = false;
     if (command == cmExportOther) return moduleExport != nullptr && moduleExport(boards);
     for (const TBuiltIn& b : kBuiltIns) {
         if (b.command != command) continue;
@@ -91,6 +97,9 @@ bool ExportList(uint16_t command, TBoardView boards, const TExportProgress& prog
 }
 
 std::string ExportOutcome() {
-    if (ExportStopped) return "Export stopped: " + ExportFileName + " unchanged";
-    return ExportFileName + (ExportFailed ? " could not be created" : " was created");
+    if (ExportStopped)
+        return "Export stopped: " + ExportFileName + (ExportIncomplete ? " is incomplete" : " unchanged");
+    if (!ExportFailed) return ExportFileName + " was created";
+    if (ExportRefusal == TOutputRefusal::IssueFile) return kIssueFileError;
+    return ExportFileName + (ExportIncomplete ? " is incomplete" : " could not be created");
 }

@@ -8,6 +8,7 @@
 
 #include "export/export.h"
 #include "export/export_file.h"
+#include "model/data_dir.h"
 
 // The lines of one format. Board writes a board's lines (it may write none).
 // Two members are optional: Start, called on every index 0 call once the file
@@ -43,7 +44,7 @@ class TFileWriter {
         const bool toOutput = ExportTarget == kStandardOutput;
         ExportFileName = ExportTarget.empty() ? fileName_ : ExportTarget;
         ExportFailed = false;
-        if (!(toOutput ? file_.Attach(STDOUT_FILENO) : file_.Create(ExportFileName.c_str())))
+        if (!(toOutput ? file_.Attach(STDOUT_FILENO) : file_.Create(ExportFileName, CurrentIssue())))
             Fail();
         if constexpr (requires { lines_.Start(file_); }) lines_.Start(file_);
     }
@@ -57,10 +58,14 @@ class TFileWriter {
             file_.Discard();
         else if (!file_.Close())
             Fail();
+        ExportIncomplete = file_.TargetChanged();
     }
 
     void Fail() {
-        if (!ExportFailed) ExportErrno = file_.Error();
+        if (!ExportFailed) {
+            ExportErrno = file_.Error();
+            ExportRefusal = file_.Refusal();
+        }
         ExportFailed = true;
     }
 

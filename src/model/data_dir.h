@@ -11,3 +11,10 @@ inline std::string DataDir;
 // trailing '/'; empty when there is none. Modules are looked for in DataDir
 // first, then here.
 inline std::string ShippedModuleDir;
+
+#include "model/issue.h"
+
+// The issue the program was started on, as a value.
+inline TIssue CurrentIssue() {
+    return TIssue(DataDir, ShippedModuleDir);
+}

@@ -78,6 +78,11 @@ void ExportSpecial(const TSpecialLines& lines) {
         ShowErrorBox(kSpecialNoName);
         return;
     }
-    if (!WriteSpecialText(SpecialExportPath(name), lines))
-        ShowErrorBox(name + " could not be created");
+    // The typed name is converted once; those bytes are checked and written.
+    const TOutputOutcome outcome = WriteSpecialText(SpecialExportPath(name), lines);
+    if (outcome) return;
+    if (outcome.Refusal == TOutputRefusal::IssueFile)
+        ShowErrorBox(kIssueFileError);
+    else
+        ShowErrorBox(name + (outcome.Incomplete ? " is incomplete" : " could not be created"));
 }

@@ -100,20 +100,15 @@ std::optional<TSpecialLines> ReadSpecialLines(const std::string& path,
     return ReadRecords(path, first, first + entry.LineCount, DecodeLineRecord);
 }
 
-bool WriteSpecialText(const std::string& path, const TSpecialLines& lines) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = true;
+TOutputOutcome WriteSpecialText(const std::string& path, const TSpecialLines& lines,
+                                const TIssue& issue) {
+    TOutputFile out;
+    if (!out.Open(path, issue)) return out.Finish();
+    std::string text;
     for (const TSpecialLine& line : lines) {
-        const std::string_view text = line.Text.view();
-        if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
-        std::fwrite("\r\n", 1, 2, f);
-        // Writes are buffered: a full disk shows here once a buffer was due.
-        if (std::ferror(f)) {
-            ok = false;
-            break;
-        }
+        text.append(line.Text.view());
+        text.append("\r\n");
     }
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
+    out.Write(text.data(), text.size());
+    return out.Finish();
 }

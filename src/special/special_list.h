@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/data_dir.h"
 #include "model/fixed_str.h"
+#include "output/output_file.h"
 
 // special.inx: 47-byte records without a header, numbers little-endian:
 // title length (1), title (40), first record (signed 32-bit), line count
@@ -53,7 +55,9 @@ std::optional<TSpecialLines> ReadSpecialLines(const std::string& path,
                                               const TSpecialIndexEntry& entry);
 
 // Writes each line's text without its attribute, followed by CR LF, to a new
-// file of that name (an existing one is replaced). False when the file could
-// not be created, or a write or the close failed; after a failed write no
-// further line is written and the file is closed.
-bool WriteSpecialText(const std::string& path, const TSpecialLines& lines);
+// file of that name (an existing one is replaced), through the guarded
+// writer: a file of the issue is refused, and a failed run leaves what was
+// at the name. Not written when the file could not be created, or a write or
+// the close failed.
+TOutputOutcome WriteSpecialText(const std::string& path, const TSpecialLines& lines,
+                                const TIssue& issue = CurrentIssue());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export/module/issue_files.h"
+#include "model/issue.h"
 #include "export/module/module_file.h"
 #include "export/module/module_process.h"
 #include "export/module/run_module.h"
@@ -126,7 +126,7 @@ TEST_F(IssueDirTest, NoOutputPathReachesAFileOfTheIssue) {
         TModuleRunResult result = RunModule(module, NumberedBoards(1), Info(path));
         EXPECT_TRUE(result.Failed);
         EXPECT_EQ(result.Stop, TModuleStop::None);  // refused like any other name
-        EXPECT_EQ(TIssueFiles(DataDir).Names(path), path.find(".dat") == std::string::npos);
+        EXPECT_TRUE(CurrentIssue().IsIssueFile(path));
     }
 }
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "export/module/host_path.h"
-#include "export/module/issue_files.h"
 #include "model/bbs_record.h"
 #include "model/data_dir.h"
+#include "model/issue.h"
 
 namespace {
 
@@ -100,13 +100,11 @@ std::array<uint8_t, kModuleCallRecSize> EncodeCallRec(const TModuleCallRec& rec)
 
 class TModuleHost::Impl {
   public:
-    Impl(const TModuleImage& image, const TModuleLimits& limits)
+    Impl(const TModuleImage& image, const TModuleLimits& limits, const std::string& writePath)
         : limits_(limits),
           outputPath_(image.OutputPath()),
-          hostPath_(HostPathFromCp437(outputPath_)),
-          issueFiles_(DataDir) {
-        // The installed modules are as much the program's as the issue's own.
-        if (!ShippedModuleDir.empty()) shippedFiles_.emplace(ShippedModuleDir);
+          hostPath_(writePath.empty() ? HostPathFromCp437(outputPath_) : writePath),
+          issue_(CurrentIssue()) {
         if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK) {
             uc_ = nullptr;
             stop_ = TModuleStop::EmulatorError;
@@ -176,6 +174,8 @@ class TModuleHost::Impl {
 
     TModuleStop Stop() const { return stop_; }
     uint8_t StopInterrupt() const { return stopInterrupt_; }
+
+    bool Created() const { return created_; }
 
     std::size_t OpenFiles() const {
         return std::count_if(handles_.begin(), handles_.end(),
@@ -304,7 +304,7 @@ class TModuleHost::Impl {
     // do (O_NONBLOCK keeps a FIFO from blocking the open), and never a file
     // of the issue, by its own name or another.
     int OpenPlainFile(int flags, uint16_t& error, bool creating) {
-        if (issueFiles_.Names(hostPath_) || (shippedFiles_ && shippedFiles_->Names(hostPath_))) {
+        if (issue_.IsIssueFile(hostPath_)) {
             error = kAccessDenied;
             return -1;
         }
@@ -315,8 +315,7 @@ class TModuleHost::Impl {
             return -1;
         }
         struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || issueFiles_.Holds(st) ||
-            (shippedFiles_ && shippedFiles_->Holds(st))) {
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || issue_.Holds(st)) {
             close(fd);
             error = kAccessDenied;
             return -1;
@@ -442,8 +441,7 @@ class TModuleHost::Impl {
     TModuleLimits limits_;
     std::string outputPath_;  // as stored in the header, code page 437
     std::string hostPath_;    // the same for the file system
-    TIssueFiles issueFiles_;
-    std::optional<TIssueFiles> shippedFiles_;
+    TIssue issue_;
     bool created_ = false;
     bool ended_ = false;
     std::array<Handle, kHandleCount> handles_{};
@@ -455,8 +453,9 @@ class TModuleHost::Impl {
     std::vector<uint8_t> buffer_;
 };
 
-TModuleHost::TModuleHost(const TModuleImage& image, const TModuleLimits& limits)
-    : impl_(std::make_unique<Impl>(image, limits)) {}
+TModuleHost::TModuleHost(const TModuleImage& image, const TModuleLimits& limits,
+                         const std::string& writePath)
+    : impl_(std::make_unique<Impl>(image, limits, writePath)) {}
 
 TModuleHost::~TModuleHost() = default;
 
@@ -472,6 +471,9 @@ uint8_t TModuleHost::StopInterrupt() const {
 }
 std::size_t TModuleHost::OpenFiles() const {
     return impl_->OpenFiles();
+}
+bool TModuleHost::Created() const {
+    return impl_->Created();
 }
 void TModuleHost::End() {
     impl_->End();

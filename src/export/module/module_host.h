@@ -61,7 +61,11 @@ struct TModuleLimits {
 // module is stopped and when the host is destroyed.
 class TModuleHost {
   public:
-    explicit TModuleHost(const TModuleImage& image, const TModuleLimits& limits = {});
+    // writePath, when given, is where the bytes written under the output
+    // path go (a temporary file beside the real target, host bytes); by
+    // default the output path itself.
+    explicit TModuleHost(const TModuleImage& image, const TModuleLimits& limits = {},
+                         const std::string& writePath = {});
     ~TModuleHost();
     TModuleHost(const TModuleHost&) = delete;
     TModuleHost& operator=(const TModuleHost&) = delete;
@@ -76,6 +80,9 @@ class TModuleHost {
 
     // Files the module has open right now.
     std::size_t OpenFiles() const;
+
+    // Whether the module created its output in this run.
+    bool Created() const;
 
     // Closes every file the module left open; later calls give 1.
     void End();

@@ -31,7 +31,8 @@ struct Report {
     uint8_t failed = 0;
     uint8_t stop = 0;
     uint8_t started = 0;  // the emulator had started (a call was about to be made)
-    uint32_t unused = 0;
+    uint8_t created = 0;  // the module created its output
+    uint8_t unused[3] = {};
     uint64_t done = 0;
 };
 static_assert(sizeof(Report) == 16);
@@ -150,6 +151,7 @@ void SetLimits(const TModuleProcessLimits& limits, std::size_t boards) {
     r.kind = kResult;
     r.failed = result.Failed ? 1 : 0;
     r.stop = static_cast<uint8_t>(result.Stop);
+    r.created = result.Created ? 1 : 0;
     Send(r);
     _exit(0);
 }
@@ -259,6 +261,7 @@ TModuleRunResult RunModuleInChild(TModuleImage& module, TBoardView boards,
     if (reports.haveResult && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         result.Failed = reports.result.failed != 0;
         result.Stop = static_cast<TModuleStop>(reports.result.stop);
+        result.Created = reports.result.created != 0;
     } else if (cancelled) {
         result.Stop = TModuleStop::Cancelled;
     } else if (reports.exited) {

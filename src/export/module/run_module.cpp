@@ -27,7 +27,7 @@ TModuleRunResult RunModule(TModuleImage& module, TBoardView boards,
                            const TBeforeCall& beforeCall) {
     TModuleRunResult result;
     result.OutputPath = module.StoreOutputPath(info.OutputPath);
-    TModuleHost host(module, limits);
+    TModuleHost host(module, limits, info.WritePath);
 
     TModuleCallRec rec;
     rec.Protocol = ProtocolLetter(info.Protocol);
@@ -51,6 +51,7 @@ TModuleRunResult RunModule(TModuleImage& module, TBoardView boards,
     }
     result.Failed = answer == 1;
     result.Stop = host.Stop();
+    result.Created = host.Created();
     host.End();
     return result;
 }

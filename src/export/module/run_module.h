@@ -17,6 +17,10 @@ struct TDiallingInfoRec {
     int16_t Protocol = 2;    // 0-2: Xmodem, Ymodem, Zmodem
     std::string OutputPath;  // at most 64 characters
     std::string DiallingCode = "011";  // at most 6 characters
+    // Not the dialog's: where the bytes the module writes under its output
+    // path go (host bytes), when the guarded writer chose a temporary file;
+    // empty for the output path itself.
+    std::string WritePath;
 };
 
 // The dialog's starting values: the defaults and the module's own path.
@@ -32,6 +36,8 @@ struct TModuleRunResult {
     std::string OutputPath;
     // Why the module was stopped, if it was; a stop counts as a result of 1.
     TModuleStop Stop = TModuleStop::None;
+    // The module created its output file.
+    bool Created = false;
 };
 
 // Told before every call, the finishing one too, how many boards were

@@ -27,6 +27,7 @@
 #include "ui/ncurses/color_map.h"
 #include "ui/ncurses/glyph_fallback.h"
 #include "ui/ncurses/input_decode.h"
+#include "base/pending_files.h"
 #include "ui/ncurses/term_env.h"
 
 namespace ui {
@@ -76,6 +77,8 @@ void RestoreFromSignal() {
 
 void OnFatalSignal(int sig) {
     const int saved = errno;
+    // An export cut off here leaves no temporary file behind.
+    pending_files::UnlinkAll();
     RestoreFromSignal();
     // SA_RESETHAND has put the default action back and the signal stays
     // blocked until this handler returns: the re-raised signal then ends the

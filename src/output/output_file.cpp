@@ -1,0 +1,226 @@
+#include "output/output_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "base/file_path.h"
+#include "base/pending_files.h"
+
+namespace {
+
+// The temporary file is named after its target, so that one left by a
+// power cut says what it was; a name near the system's limit gets a short one.
+std::string TemporaryName(const std::string& dir, const std::string& name) {
+    const std::string folder = dir == "/" ? dir : dir + "/";
+    if (name.size() + 8 <= NAME_MAX) return folder + "." + name + ".XXXXXX";
+    return folder + ".bbsview-XXXXXX";
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The user may not write it: the system says so, or no one may (root is let
+// through by the system, but a write-protected file is meant to stay).
+bool WriteProtected(const std::string& path, const struct stat& st) {
+    return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
+}
+
+bool HoldsNoExport(const struct stat& st) {
+    return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+TOutputFile::~TOutputFile() {
+    if (fd_ >= 0) Discard();
+}
+
+void TOutputFile::Reset() {
+    if (fd_ >= 0) Discard();
+    attached_ = inPlace_ = createdInPlace_ = failed_ = targetChanged_ = temporary_ = false;
+    error_ = 0;
+    refusal_ = TOutputRefusal::None;
+    writePath_.clear();
+    target_.clear();
+}
+
+bool TOutputFile::Refuse(TOutputRefusal why, int error) {
+    refusal_ = why;
+    Fail(error);
+    return false;
+}
+
+void TOutputFile::Fail(int error) {
+    if (!failed_) error_ = error;
+    failed_ = true;
+}
+
+bool TOutputFile::Attach(int fd) {
+    Reset();
+    fd_ = fd;
+    attached_ = true;
+    return true;
+}
+
+bool TOutputFile::Open(const std::string& path, const TIssue& issue,
+                       std::span<const std::string> alsoProtected) {
+    Reset();
+    if (issue.IsIssueFile(path, alsoProtected)) return Refuse(TOutputRefusal::IssueFile, 0);
+    const std::optional<TWriteTarget> target = ResolveWriteTarget(path);
+    if (target && target->Exists) {
+        if (HoldsNoExport(target->Stat))
+            return Refuse(TOutputRefusal::NotAFile, S_ISDIR(target->Stat.st_mode) ? EISDIR : 0);
+        if (S_ISREG(target->Stat.st_mode) && WriteProtected(target->Path(), target->Stat))
+            return Refuse(TOutputRefusal::System, EACCES);
+    }
+    // A device is written where it is; a file gets a temporary one beside it.
+    const bool plain = target && (!target->Exists || S_ISREG(target->Stat.st_mode));
+    if (plain && OpenTemporary(*target)) return true;
+    return OpenInPlace(path, issue, alsoProtected, target && target->Exists);
+}
+
+bool TOutputFile::OpenTemporary(const TWriteTarget& target) {
+    std::string temp = TemporaryName(target.Dir, target.Name);
+    const struct stat* old = target.Exists ? &target.Stat : nullptr;
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    pending_files::Add(temp.c_str());
+    // The file the user finds has the owner and mode it had, or those a
+    // plain create would give it.
+    if (old != nullptr) {
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+            (void)::fchown(fd, old->st_uid, old->st_gid);  // only root may give a file away
+        ::fchmod(fd, old->st_mode & 07777);
+    } else {
+        ::fchmod(fd, NewFileMode());
+    }
+    fd_ = fd;
+    temporary_ = true;
+    writePath_ = std::move(temp);
+    target_ = target.Path();
+    return true;
+}
+
+bool TOutputFile::OpenInPlace(const std::string& path, const TIssue& issue,
+                              std::span<const std::string> alsoProtected, bool existed) {
+    // Not truncated before it is known to be a file that may be written;
+    // O_NONBLOCK: a FIFO that appeared meanwhile must not hold the program.
+    const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                                0666);
+    if (fd < 0) return Refuse(TOutputRefusal::System, errno);
+    struct stat st {};
+    TOutputRefusal why = TOutputRefusal::None;
+    if (::fstat(fd, &st) != 0)
+        why = TOutputRefusal::System;
+    else if (HoldsNoExport(st))
+        why = TOutputRefusal::NotAFile;
+    else if (issue.Holds(st, alsoProtected))
+        why = TOutputRefusal::IssueFile;
+    if (why != TOutputRefusal::None) {
+        const int error = why == TOutputRefusal::System ? errno : 0;
+        ::close(fd);
+        return Refuse(why, error);
+    }
+    if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Refuse(TOutputRefusal::System, error);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+    inPlace_ = true;
+    createdInPlace_ = S_ISREG(st.st_mode) && !existed;
+    // From here on an earlier file is gone whatever happens.
+    targetChanged_ = S_ISREG(st.st_mode) && existed;
+    writePath_ = path;
+    return true;
+}
+
+bool TOutputFile::Write(const char* p, std::size_t n) {
+    if (failed_ || fd_ < 0) return false;
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd_, p + done, n - done);
+        if (w > 0) {
+            done += static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // A full disk, a size limit or an I/O error.
+            Fail(w < 0 ? errno : EIO);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TOutputFile::CloseDescriptor() {
+    // A close that reports an error (EINTR included) may have lost data that
+    // the system had not written yet; the descriptor is gone either way. An
+    // attached descriptor is not ours to close.
+    const bool ok = attached_ || ::close(fd_) == 0;
+    if (!ok) Fail(errno);
+    fd_ = -1;
+    return ok;
+}
+
+bool TOutputFile::Commit() {
+    if (fd_ < 0) return !failed_;
+    CloseDescriptor();
+    if (failed_) {
+        Discard();
+        return false;
+    }
+    if (temporary_) {
+        if (::rename(writePath_.c_str(), target_.c_str()) != 0) {
+            Fail(errno);
+            Discard();
+            return false;
+        }
+        pending_files::Remove(writePath_.c_str());
+        temporary_ = false;
+    }
+    createdInPlace_ = false;
+    return true;
+}
+
+void TOutputFile::Discard() {
+    if (fd_ >= 0) CloseDescriptor();
+    failed_ = true;
+    if (temporary_) {
+        ::unlink(writePath_.c_str());
+        pending_files::Remove(writePath_.c_str());
+        temporary_ = false;
+    } else if (createdInPlace_) {
+        ::unlink(writePath_.c_str());
+        createdInPlace_ = false;
+    }
+}
+
+TOutputOutcome TOutputFile::Finish() {
+    TOutputOutcome outcome;
+    outcome.Written = Commit();
+    if (!outcome.Written) {
+        outcome.Refusal = refusal_;
+        outcome.Error = error_;
+        outcome.Incomplete = targetChanged_;
+    }
+    return outcome;
+}
