@@ -17,7 +17,7 @@
 #include "export/module/module_process.h"
 #include "model/bbs_collection.h"
 #include "model/data_dir.h"
-#include "search/keyword.h"
+#include "search/keyword_search.h"
 #include "search/search_engine.h"
 #include "table/dbf_table.h"
 
@@ -57,14 +57,15 @@ bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
         Say(kBbsOpenError);
         return false;
     }
-    const std::string blurbPath = DataDir + "bbs.txt";
-    const bool blurbs = FileExists(blurbPath);
-    if (!blurbs) Say("BBS.TXT missing. Will not be searched.");
-    TKeywordTest test(keyword, blurbs ? blurbPath : std::string());
-    switch (CollectMatches(out.window, candidates, TKeywordTest::kColumns, test)) {
+    const TSearchEnd end =
+        SearchKeyword(keyword, CurrentIssue().Path(TIssueFile::Blurbs), candidates, out.window,
+                      [](std::string_view notice) { Say(notice); });
+    out.report = candidates.Report();
+    switch (end) {
         case TSearchEnd::Found:
             return true;
         case TSearchEnd::NothingFound:
+            if (out.report.CutShort) Say(DamagedTableText(out.report.BoardsRead));
             Say("No records found");
             return false;
         case TSearchEnd::TableUnreadable:

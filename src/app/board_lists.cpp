@@ -13,10 +13,6 @@ void Tell(TLoadReport* report, const TBoardStore& store, std::size_t boards) {
 
 }  // namespace
 
-std::string DamagedTableText(std::size_t boardsRead) {
-    return "BBS.DBF is damaged: " + std::to_string(boardsRead) + " boards read";
-}
-
 std::optional<TTableRows> LoadAllBoards(TLoadReport* report) {
     std::shared_ptr<const TBoardStore> store = DataDirBoardStore();
     if (!store) return std::nullopt;

@@ -15,17 +15,6 @@
 #include "model/board_store.h"
 #include "model/board_view.h"
 
-// What a load could read of bbs.dbf. A table cut short (a record that cannot
-// be read whole) ends the load early: the list holds the boards before it.
-struct TLoadReport {
-    bool CutShort = false;
-    std::size_t BoardsRead = 0;
-};
-
-// The one wording by which every load and export tells of a table cut short;
-// it fits the message box with a seven-figure count.
-std::string DamagedTableText(std::size_t boardsRead);
-
 // Every live row of bbs.dbf in table order, duplicates included: the store
 // itself, kept alive while this is held.
 class TTableRows {

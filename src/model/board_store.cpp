@@ -568,3 +568,7 @@ std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder) {
     return CurrentBoardStore(DataDir + "bbs", gProgressMaker ? gProgressMaker() : TStoreProgress(),
                              withOrder);
 }
+
+std::string DamagedTableText(std::size_t boardsRead) {
+    return "BBS.DBF is damaged: " + std::to_string(boardsRead) + " boards read";
+}

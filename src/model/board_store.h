@@ -154,6 +154,18 @@ std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePat
 // file whatever its identity.
 void ForgetBoardStore();
 
+// What a load or a search could read of bbs.dbf. A table cut short (a record
+// that cannot be read whole) ends the read early: what follows works on the
+// boards before it.
+struct TLoadReport {
+    bool CutShort = false;
+    std::size_t BoardsRead = 0;
+};
+
+// The one wording by which every load, search and export tells of a table cut
+// short; it fits the message box with a seven-figure count.
+std::string DamagedTableText(std::size_t boardsRead);
+
 // The board store of DataDir's bbs.dbf, as CurrentBoardStore gives it, with
 // the progress function the program registered for long loads.
 std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder = false);

@@ -71,6 +71,11 @@ TBbsCollection TCandidates::TakeMatches() {
     return TBbsCollection::OnStore(store_, std::move(rows));
 }
 
-bool TCandidates::ReadFailed() const {
-    return store_ && store_->CutShort();
+TLoadReport TCandidates::Report() const {
+    TLoadReport report;
+    if (store_) {
+        report.CutShort = store_->CutShort();
+        report.BoardsRead = store_->RowCount();
+    }
+    return report;
 }

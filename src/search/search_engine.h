@@ -18,7 +18,7 @@
 enum class TSearchEnd {
     Found,            // the result holds at least one board
     NothingFound,     // no board passed, or the dialog was cancelled
-    TableUnreadable,  // bbs.dbf could not be opened or read: no result
+    TableUnreadable,  // bbs.dbf could not be opened, or no row of it read: no result
 };
 
 // Whether the command is one of the six searches (keyword and the five
@@ -52,8 +52,9 @@ class TCandidates {
     // positions into the same store as the boards visited.
     TBbsCollection TakeMatches();
 
-    // Whether the walk over bbs.dbf ended on a row it could not read.
-    bool ReadFailed() const;
+    // What the walk over bbs.dbf could read: a table cut short is searched up
+    // to the damage, and the caller says so as browsing does.
+    TLoadReport Report() const;
 
   private:
     const TBbsCollection* source_ = nullptr;
@@ -74,7 +75,6 @@ TSearchEnd CollectMatches(std::optional<TBbsCollection>& result, TCandidates& ca
     while (const TBbsRecord* candidate = candidates.NextCandidate(columns)) {
         if (test(*candidate)) candidates.KeepCandidate();
     }
-    if (candidates.ReadFailed()) return TSearchEnd::TableUnreadable;
     if (candidates.KeptCount() == 0) return TSearchEnd::NothingFound;
     result = candidates.TakeMatches();
     return TSearchEnd::Found;

@@ -8,6 +8,7 @@
 #include "model/data_dir.h"
 #include "search/criteria.h"
 #include "search/keyword.h"
+#include "search/keyword_search.h"
 #include "search/search_engine.h"
 #include "table/dbf_table.h"
 #include "ui/app.h"
@@ -57,12 +58,8 @@ TSearchEnd AskAndCollect(uint16_t command, std::optional<TBbsCollection>& result
     if (command == cmSearchKeyword) {
         std::string keyword;
         if (!KeywordDialog(keyword)) return TSearchEnd::NothingFound;
-        // Looked for once per search, before any board is tested.
-        const std::string blurbPath = DataDir + "bbs.txt";
-        const bool blurbs = FileExists(blurbPath);
-        if (!blurbs) ShowMessageBox("BBS.TXT missing. Will not be searched.");
-        TKeywordTest test(keyword, blurbs ? blurbPath : std::string());
-        return CollectMatches(result, candidates, TKeywordTest::kColumns, test);
+        return SearchKeyword(keyword, CurrentIssue().Path(TIssueFile::Blurbs), candidates, result,
+                             [](std::string_view notice) { ShowMessageBox(std::string(notice)); });
     }
     const TCriteria* criteria = CriteriaFor(command);
     if (criteria == nullptr) return TSearchEnd::NothingFound;
@@ -86,7 +83,12 @@ bool SearchBoards(uint16_t command, std::optional<TBbsCollection>& result,
         ShowErrorBox(kBbsOpenError);
         return false;
     }
-    switch (AskAndCollect(command, result, candidates)) {
+    const TSearchEnd end = AskAndCollect(command, result, candidates);
+    // A table cut short was searched up to the damage, and is told as
+    // browsing tells it.
+    if (const TLoadReport report = candidates.Report(); report.CutShort)
+        ShowErrorBox(DamagedTableText(report.BoardsRead));
+    switch (end) {
         case TSearchEnd::Found:
             ShowMessageBox(std::to_string(result->Count()) + " record(s) found");
             return true;

@@ -296,7 +296,7 @@ TEST_F(SearchIssue, AnEmptyListFindsNothingWithoutOpeningTheTable) {
 
 // ---- failures of bbs.dbf ----
 
-TEST_F(SearchIssue, ATableThatCannotBeOpenedOrReadEndsWithoutAResult) {
+TEST_F(SearchIssue, ATableCutShortIsSearchedUpToTheDamageAndSaysSo) {
     const auto all = [](const TBbsRecord&) { return true; };
     std::optional<TBbsCollection> result;
 
@@ -306,13 +306,23 @@ TEST_F(SearchIssue, ATableThatCannotBeOpenedOrReadEndsWithoutAResult) {
     EXPECT_FALSE(TCandidates(nullptr).Open());
 
     // The header promises four rows, the file ends inside the third: the two
-    // that matched are not handed out as if they were the whole answer.
+    // read are searched, as browsing lists them, and the report says the
+    // table is damaged so that the caller can tell the user.
     WriteBoards({BoardRow("A"), BoardRow("B"), BoardRow("C"), BoardRow("D")});
     const auto size = std::filesystem::file_size(dir_ + "bbs.dbf");
     std::filesystem::resize_file(dir_ + "bbs.dbf", size - 1 - 150 - 75);  // end mark, D, half C
     ASSERT_EQ(LiveRows().size(), 2u);
-    EXPECT_EQ(Search(result, nullptr, bcName, all), TSearchEnd::TableUnreadable);
-    EXPECT_FALSE(result.has_value());
+    TCandidates candidates(nullptr);
+    ASSERT_TRUE(candidates.Open());
+    EXPECT_EQ(CollectMatches(result, candidates, bcName, all), TSearchEnd::Found);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->Count(), 2);
+    EXPECT_TRUE(candidates.Report().CutShort);
+    EXPECT_EQ(candidates.Report().BoardsRead, 2u);
+
+    // A header that promises rows of which not one can be read gives nothing.
+    std::filesystem::resize_file(dir_ + "bbs.dbf", size - 1 - 3 * 150 - 75);
+    EXPECT_FALSE(TCandidates(nullptr).Open());
 }
 
 TEST_F(SearchIssue, EmptyTablesAndTablesWithoutAColumnAreNoFailure) {

@@ -465,7 +465,7 @@ TEST_F(SearchUi, MissingBlurbFileIsToldOnceBeforeTheSearch) {
                                       {"", ""}}));
 }
 
-TEST_F(SearchUi, ATableThatCannotBeReadIsAnErrorNotAnEmptyResult) {
+TEST_F(SearchUi, ATableThatCannotBeOpenedIsAnErrorAndOneCutShortIsSearchedAndSaysSo) {
     std::vector<Box> seen;
     // Cannot be opened: told at once, no question asked.
     { std::ofstream(dir_ + "bbs.dbf") << "short"; }
@@ -486,11 +486,13 @@ TEST_F(SearchUi, ATableThatCannotBeReadIsAnErrorNotAnEmptyResult) {
     hb_->Key(Key::Enter);
     Snap(seen);
     Run();
+    Run();
+    // The boards before the damage are searched, as Alt-L lists them.
     EXPECT_EQ(seen, (std::vector<Box>{{"Error", kBbsOpenError},
                                       {"Keyword Search", "Keyword "},
-                                      {"Error", kBbsOpenError},
-                                      {"", ""}}));
-    EXPECT_EQ(WindowCount(), 0);
+                                      {"Error", "BBS.DBF is damaged: 3 boards read"},
+                                      {"Message", "3 record(s) found"}}));
+    EXPECT_EQ(WindowCount(), 1);
 }
 
 // bbs.txt that ends inside a blurb, and one that cannot be read: the blurb
@@ -512,8 +514,10 @@ TEST_F(SearchUi, BlurbWindowAndSearchReadAShortOrUnreadableFileAlike) {
         ShowBoardBlurb(board);
         return rows;
     };
-    auto found = [&](const std::string& keyword) {
-        hb_->Type(keyword).Key(Key::Enter).Key(Key::Enter);
+    // The Enter keys: the dialog's, then one for each box before the result.
+    auto found = [&](const std::string& keyword, int boxes = 1) {
+        hb_->Type(keyword).Key(Key::Enter);
+        for (int i = 0; i < boxes; ++i) hb_->Key(Key::Enter);
         std::optional<TBbsCollection> result;
         return SearchBoards(cmSearchKeyword, result, nullptr);
     };
@@ -526,12 +530,19 @@ TEST_F(SearchUi, BlurbWindowAndSearchReadAShortOrUnreadableFileAlike) {
     EXPECT_FALSE(found("seven"));  // in the record the file ends inside
 
     // A file that opens but fails every read: the test program's own memory
-    // at address 0, which is never mapped.
+    // at address 0, which is never mapped. The search says it cannot read
+    // it, as it says of a missing one.
     std::filesystem::remove(dir_ + "bbs.txt");
     std::filesystem::create_symlink("/proc/self/mem", dir_ + "bbs.txt");
     EXPECT_EQ(blurbRows(), (std::vector<std::string>(5, blank)));
-    EXPECT_FALSE(found("rec"));
-    EXPECT_TRUE(found("board"));  // the name is still searched
+    std::vector<Box> seen;
+    hb_->Type("rec").Key(Key::Enter);
+    Snap(seen);
+    hb_->Key(Key::Enter).Key(Key::Enter);
+    std::optional<TBbsCollection> result;
+    EXPECT_FALSE(SearchBoards(cmSearchKeyword, result, nullptr));
+    EXPECT_EQ(seen, (std::vector<Box>{{"Message", "BBS.TXT unreadable. Not searched."}}));
+    EXPECT_TRUE(found("board", 2));  // the name is still searched
 }
 
 }  // namespace
