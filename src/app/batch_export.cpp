@@ -11,6 +11,7 @@
 #include "app/list_window.h"
 #include "app/module_export.h"
 #include "app/startup.h"
+#include "base/printable.h"
 #include "export/export.h"
 #include "export/module/guarded_run.h"
 #include "export/module/host_path.h"
@@ -32,7 +33,7 @@ void Say(std::string_view cp437Text) {
 
 // A host path as it stands (bytes typed by the user or given by the system).
 void SayPath(const std::string& path, std::string_view rest) {
-    const std::string line = path + std::string(rest) + "\n";
+    const std::string line = Printable(path) + std::string(rest) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

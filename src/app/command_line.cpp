@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/cp437.h"
+#include "base/printable.h"
 #include "base/utf8.h"
 #include "export/module/module_file.h"
 #include "model/commands.h"
@@ -339,5 +340,6 @@ std::string VersionText() {
 }
 
 std::string CommandLineErrorLine(std::string_view error) {
-    return "bbsview: " + std::string(error) + "\n";
+    // The error quotes what was typed, which may hold control characters.
+    return "bbsview: " + Printable(error) + "\n";
 }

@@ -53,6 +53,12 @@ int main(int argc, char** argv) {
             std::fputs(CommandLineErrorLine(line.Dir + ": " + problem).c_str(), stderr);
             return kExitUsage;
         }
+        // A folder that is there but cannot be read is a failure to read,
+        // not a wrong command line.
+        if (const std::string unreadable = DataDirUnreadable(line.Dir); !unreadable.empty()) {
+            std::fputs(CommandLineErrorLine(line.Dir + ": " + unreadable).c_str(), stderr);
+            return kExitFailed;
+        }
         DataDir = DataDirFromArgument(line.Dir);
     } else {
         DataDir = ownDir;

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,13 @@ std::string DataDirProblem(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0) return std::strerror(errno);
     if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+    return {};
+}
+
+std::string DataDirUnreadable(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return std::strerror(errno);
+    ::closedir(d);
     return {};
 }
 

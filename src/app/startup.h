@@ -22,6 +22,11 @@ std::string DataDirFromArgument(std::string_view dir);
 // system's reason, or "Not a directory"); empty when it can.
 std::string DataDirProblem(const std::string& dir);
 
+// Why the files of a folder that exists cannot be listed (the system's
+// reason, such as "Permission denied"); empty when they can. Without this a
+// folder the user may not read would look like one without an issue.
+std::string DataDirUnreadable(const std::string& dir);
+
 // Where the modules installed with a program at this path lie: the folder
 // modulesFromBin (relative to the program's own directory), with a trailing
 // '/', when it is a directory; otherwise empty.
