@@ -180,7 +180,7 @@ int RunModuleExport(const TCommandLine& line, TBoardView boards, bool partial) {
     if (line.DialCode) info.DiallingCode = *line.DialCode;
     if (line.BaudIndex) info.BaudIndex = *line.BaudIndex;
     if (line.Protocol) info.Protocol = *line.Protocol;
-    if (line.HasOutput) info.OutputPath = line.Output;
+    if (line.HasOutput) info.OutputPath = line.ModuleOutput;
     // A typed path is written as the bytes it is; the module's own is code
     // page 437.
     const std::string target =

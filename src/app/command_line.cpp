@@ -266,7 +266,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         std::optional<std::string> path =
             FieldValue(line.Output, kModulePathCapacity, "the output path", error);
         if (!path) return Wrong(error);
-        line.Output = *path;
+        line.ModuleOutput = *path;
     }
     if (exportGiven) line.Mode = TRunMode::Export;
     if (moduleGiven) line.Mode = TRunMode::Module;

@@ -32,9 +32,13 @@ struct TCommandLine {
     // The area code or the keyword, in code page 437.
     std::string ListArg;
     // -o: empty for the format's own file name (or the module's path);
-    // "-" for standard output. A path, kept as typed.
+    // "-" for standard output. A path, kept as typed: it is checked and
+    // written as these bytes.
     std::string Output;
     bool HasOutput = false;
+    // With --module: the same path in code page 437, as the module's header
+    // holds it (what the module itself is told).
+    std::string ModuleOutput;
     // --module: a file name looked for in the module folders, or a path.
     std::string ModuleFile;
     std::optional<std::string> DialCode;  // code page 437

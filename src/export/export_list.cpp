@@ -82,12 +82,14 @@ bool ExportList(uint16_t command, TBoardView boards, const TExportProgress& prog
     if (command == cmExportOther) return moduleExport != nullptr && moduleExport(boards);
     for (const TBuiltIn& b : kBuiltIns) {
         if (b.command != command) continue;
+        // Named before the run, so that one stopped before its first board
+        // still says which file it kept.
+        ExportFileName = ExportTarget.empty() ? b.fileName : ExportTarget;
         if (boards.empty()) {
             // The writers create their file with the first board: an empty
             // list makes no file, and the caller says there was nothing.
             ExportNothing = true;
             ExportFailed = false;
-            ExportFileName = ExportTarget.empty() ? b.fileName : ExportTarget;
             return true;
         }
         ForEachBoard(b.writer, boards, progress);

@@ -71,6 +71,12 @@ std::string SpecialExportPath(std::string_view typed) {
     return Recode(utf8, codeset).value_or(utf8);
 }
 
+std::string SpecialExportText(const std::string& name, const TOutputOutcome& outcome) {
+    if (outcome) return {};
+    if (outcome.Refusal == TOutputRefusal::IssueFile) return kIssueFileError;
+    return name + (outcome.Incomplete ? " is incomplete" : " could not be created");
+}
+
 void ExportSpecial(const TSpecialLines& lines) {
     std::string name = kSpecialDefaultName;
     if (!ExportSpecialDialog(name)) return;
@@ -80,9 +86,5 @@ void ExportSpecial(const TSpecialLines& lines) {
     }
     // The typed name is converted once; those bytes are checked and written.
     const TOutputOutcome outcome = WriteSpecialText(SpecialExportPath(name), lines);
-    if (outcome) return;
-    if (outcome.Refusal == TOutputRefusal::IssueFile)
-        ShowErrorBox(kIssueFileError);
-    else
-        ShowErrorBox(name + (outcome.Incomplete ? " is incomplete" : " could not be created"));
+    if (!outcome) ShowErrorBox(SpecialExportText(name, outcome));
 }

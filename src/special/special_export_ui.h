@@ -18,6 +18,10 @@ bool ExportSpecialDialog(std::string& fileName);
 // The typed name (code page 437) as a path in the locale's encoding.
 std::string SpecialExportPath(std::string_view typed);
 
+// What the "Error" box says of a write under the typed name that did not
+// succeed; empty for one that did.
+std::string SpecialExportText(const std::string& name, const TOutputOutcome& outcome);
+
 // Asks for the file name and writes the lines; a failure is reported in the
 // "Error" box, success is silent.
 void ExportSpecial(const TSpecialLines& lines);

@@ -26,7 +26,9 @@ std::string Describe(const TCommandLine& line) {
     if (line.Mode == TRunMode::Module) d += " " + line.ModuleFile;
     if (line.List != TListKind::All || !line.ListArg.empty())
         d += std::string(" list=") + kLists[static_cast<int>(line.List)] + ":" + line.ListArg;
-    if (line.HasOutput) d += " -o " + line.Output;
+    // A module is told its path in its own code page; the file is the typed one.
+    if (line.HasOutput)
+        d += " -o " + (line.Mode == TRunMode::Module ? line.ModuleOutput : line.Output);
     if (line.HasDir) d += " dir=" + line.Dir;
     return d;
 }
