@@ -32,6 +32,9 @@
 #ifndef BBSVIEW_BIN_DIR
 #error "BBSVIEW_BIN_DIR must name the folder of the built program and sample issue"
 #endif
+#ifndef BBSVIEW_MODULE_DIR
+#error "BBSVIEW_MODULE_DIR must name the folder of the shipped modules"
+#endif
 #ifndef TEST_MODULE_DIR
 #error "TEST_MODULE_DIR must name the folder of the assembled test modules"
 #endif
@@ -164,11 +167,16 @@ class OutputRoutes : public ::testing::Test {
         saved_ = fs::current_path();
         fs::current_path(work_);
         DataDir = issue_.string() + "/";
+        // The modules installed with the built program, as it finds them.
+        ShippedModuleDir = std::string(BBSVIEW_MODULE_DIR) + "/";
+        shipped_ = Snapshot(BBSVIEW_MODULE_DIR);
     }
     void TearDown() override {
         fs::current_path(saved_);
         DataDir.clear();
+        ShippedModuleDir.clear();
         EXPECT_EQ(Snapshot(issue_), before_) << "a file of the issue changed, came or went";
+        EXPECT_EQ(Snapshot(BBSVIEW_MODULE_DIR), shipped_) << "an installed module changed";
         EXPECT_EQ(Temporaries(work_), std::vector<std::string>{});
         EXPECT_EQ(Temporaries(issue_), std::vector<std::string>{});
     }
@@ -188,6 +196,7 @@ class OutputRoutes : public ::testing::Test {
     const fs::path issue_ = root_ / "Ao\xC3\xBBt-1994";
     const fs::path work_ = root_ / "work";
     Entries before_;
+    Entries shipped_;
     fs::path saved_;
 };
 
@@ -259,6 +268,7 @@ TEST_F(OutputRoutes, NoRouteWritesIntoTheIssueAndEveryRefusalIsTold) {
         {"a dangling link to the table's lower-case name", "mine.csv", refused, named},
         {"a dangling link to a new module", "new.csv", refused, named},
         {"the module being run", "mine.bin", refused, {Writer::ShellModule, Writer::ScreenModule}},
+        {"an installed module", std::string(BBSVIEW_MODULE_DIR) + "/dialtxt.bin", refused, named},
         {"a FIFO", "fifo", "fifo could not be created", named},
         {"a write-protected file", "locked.txt", "locked.txt could not be created", named},
     };
