@@ -29,52 +29,15 @@ using bbstest::ReadFile;
 
 namespace {
 
-struct TRun {
-    int code = -1;
-    std::string out, err;
-};
-
-// Where the program's standard output goes.
-enum class Stdout {
-    Captured,
-    DevFull,     // every write fails: the disk is full
-    ClosedPipe,  // a pipe nobody reads any more
-};
+using TRun = bbstest::ProgramRun;
+using Stdout = bbstest::StdoutTo;
 
 // Runs the built program with the arguments in the folder.
 TRun RunProgram(const std::vector<std::string>& args, const std::string& cwd,
                 Stdout stdoutTo = Stdout::Captured) {
-    bbstest::TempDir capture;
-    const std::string out = stdoutTo == Stdout::DevFull ? "/dev/full" : capture / "out";
-    const std::string err = capture / "err";
-    const std::string program = std::string(BBSVIEW_BIN_DIR) + "/bbsview";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int ends[2];
-        if (stdoutTo == Stdout::ClosedPipe && ::pipe(ends) == 0) {
-            ::close(ends[0]);
-            o = ends[1];
-        }
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || o < 0 || e < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
-        ::dup2(in, 0);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    TRun run;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.code = WEXITSTATUS(status);
-    if (stdoutTo != Stdout::DevFull) run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
+    bbstest::ProgramOptions options;
+    options.out = stdoutTo;
+    return bbstest::RunProgram(std::string(BBSVIEW_BIN_DIR) + "/bbsview", args, cwd, options);
 }
 
 struct Format {

@@ -47,43 +47,17 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-struct TRun {
-    int code = -1;  // the exit code, or 128 + the signal
-    std::string err;
-};
+using TRun = bbstest::ProgramRun;
 
-// Runs the built program in cwd. `child` runs in the child before the
-// program starts (limits, another user); `whileRunning`, when given, is
-// called with the child's pid once it runs.
+// Runs the built program in cwd, with what the child does first and what the
+// test does while it runs.
 TRun RunProgram(const std::vector<std::string>& args, const std::string& cwd,
                 const std::function<void()>& child = {},
                 const std::function<void(pid_t)>& whileRunning = {}) {
-    bbstest::TempDir capture;
-    const std::string err = capture / "err";
-    const std::string program = std::string(BBSVIEW_BIN_DIR) + "/bbsview";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (in < 0 || out < 0 || e < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(e, 2);
-        if (child) child();
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (pid > 0 && whileRunning) whileRunning(pid);
-    TRun run;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.err = ReadFile(err);
-    return run;
+    bbstest::ProgramOptions options;
+    options.inChild = child;
+    options.whileRunning = whileRunning;
+    return bbstest::RunProgram(std::string(BBSVIEW_BIN_DIR) + "/bbsview", args, cwd, options);
 }
 
 // Becomes a user who is not root, so that permissions hold. Called in a

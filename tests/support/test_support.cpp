@@ -1,6 +1,9 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -133,6 +136,44 @@ bool CutTableShort(const std::string& path, std::size_t whole) {
     };
     const std::size_t cut = u16(8) + whole * u16(10) + u16(10) / 2;
     return cut < bytes.size() && WriteFile(path, bytes.substr(0, cut));
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, const ProgramOptions& options) {
+    TempDir capture;
+    const std::string out = options.out == StdoutTo::DevFull ? "/dev/full" : capture / "out";
+    const std::string err = capture / "err";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int ends[2];
+        if (options.out == StdoutTo::ClosedPipe && ::pipe(ends) == 0) {
+            ::close(ends[0]);
+            o = ends[1];
+        }
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (in < 0 || o < 0 || e < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        if (options.inChild) options.inChild();
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (pid > 0 && options.whileRunning) options.whileRunning(pid);
+    ProgramRun run;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status)
+                   : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                         : -1;
+    if (options.out != StdoutTo::DevFull) run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
 }
 
 }  // namespace bbstest

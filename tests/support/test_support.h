@@ -31,6 +31,9 @@
 // header field of 63 characters, so keep TMPDIR short too.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,5 +128,26 @@ bool WriteIssue(const std::string& dir, const Issue& issue);
 // `whole` records, as a copy or download broken off would; false when the
 // file is no table that long.
 bool CutTableShort(const std::string& path, std::size_t whole);
+
+// A program run as a script runs it: standard input /dev/null, standard error
+// kept. code is the exit code, 128 + the signal that ended it, or -1.
+struct ProgramRun {
+    int code = -1;
+    std::string out, err;
+};
+enum class StdoutTo {
+    Captured,
+    DevFull,     // every write fails: the disk is full
+    ClosedPipe,  // a pipe nobody reads any more
+};
+struct ProgramOptions {
+    StdoutTo out = StdoutTo::Captured;
+    // Runs in the child before the program starts (limits, another user).
+    std::function<void()> inChild;
+    // Called with the child's pid while it runs, before it is waited for.
+    std::function<void(pid_t)> whileRunning;
+};
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, const ProgramOptions& options = {});
 
 }  // namespace bbstest
