@@ -50,9 +50,9 @@ Whole& Data() {
 void Export(benchmark::State& state, uint16_t command, bool withProgress) {
     Whole& w = Data();
     for (auto _ : state) {
-        const bool reported =
+        const std::optional<TExportOutcome> outcome =
             withProgress ? RunExport(command, w.boards) : ExportList(command, w.boards);
-        if (!reported || ExportFailed || ExportStopped) {
+        if (!outcome || outcome->End != TExportEnd::Written) {
             state.SkipWithError("export failed");
             return;
         }
@@ -69,15 +69,17 @@ void HookShare(benchmark::State& state, uint16_t command) {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         TProgress progress("Export", w.boards.size(), "Stop the export?");
-        const bool reported = ExportList(command, w.boards, [&](std::size_t done) {
+        TExportOptions options;
+        options.Progress = [&](std::size_t done) {
             const Clock::time_point t = Clock::now();
             progress.Update(done);
             const bool go = !progress.StopRequested();
             inHook += Clock::now() - t;
             return go;
-        });
+        };
+        const std::optional<TExportOutcome> outcome = ExportList(command, w.boards, options);
         total += Clock::now() - start;
-        if (!reported || ExportFailed || ExportStopped) {
+        if (!outcome || outcome->End != TExportEnd::Written) {
             state.SkipWithError("export failed");
             return;
         }

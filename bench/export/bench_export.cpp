@@ -123,7 +123,8 @@ void Export(benchmark::State& state, uint16_t command, const char* file, bool in
     Setup& d = Data();
     const TBoardList& list = interleaved ? d.interleaved : d.runs;
     for (auto _ : state) {
-        if (!ExportList(command, list) || ExportFailed) {
+        const std::optional<TExportOutcome> outcome = ExportList(command, list);
+        if (!outcome || outcome->Failed()) {
             state.SkipWithError("export failed");
             return;
         }
@@ -137,7 +138,9 @@ void Export(benchmark::State& state, uint16_t command, const char* file, bool in
 // 256 KiB write(2) calls into a new file.
 void OneBufferedWrite(benchmark::State& state, uint16_t command, const char* file) {
     Setup& d = Data();
-    if (!ExportList(command, d.runs) || ExportFailed) std::abort();
+    if (const std::optional<TExportOutcome> outcome = ExportList(command, d.runs);
+        !outcome || outcome->Failed())
+        std::abort();
     const std::string text = bbstest::ReadFile((d.root / "work" / file).string());
     constexpr std::size_t kChunk = std::size_t{256} << 10;
     for (auto _ : state) {

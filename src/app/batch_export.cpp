@@ -114,32 +114,33 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
 // the boards read.
 int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) {
     // A typed name is checked and written as the bytes it is.
-    ExportTarget = line.HasOutput ? line.Output : std::string();
-    ExportList(line.Command, boards);
-    ExportTarget.clear();
-    if (ExportNothing) {
+    TExportOptions options;
+    if (line.HasOutput) options.Target = line.Output;
+    const std::optional<TExportOutcome> outcome = ExportList(line.Command, boards, options);
+    if (!outcome) return kExitFailed;
+    if (outcome->End == TExportEnd::Nothing) {
         Say(kNothingToExport);
         return kExitFailed;
     }
     const bool toOutput = line.Output == kStandardOutput;
-    if (ExportFailed) {
+    if (outcome->Failed()) {
         const std::string reason =
-            ExportErrno != 0 ? std::string(": ") + std::strerror(ExportErrno) : std::string();
-        if (ExportRefusal == TOutputRefusal::IssueFile)
+            outcome->Error != 0 ? std::string(": ") + std::strerror(outcome->Error) : std::string();
+        if (outcome->Refusal == TOutputRefusal::IssueFile)
             Say(kIssueFileError);
         else if (toOutput)
             SayPath("Standard output", " could not be written" + reason);
         else
-            SayPath(ExportFileName,
-                    (ExportIncomplete ? " is incomplete" : " could not be created") + reason);
+            SayPath(outcome->FileName,
+                    (outcome->Incomplete ? " is incomplete" : " could not be created") + reason);
         return kExitFailed;
     }
     // The export itself is all that standard output carries; a file is named.
     if (partial) {
-        if (!toOutput) SayPath(ExportFileName, kPartialExportTail);
+        if (!toOutput) SayPath(outcome->FileName, kPartialExportTail);
         return kExitFailed;
     }
-    if (!toOutput) SayPath(ExportFileName, " was created");
+    if (!toOutput) SayPath(outcome->FileName, " was created");
     return kExitDone;
 }
 

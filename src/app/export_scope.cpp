@@ -36,25 +36,30 @@ uint16_t AskScope() {
     return app->ExecView(box);
 }
 
-bool RunExport(uint16_t command, TBoardView boards, const TProgressTiming& timing) {
+std::optional<TExportOutcome> RunExport(uint16_t command, TBoardView boards,
+                                        const TProgressTiming& timing) {
     TProgress progress("Export", boards.size(), "Stop the export?", timing);
-    return ExportList(command, boards, [&progress](std::size_t done) {
+    TExportOptions options;
+    options.Progress = [&progress](std::size_t done) {
         progress.Update(done);
         return !progress.StopRequested();
-    });
+    };
+    return ExportList(command, boards, options);
 }
 
-void ReportExport(bool partial) {
-    if (ExportNothing)
-        ShowMessageBox("There are no boards to export");
-    else if (ExportStopped)
-        ShowMessageBox(ExportOutcome());
-    else if (ExportFailed)
-        ShowErrorBox(ExportOutcome());
-    else if (partial)
-        ShowMessageBox(PartialExportText(ExportFileName));
-    else
-        ShowMessageBox(ExportOutcome());
+void ReportExport(const TExportOutcome& outcome, bool partial) {
+    switch (outcome.End) {
+        case TExportEnd::Nothing:
+            return ShowMessageBox("There are no boards to export");
+        case TExportEnd::Failed:
+            return ShowErrorBox(OutcomeText(outcome));
+        case TExportEnd::Written:
+            if (partial) return ShowMessageBox(PartialExportText(outcome.FileName));
+            break;
+        case TExportEnd::Stopped:
+            break;
+    }
+    ShowMessageBox(OutcomeText(outcome));
 }
 
 std::string PartialExportText(std::string_view fileName) {
@@ -70,7 +75,8 @@ void ExportAll(uint16_t command) {
     }
     // Said before the export, so that the outcome can refer to it.
     if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
-    if (RunExport(command, *boards)) ReportExport(report.CutShort);
+    if (const std::optional<TExportOutcome> outcome = RunExport(command, *boards))
+        ReportExport(*outcome, report.CutShort);
 }
 
 TScopeChoice AskExportScope() {

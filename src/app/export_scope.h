@@ -8,6 +8,7 @@
 
 #include "app/progress.h"
 #include "app/scope_rule.h"
+#include "export/export.h"
 #include "model/bbs_record.h"
 #include "model/board_view.h"
 #include "ui/window.h"
@@ -32,12 +33,12 @@ void ExportAll(uint16_t command);
 // ExportList with the "Export" progress box: past a moment it shows the
 // boards written, and Esc can stop a built-in writer, whose file is then
 // dropped and the earlier one kept. Returns what ExportList returns.
-bool RunExport(uint16_t command, TBoardView boards, const TProgressTiming& timing = {});
+std::optional<TExportOutcome> RunExport(uint16_t command, TBoardView boards,
+                                        const TProgressTiming& timing = {});
 
-// Shows the outcome of an export whose ExportList call returned true. A
-// partial export (of a table cut short) says that its file holds only the
-// boards that could be read.
-void ReportExport(bool partial = false);
+// Shows an export's outcome. A partial export (of a table cut short) says
+// that its file holds only the boards that could be read.
+void ReportExport(const TExportOutcome& outcome, bool partial = false);
 
 // The outcome of a partial export that was written: the file name and this,
 // said after the damaged-table box.

@@ -209,7 +209,9 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             if (IsExportCommand(event.command)) {
                 // "Selected" in the Verify box: this window's own list, in name order.
                 ClearEvent(event);
-                if (RunExport(event.command, Boards.Items())) ReportExport();
+                if (const std::optional<TExportOutcome> outcome =
+                        RunExport(event.command, Boards.Items()))
+                    ReportExport(*outcome);
                 break;
             }
             if (event.command == cmSearchSelected) {

@@ -76,23 +76,20 @@ std::vector<std::string> ModuleDirs() {
     return CurrentIssue().ModuleDirs();
 }
 
-bool ExportThroughModule(TBoardView boards) {
+std::optional<TExportOutcome> ExportThroughModule(TBoardView boards) {
     const std::vector<TModuleItem> modules = ListModules(ModuleDirs());
-    if (modules.empty()) return false;
+    if (modules.empty()) return std::nullopt;
     const std::optional<std::string> fileName = ChooseModule(modules);
-    if (!fileName) return false;
+    if (!fileName) return std::nullopt;
     // File names in the list are unique: a later folder's module of the same
     // name was left out.
     const auto chosen = std::find_if(modules.begin(), modules.end(),
                                      [&](const TModuleItem& m) { return m.FileName == *fileName; });
     std::optional<TModuleImage> module = LoadModule(chosen->Dir, chosen->FileName);
-    if (!module) return false;
+    if (!module) return std::nullopt;
 
     TDiallingInfoRec info = DefaultDiallingInfo(*module);
-    ExportFailed = true;
-    const bool accepted = DiallingInfoDialog(info);
-    ExportFileName = info.OutputPath;
-    if (!accepted) return false;
+    if (!DiallingInfoDialog(info)) return std::nullopt;
 
     // What the header can hold is what the module gets and what is reported;
     // the typed name is converted for the file system once, and those bytes
@@ -100,7 +97,7 @@ bool ExportThroughModule(TBoardView boards) {
     const std::string path(UsablePath(info.OutputPath));
     if (path.empty()) {
         ShowErrorBox(kEmptyPathError);
-        return false;
+        return std::nullopt;
     }
 
     TProgress progress("Export", boards.size(), "Stop the export?");
@@ -112,17 +109,20 @@ bool ExportThroughModule(TBoardView boards) {
         });
     if (outcome.Refusal == TOutputRefusal::IssueFile) {
         ShowErrorBox(kIssueFileError);
-        return false;
+        return std::nullopt;
     }
     if (outcome.Run.Stop == TModuleStop::NoRoom) {
         ShowErrorBox(kNoRoomForModuleError);
-        return false;
+        return std::nullopt;
     }
     // A child that died, ran out of a limit or was stopped failed like a
     // module that answered 1.
-    ExportFileName = outcome.Run.OutputPath;
-    ExportFailed = outcome.Run.Failed || outcome.Refusal != TOutputRefusal::None;
-    ExportErrno = outcome.Error;
-    ExportIncomplete = outcome.Incomplete;
-    return true;
+    TExportOutcome told;
+    told.FileName = outcome.Run.OutputPath;
+    if (outcome.Run.Failed || outcome.Refusal != TOutputRefusal::None)
+        told.End = TExportEnd::Failed;
+    told.Error = outcome.Error;
+    told.Refusal = outcome.Refusal;
+    told.Incomplete = outcome.Incomplete;
+    return told;
 }

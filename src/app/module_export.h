@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/export.h"
 #include "export/module/module_file.h"
 #include "export/module/run_module.h"
 #include "model/bbs_record.h"
@@ -29,4 +30,6 @@ std::vector<std::string> ModuleDirs();
 
 // The whole path of command 1102, as the export driver calls it. The module
 // runs in a child process behind a progress box; Esc asks whether to stop.
-bool ExportThroughModule(TBoardView boards);
+// Nothing when the user cancelled, or the run could not start and the
+// "Error" box has said why.
+std::optional<TExportOutcome> ExportThroughModule(TBoardView boards);

@@ -146,10 +146,8 @@ struct TAnsiLines {
     }
 };
 
-TFileWriter<TAnsiLines> ansi(kAnsiFileName);
-
 }  // namespace
 
-void AnsiWriter(std::ptrdiff_t index, const TBbsRecord* board) {
-    ansi(index, board);
+std::unique_ptr<TBoardWriter> MakeAnsiWriter(const std::string& target) {
+    return MakeFileWriter<TAnsiLines>(kAnsiFileName, target);
 }

@@ -84,10 +84,8 @@ struct TAsciiLines {
     }
 };
 
-TFileWriter<TAsciiLines> ascii(kAsciiFileName);
-
 }  // namespace
 
-void AsciiWriter(std::ptrdiff_t index, const TBbsRecord* board) {
-    ascii(index, board);
+std::unique_ptr<TBoardWriter> MakeAsciiWriter(const std::string& target) {
+    return MakeFileWriter<TAsciiLines>(kAsciiFileName, target);
 }

@@ -28,10 +28,8 @@ struct TBluewaveLines {
     }
 };
 
-TFileWriter<TBluewaveLines> bluewave(kBluewaveFileName);
-
 }  // namespace
 
-void BluewaveWriter(std::ptrdiff_t index, const TBbsRecord* board) {
-    bluewave(index, board);
+std::unique_ptr<TBoardWriter> MakeBluewaveWriter(const std::string& target) {
+    return MakeFileWriter<TBluewaveLines>(kBluewaveFileName, target);
 }

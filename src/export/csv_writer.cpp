@@ -31,10 +31,8 @@ struct TCsvLines {
     }
 };
 
-TFileWriter<TCsvLines> csv(kCsvFileName);
-
 }  // namespace
 
-void CsvWriter(std::ptrdiff_t index, const TBbsRecord* board) {
-    csv(index, board);
+std::unique_ptr<TBoardWriter> MakeCsvWriter(const std::string& target) {
+    return MakeFileWriter<TCsvLines>(kCsvFileName, target);
 }

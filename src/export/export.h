@@ -1,104 +1,124 @@
-// The single entry of the export subsystem, the writer protocol and the four
-// built-in writers.
+// The single entry of the export subsystem, what an export tells its caller,
+// the writer protocol and the four built-in writers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "model/bbs_record.h"
 #include "model/board_view.h"
 #include "output/output_file.h"
 
-// Set when writing some output of the last export failed.
-extern bool ExportFailed;
-// The name the caller puts before " was created" / " could not be created"
-// (at most 64 characters).
-extern std::string ExportFileName;
-// Set when the last ExportList call had no boards to write: no file was made,
-// and the caller tells the user there was nothing to export instead of naming a
-// file. Cleared at the start of every ExportList call.
-extern bool ExportNothing;
-// The system's error number behind the last failure of a built-in writer, or
-// 0 when there is none or it is not known.
-extern int ExportErrno;
-// Why the last export's file was not opened, when it was refused.
-extern TOutputRefusal ExportRefusal;
-// Set when the last failed or stopped export had to write its file in place
-// over an earlier one, which is therefore gone: the message may not say
-// "unchanged".
-extern bool ExportIncomplete;
+// How an export ended.
+enum class TExportEnd : uint8_t {
+    Written,  // the file is there, whole
+    Nothing,  // no boards: no file was made, and the caller says so
+    Stopped,  // stopped through the progress function: the file was not written
+    Failed,   // refused, or creating or writing the file failed
+};
 
-// Where the built-in writers write: empty for each writer's own file name in
-// the current directory, or a path to write to instead. kStandardOutput
-// writes straight to the program's standard output.
-extern std::string ExportTarget;
-inline constexpr char kStandardOutput[] = "-";
+// What an export tells its caller, who reports it.
+struct TExportOutcome {
+    TExportEnd End = TExportEnd::Written;
+    // The name the caller puts before " was created" / " could not be
+    // created" (at most 64 characters).
+    std::string FileName;
+    // The system's error number behind a failure, or 0 when it is not known.
+    int Error = 0;
+    // Why the file was not opened, when it was refused.
+    TOutputRefusal Refusal = TOutputRefusal::None;
+    // A failed or stopped run had to write its file in place over an earlier
+    // one, which is therefore gone: the message may not say "unchanged".
+    bool Incomplete = false;
 
-// Set when the last export of a built-in writer was stopped through its
-// progress function: its file was not written, and an earlier file of that
-// name is kept as it was. Cleared at the start of every ExportList and
-// ForEachBoard call.
-extern bool ExportStopped;
+    bool Failed() const { return End == TExportEnd::Failed; }
+};
+
+// The text the caller shows for an outcome that is not Nothing: the file name
+// followed by " was created", or by " could not be created" (" is
+// incomplete" when an earlier file was written in place); "Export stopped: "
+// and the name followed by " unchanged" (or " is incomplete"); the refusal of
+// a file of the issue.
+std::string OutcomeText(const TExportOutcome& outcome);
 
 // Hears how many boards a run has handed out, every few hundred boards;
 // returns false to stop the run. The export knows no screen: the caller
 // shows the progress and asks the user.
 using TExportProgress = std::function<bool(std::size_t done)>;
 
+// Where a built-in writer writes: empty for its own file name in the current
+// directory, or a path to write to instead; kStandardOutput writes straight to
+// the program's standard output.
+inline constexpr char kStandardOutput[] = "-";
+struct TExportOptions {
+    std::string Target;
+    // When given, told of a built-in writer's run; it may stop it.
+    TExportProgress Progress;
+};
+
 // Whether the command is one of the export commands ExportList carries out.
 // The one list of them: the dispatcher and every window that answers an
 // export ask here.
 bool IsExportCommand(uint16_t command);
 
-// Writes the boards out for an export command (1100 to 1104). Returns true
-// when the caller is to report the outcome through ExportFailed and
-// ExportFileName. Does not take ownership of the boards. The progress
-// function, when given, is told of a built-in writer's run and may stop it.
-bool ExportList(uint16_t command, TBoardView boards, const TExportProgress& progress = {});
+// Writes the boards out for an export command (1100 to 1104). Returns what
+// the caller is to report, or nothing when there is nothing to report (not
+// an export command, or the module export was cancelled). Does not take
+// ownership of the boards.
+std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards,
+                                         const TExportOptions& options = {});
 
 // The export through a module (1102) asks the user which module and where to
 // write; the program plugs in the function that does so. It returns what
-// ExportList returns, having set ExportFailed and ExportFileName. Without one,
-// 1102 behaves as when no module exists.
-using TModuleExport = bool (*)(TBoardView boards);
+// ExportList returns. Without one, 1102 behaves as when no module exists.
+using TModuleExport = std::optional<TExportOutcome> (*)(TBoardView boards);
 void SetModuleExport(TModuleExport fn);
 
-// The text the caller shows after ExportList returned true (and ExportNothing
-// is false): the file name followed by " was created", or by " could not be
-// created" when ExportFailed is set (" is incomplete" when an earlier file was
-// written in place); "Export stopped: " and the name followed by " unchanged"
-// (or " is incomplete") when ExportStopped is set; the refusal of a file of
-// the issue.
-std::string ExportOutcome();
+// One run of a built-in writer, made for that run: called with index 0, 1,
+// 2, ... and each board; the call with index 0 first creates the output. One
+// more call with index -1 and no board finishes the output. The index is
+// wider than a 16-bit count because whole-table lists may hold more boards.
+class TBoardWriter {
+  public:
+    virtual ~TBoardWriter() = default;
+    virtual void Write(std::ptrdiff_t index, const TBbsRecord* board) = 0;
+    // Set once creating or writing the output failed: no more boards are
+    // handed out.
+    virtual bool Failed() const = 0;
+    // Before the finishing call: the run was stopped, and the finishing call
+    // drops the output instead of putting it at its name.
+    virtual void Stop() = 0;
+    // After the finishing call.
+    virtual TExportOutcome Outcome() const = 0;
+};
 
-// A writer is called with index 0, 1, 2, ... and each board; the call with
-// index 0 first creates the output and resets the writer's state. One more
-// call with index -1 and no board finishes the output. The index is wider than
-// a 16-bit count because whole-table lists may hold more boards than that.
-using TExportWriter = void (*)(std::ptrdiff_t index, const TBbsRecord* board);
+// The writer of a built-in export command, for a run to the target (empty
+// for its own name); nothing for any other command.
+std::unique_ptr<TBoardWriter> MakeBoardWriter(uint16_t command, const std::string& target = {});
 
-// Runs the writer over the list: clears ExportFailed and ExportStopped, hands
-// out the boards in order while ExportFailed stays clear and the progress
-// function (if any) answers true, then always makes the finishing call. A
-// stopped run sets ExportStopped before that call, and the writer then drops
-// its output.
-void ForEachBoard(TExportWriter writer, TBoardView boards, const TExportProgress& progress = {});
+// Runs the writer over the list: hands out the boards in order while the
+// writer has not failed and the progress function (if any) answers true,
+// then always makes the finishing call. Returns the writer's outcome, or a
+// stopped one when the progress function said stop.
+TExportOutcome ForEachBoard(TBoardWriter& writer, TBoardView boards,
+                            const TExportProgress& progress = {});
 
-// The built-in writers and the files they make in the current directory. A
-// writer creates its file with the index 0 call, puts its name in
-// ExportFileName, and sets ExportFailed when creating or writing it fails.
-
+// The files the built-in writers make in the current directory.
 // A plain-text table grouped under area headings.
 inline constexpr char kAsciiFileName[] = "VANO-ASC.TXT";
-void AsciiWriter(std::ptrdiff_t index, const TBbsRecord* board);
 // The same grouping drawn as an ANSI colour screen.
 inline constexpr char kAnsiFileName[] = "VANO-ANS.ANS";
-void AnsiWriter(std::ptrdiff_t index, const TBbsRecord* board);
 // One comma-separated line of fixed-width fields per board.
 inline constexpr char kCsvFileName[] = "VANO-ASC.CSV";
-void CsvWriter(std::ptrdiff_t index, const TBbsRecord* board);
 // One line per sysop with a FIDO address, runs left out.
 inline constexpr char kBluewaveFileName[] = "VANO-NAM.BW";
-void BluewaveWriter(std::ptrdiff_t index, const TBbsRecord* board);
+
+// Each format's writer.
+std::unique_ptr<TBoardWriter> MakeAsciiWriter(const std::string& target);
+std::unique_ptr<TBoardWriter> MakeAnsiWriter(const std::string& target);
+std::unique_ptr<TBoardWriter> MakeCsvWriter(const std::string& target);
+std::unique_ptr<TBoardWriter> MakeBluewaveWriter(const std::string& target);

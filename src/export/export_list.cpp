@@ -1,15 +1,6 @@
 #include "export/export.h"
 #include "model/commands.h"
 
-bool ExportFailed = false;
-std::string ExportFileName;
-bool ExportNothing = false;
-int ExportErrno = 0;
-std::string ExportTarget;
-bool ExportStopped = false;
-TOutputRefusal ExportRefusal = TOutputRefusal::None;
-bool ExportIncomplete = false;
-
 namespace {
 
 constexpr std::ptrdiff_t kAhead = 8;
@@ -19,36 +10,42 @@ constexpr std::ptrdiff_t kProgressEvery = 256;
 
 struct TBuiltIn {
     uint16_t command;
-    TExportWriter writer;
+    std::unique_ptr<TBoardWriter> (*make)(const std::string& target);
     const char* fileName;
 };
 
 constexpr TBuiltIn kBuiltIns[] = {
-    {cmExportAscii, AsciiWriter, kAsciiFileName},
-    {cmExportCsv, CsvWriter, kCsvFileName},
-    {cmExportBluewave, BluewaveWriter, kBluewaveFileName},
-    {cmExportAnsi, AnsiWriter, kAnsiFileName},
+    {cmExportAscii, MakeAsciiWriter, kAsciiFileName},
+    {cmExportCsv, MakeCsvWriter, kCsvFileName},
+    {cmExportBluewave, MakeBluewaveWriter, kBluewaveFileName},
+    {cmExportAnsi, MakeAnsiWriter, kAnsiFileName},
 };
+
+const TBuiltIn* BuiltIn(uint16_t command) {
+    for (const TBuiltIn& b : kBuiltIns)
+        if (b.command == command) return &b;
+    return nullptr;
+}
+
+TModuleExport moduleExport = nullptr;
 
 }  // namespace
 
 bool IsExportCommand(uint16_t command) {
-    if (command == cmExportOther) return true;
-    for (const TBuiltIn& b : kBuiltIns)
-        if (b.command == command) return true;
-    return false;
+    return command == cmExportOther || BuiltIn(command) != nullptr;
 }
 
-void ForEachBoard(TExportWriter writer, TBoardView boards, const TExportProgress& progress) {
-    ExportFailed = false;
-    ExportErrno = 0;
-    ExportStopped = false;
-    ExportRefusal = TOutputRefusal::None;
-    ExportIncomplete = false;
+std::unique_ptr<TBoardWriter> MakeBoardWriter(uint16_t command, const std::string& target) {
+    const TBuiltIn* b = BuiltIn(command);
+    return b ? b->make(target) : nullptr;
+}
+
+TExportOutcome ForEachBoard(TBoardWriter& writer, TBoardView boards,
+                            const TExportProgress& progress) {
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(boards.size());
-    for (std::ptrdiff_t i = 0; i < count && !ExportFailed; ++i) {
+    for (std::ptrdiff_t i = 0; i < count && !writer.Failed(); ++i) {
         if (i % kProgressEvery == 0 && progress && !progress(static_cast<std::size_t>(i))) {
-            ExportStopped = true;
+            writer.Stop();
             break;
         }
         // A list's boards lie in the store in table order, not in name
@@ -61,47 +58,43 @@ void ForEachBoard(TExportWriter writer, TBoardView boards, const TExportProgress
             __builtin_prefetch(next + 64);
             __builtin_prefetch(next + 128);
         }
-        writer(i, boards[static_cast<std::size_t>(i)]);
+        writer.Write(i, boards[static_cast<std::size_t>(i)]);
     }
-    writer(-1, nullptr);
-}
-
-namespace {
-TModuleExport moduleExport = nullptr;
+    writer.Write(-1, nullptr);
+    return writer.Outcome();
 }
 
 void SetModuleExport(TModuleExport fn) {
     moduleExport = fn;
 }
 
-bool ExportList(uint16_t command, TBoardView boards, const TExportProgress& progress) {
-    ExportNothing = false;
-    ExportStopped = false;
-    ExportRefusal = TOutputRefusal::None;
-    ExportIncomplete = false;
-    if (command == cmExportOther) return moduleExport != nullptr && moduleExport(boards);
-    for (const TBuiltIn& b : kBuiltIns) {
-        if (b.command != command) continue;
-        // Named before the run, so that one stopped before its first board
-        // still says which file it kept.
-        ExportFileName = ExportTarget.empty() ? b.fileName : ExportTarget;
-        if (boards.empty()) {
-            // The writers create their file with the first board: an empty
-            // list makes no file, and the caller says there was nothing.
-            ExportNothing = true;
-            ExportFailed = false;
-            return true;
-        }
-        ForEachBoard(b.writer, boards, progress);
-        return true;
+std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards,
+                                         const TExportOptions& options) {
+    if (command == cmExportOther) return moduleExport ? moduleExport(boards) : std::nullopt;
+    std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(command, options.Target);
+    if (!writer) return std::nullopt;
+    if (boards.empty()) {
+        // The writers create their file with the first board: an empty list
+        // makes no file, and the caller says there was nothing.
+        TExportOutcome nothing = writer->Outcome();
+        nothing.End = TExportEnd::Nothing;
+        return nothing;
     }
-    return false;
+    TExportOutcome outcome = ForEachBoard(*writer, boards, options.Progress);
+    return outcome;
 }
 
-std::string ExportOutcome() {
-    if (ExportStopped)
-        return "Export stopped: " + ExportFileName + (ExportIncomplete ? " is incomplete" : " unchanged");
-    if (!ExportFailed) return ExportFileName + " was created";
-    if (ExportRefusal == TOutputRefusal::IssueFile) return kIssueFileError;
-    return ExportFileName + (ExportIncomplete ? " is incomplete" : " could not be created");
+std::string OutcomeText(const TExportOutcome& outcome) {
+    const std::string& name = outcome.FileName;
+    switch (outcome.End) {
+        case TExportEnd::Stopped:
+            return "Export stopped: " + name + (outcome.Incomplete ? " is incomplete" : " unchanged");
+        case TExportEnd::Failed:
+            if (outcome.Refusal == TOutputRefusal::IssueFile) return kIssueFileError;
+            return name + (outcome.Incomplete ? " is incomplete" : " could not be created");
+        case TExportEnd::Written:
+        case TExportEnd::Nothing:
+            break;
+    }
+    return name + " was created";
 }

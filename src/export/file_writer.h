@@ -1,36 +1,38 @@
 // What every built-in writer does the same way: the output file, the name the
-// caller reports and the failure flag. A format supplies only its lines.
+// caller reports and the failure. A format supplies only its lines.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstddef>
+#include <memory>
+#include <string>
 
 #include "export/export.h"
 #include "export/export_file.h"
 #include "model/data_dir.h"
 
 // The lines of one format. Board writes a board's lines (it may write none).
-// Two members are optional: Start, called on every index 0 call once the file
-// has been created, resets the format's state and writes its opening lines;
-// Finish, called on every index -1 call before the file is closed, writes the
-// closing lines and releases what Start took. A stopped run (ExportStopped)
-// drops the file instead of closing it. Both are called even when the
-// file could not be created or has failed: the file drops writes then, so
+// Two members are optional: Start, called on the index 0 call once the file
+// has been created, writes the format's opening lines; Finish, called on the
+// index -1 call before the file is closed, writes the closing lines. A
+// stopped run drops the file instead of closing it. Both are called even when
+// the file could not be created or has failed: the file drops writes then, so
 // neither needs to check it.
 template <class Lines>
 concept ExportLines = requires(Lines lines, TExportFile& file, const TBbsRecord& board) {
     lines.Board(file, board);
 };
 
-// A writer's state, kept from one index 0 call to the next index -1 call;
-// the format's writer function hands its calls to operator().
+// One run of a format: made for the run, so that no state outlives it.
 template <ExportLines Lines>
-class TFileWriter {
+class TFileWriter final : public TBoardWriter {
   public:
-    explicit TFileWriter(const char* fileName) : fileName_(fileName) {}
+    TFileWriter(const char* fileName, const std::string& target) : target_(target) {
+        outcome_.FileName = target.empty() ? fileName : target;
+    }
 
-    void operator()(std::ptrdiff_t index, const TBbsRecord* board) {
+    void Write(std::ptrdiff_t index, const TBbsRecord* board) override {
         if (index < 0) return Finish();
         if (index == 0) Start();
         if (board == nullptr || !file_.IsOpen()) return;
@@ -38,38 +40,46 @@ class TFileWriter {
         // Sticky: ForEachBoard stops handing out boards once it is set.
         if (file_.Failed()) Fail();
     }
+    bool Failed() const override { return outcome_.Failed(); }
+    void Stop() override { stopped_ = true; }
+    TExportOutcome Outcome() const override { return outcome_; }
 
   private:
     void Start() {
-        const bool toOutput = ExportTarget == kStandardOutput;
-        ExportFileName = ExportTarget.empty() ? fileName_ : ExportTarget;
-        ExportFailed = false;
-        if (!(toOutput ? file_.Attach(STDOUT_FILENO) : file_.Create(ExportFileName, CurrentIssue())))
+        const bool toOutput = target_ == kStandardOutput;
+        if (!(toOutput ? file_.Attach(STDOUT_FILENO) : file_.Create(outcome_.FileName, CurrentIssue())))
             Fail();
         if constexpr (requires { lines_.Start(file_); }) lines_.Start(file_);
     }
 
     void Finish() {
         if constexpr (requires { lines_.Finish(file_); }) lines_.Finish(file_);
-        // A run that never started (an empty list) leaves no file to close and
-        // no flag to set.
+        if (stopped_) outcome_.End = TExportEnd::Stopped;
+        // A run that never started (an empty list, or one stopped before its
+        // first board) leaves no file to close.
         if (!file_.IsOpen()) return;
-        if (ExportStopped)
+        if (stopped_)
             file_.Discard();
         else if (!file_.Close())
             Fail();
-        ExportIncomplete = file_.TargetChanged();
+        outcome_.Incomplete = file_.TargetChanged();
     }
 
     void Fail() {
-        if (!ExportFailed) {
-            ExportErrno = file_.Error();
-            ExportRefusal = file_.Refusal();
-        }
-        ExportFailed = true;
+        if (outcome_.Failed()) return;
+        outcome_.End = TExportEnd::Failed;
+        outcome_.Error = file_.Error();
+        outcome_.Refusal = file_.Refusal();
     }
 
-    const char* fileName_;
+    std::string target_;
+    bool stopped_ = false;
+    TExportOutcome outcome_;
     TExportFile file_;
     Lines lines_;
 };
+
+template <ExportLines Lines>
+std::unique_ptr<TBoardWriter> MakeFileWriter(const char* fileName, const std::string& target) {
+    return std::make_unique<TFileWriter<Lines>>(fileName, target);
+}

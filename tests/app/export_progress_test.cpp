@@ -89,7 +89,8 @@ TEST_F(ExportProgressTest, EscAndYesStopTheExportAndKeepTheEarlierFile) {
         during = Names(work_);
     });
     hb_->Key(ui::Key::Enter);  // Yes, the default button
-    ASSERT_TRUE(RunExport(cmExportCsv, boards, kSoon));
+    const std::optional<TExportOutcome> outcome = RunExport(cmExportCsv, boards, kSoon);
+    ASSERT_TRUE(outcome);
 
     // The question came part-way through the run, while the temporary file
     // was being written beside the earlier one.
@@ -105,7 +106,7 @@ TEST_F(ExportProgressTest, EscAndYesStopTheExportAndKeepTheEarlierFile) {
     EXPECT_EQ(during[1], kCsvFileName);
     EXPECT_EQ(during[0].rfind(std::string(".") + kCsvFileName + ".", 0), 0u) << during[0];
 
-    EXPECT_TRUE(ExportStopped);
+    EXPECT_EQ(outcome->End, TExportEnd::Stopped);
     EXPECT_EQ(bbstest::ReadFile((work_ / kCsvFileName).string()), earlier);
     EXPECT_EQ(Names(work_), std::vector<std::string>{kCsvFileName});
     // The progress box has left the desktop.
@@ -114,7 +115,7 @@ TEST_F(ExportProgressTest, EscAndYesStopTheExportAndKeepTheEarlierFile) {
     // The user is told in the "Message" box.
     std::string told;
     hb_->Then([&] { told = BoxText(); }).Key(ui::Key::Enter);
-    ReportExport();
+    ReportExport(*outcome);
     EXPECT_NE(told.find("Message"), std::string::npos) << told;
     EXPECT_NE(told.find("Export stopped: VANO-ASC.CSV unchanged"), std::string::npos) << told;
 }
@@ -123,13 +124,13 @@ TEST_F(ExportProgressTest, EscAndNoGoOnToTheWholeFile) {
     ASSERT_TRUE(bbstest::WriteFile((work_ / kCsvFileName).string(), "an earlier export\r\n"));
     const TBoardList boards = ManyBoards(kBoards);
     hb_->Key(ui::Key::Esc).Key(ui::Key::Esc);  // Esc in the question: go on
-    ASSERT_TRUE(RunExport(cmExportCsv, boards, kSoon));
+    const std::optional<TExportOutcome> outcome = RunExport(cmExportCsv, boards, kSoon);
+    ASSERT_TRUE(outcome);
     EXPECT_EQ(hb_->Remaining(), 0u);  // the question was asked and answered
-    EXPECT_FALSE(ExportStopped);
-    EXPECT_FALSE(ExportFailed);
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(fs::file_size(work_ / kCsvFileName), static_cast<uintmax_t>(kBoards) * 105);
     EXPECT_EQ(Names(work_), std::vector<std::string>{kCsvFileName});
-    EXPECT_EQ(ExportOutcome(), "VANO-ASC.CSV was created");
+    EXPECT_EQ(OutcomeText(*outcome), "VANO-ASC.CSV was created");
 }
 
 }  // namespace

@@ -121,9 +121,10 @@ TEST_F(ModuleExportTest, AcceptedDialogRunsTheModuleAndReportsThePathAsStored) {
     for (int i = 0; i < 3; ++i) hb_->Key(ui::Key::Tab);
     hb_->Type(typed);
     hb_->Key(ui::Key::Enter);
-    ASSERT_TRUE(ExportList(cmExportOther, Boards()));
-    EXPECT_FALSE(ExportFailed);
-    EXPECT_EQ(ExportFileName, typed.substr(0, 63));
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
+    EXPECT_EQ(outcome->FileName, typed.substr(0, 63));
     EXPECT_TRUE(fs::exists(work_ + typed.substr(0, 63)));
     EXPECT_FALSE(fs::exists(work_ + typed));
 }
@@ -194,10 +195,11 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
         });
         hb_->Key(ui::Key::Enter);  // Yes
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(ExportList(cmExportOther, Boards()));
+        const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards());
+        ASSERT_TRUE(outcome);
         const auto end = std::chrono::steady_clock::now();
-        EXPECT_EQ(ExportOutcome(), "OUT.TXT could not be created");
-        EXPECT_TRUE(ExportFailed);
+        EXPECT_EQ(OutcomeText(*outcome), "OUT.TXT could not be created");
+        EXPECT_TRUE(outcome->Failed());
         EXPECT_NE(screen.find("Boards done: 0 of 2"), std::string::npos) << screen;
         EXPECT_NE(screen.find("Stop the export?"), std::string::npos) << screen;
         EXPECT_GE(asked - start, std::chrono::milliseconds(250));  // a moment first
@@ -212,8 +214,9 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
 TEST_F(HostileModuleTest, AModuleThatCrashesTheEmulatorFailsTheExport) {
     UseTestModule("ffe8");
     hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
-    ASSERT_TRUE(ExportList(cmExportOther, Boards()));
-    EXPECT_EQ(ExportOutcome(), "OUT.TXT could not be created");
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(OutcomeText(*outcome), "OUT.TXT could not be created");
     EXPECT_FALSE(fs::exists(work_ + "OUT.TXT"));
     ExpectIssueUnchanged();
 }
@@ -265,10 +268,11 @@ TEST_F(HostileModuleTest, AnOverlongPathLengthShowsTheNameOnly) {
     hb_->Key(ui::Key::Enter);
     hb_->Then([&] { shown = hb_->Text(OutputPathLine()); });
     hb_->Key(ui::Key::Enter);
-    ASSERT_TRUE(ExportList(cmExportOther, Boards()));
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards());
+    ASSERT_TRUE(outcome);
     EXPECT_EQ(shown, ShownPath("OUT.TXT"));
-    EXPECT_FALSE(ExportFailed);
-    EXPECT_EQ(ExportFileName, "OUT.TXT");
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
+    EXPECT_EQ(outcome->FileName, "OUT.TXT");
     EXPECT_TRUE(fs::exists(work_ + "OUT.TXT"));
     ExpectIssueUnchanged();
 }

@@ -264,8 +264,9 @@ TEST_F(OutputRoutes, NoRouteWritesIntoTheIssueAndEveryRefusalIsTold) {
                 }
                 case Writer::ScreenCsv: {
                     const TBoardList boards = OneBoard();
-                    ASSERT_TRUE(ExportList(cmExportCsv, boards));
-                    told = {ExportOutcome(), !ExportFailed};
+                    const std::optional<TExportOutcome> outcome = ExportList(cmExportCsv, boards);
+                    ASSERT_TRUE(outcome);
+                    told = {OutcomeText(*outcome), !outcome->Failed()};
                     break;
                 }
                 case Writer::Special: {
@@ -326,13 +327,16 @@ TEST_F(OutputRoutes, ALinkedTargetIsReplacedWholeOrNotAtAll) {
     fs::create_symlink(small, work_ / "VANO-ASC.CSV");
 
     const TBoardList boards = OneBoard();
-    ASSERT_TRUE(ExportList(cmExportCsv, boards, [](std::size_t) { return false; }));
-    EXPECT_EQ(ExportOutcome(), "Export stopped: VANO-ASC.CSV unchanged");
+    std::optional<TExportOutcome> outcome =
+        ExportList(cmExportCsv, boards, {.Target = {}, .Progress = [](std::size_t) { return false; }});
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(OutcomeText(*outcome), "Export stopped: VANO-ASC.CSV unchanged");
     EXPECT_EQ(ReadFile(small), "earlier");
     EXPECT_EQ(Temporaries(elsewhere.Path()), std::vector<std::string>{});
 
-    ASSERT_TRUE(ExportList(cmExportCsv, boards));
-    EXPECT_EQ(ExportOutcome(), "VANO-ASC.CSV was created");
+    outcome = ExportList(cmExportCsv, boards);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(OutcomeText(*outcome), "VANO-ASC.CSV was created");
     EXPECT_TRUE(fs::is_symlink(work_ / "VANO-ASC.CSV"));
     EXPECT_NE(ReadFile(small).find("Board"), std::string::npos);
     EXPECT_EQ(fs::status(small).permissions(),
@@ -364,10 +368,11 @@ TEST_F(OutputRoutes, AFileWrittenInPlaceIsToldIncompleteWhenTheRunFails) {
     const std::string stopped = InChildAsNobody([&] {
         TBoardList boards;
         for (int i = 0; i < 1000; ++i) boards.push_back(std::move(OneBoard().front()));
-        ExportTarget = target;
         // Stopped once the file is open and written to.
-        ExportList(cmExportCsv, boards, [](std::size_t done) { return done == 0; });
-        return ExportOutcome();
+        const std::optional<TExportOutcome> outcome = ExportList(
+            cmExportCsv, boards,
+            {.Target = target, .Progress = [](std::size_t done) { return done == 0; }});
+        return outcome ? OutcomeText(*outcome) : std::string("no outcome");
     });
     EXPECT_EQ(stopped, "Export stopped: " + target + " is incomplete");
 

@@ -48,9 +48,10 @@ class CsvLines : public ExportTest, public ::testing::WithParamInterface<CsvCase
 
 TEST_P(CsvLines, OneBoardGivesOneFixedWidthLine) {
     const CsvCase& c = GetParam();
-    ASSERT_TRUE(ExportList(cmExportCsv, MakeList({c.board})));
-    EXPECT_FALSE(ExportFailed);
-    EXPECT_EQ(ExportFileName, "VANO-ASC.CSV");
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportCsv, MakeList({c.board}));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
+    EXPECT_EQ(outcome->FileName, "VANO-ASC.CSV");
     EXPECT_EQ(Out("VANO-ASC.CSV"), c.line + "\r\n");
     EXPECT_EQ(c.line.size(), 103u);
 }
@@ -121,9 +122,10 @@ TEST_P(BluewaveLists, OneLinePerSysopRun) {
         b.fido = fido;
         boards.push_back(b);
     }
-    ASSERT_TRUE(ExportList(cmExportBluewave, MakeList(boards)));
-    EXPECT_FALSE(ExportFailed);
-    EXPECT_EQ(ExportFileName, "VANO-NAM.BW");
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportBluewave, MakeList(boards));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
+    EXPECT_EQ(outcome->FileName, "VANO-NAM.BW");
     ASSERT_TRUE(fs::exists(work_ / "VANO-NAM.BW"));
     EXPECT_EQ(Out("VANO-NAM.BW"), c.file);
 }

@@ -20,7 +20,6 @@ namespace {
 struct Format {
     uint16_t command;
     const char* file;
-    TExportWriter writer;
 };
 
 void PrintTo(const Format& c, std::ostream* os) {
@@ -28,10 +27,10 @@ void PrintTo(const Format& c, std::ostream* os) {
 }
 
 const Format kFormats[] = {
-    {cmExportAscii, "VANO-ASC.TXT", AsciiWriter},
-    {cmExportCsv, "VANO-ASC.CSV", CsvWriter},
-    {cmExportBluewave, "VANO-NAM.BW", BluewaveWriter},
-    {cmExportAnsi, "VANO-ANS.ANS", AnsiWriter},
+    {cmExportAscii, "VANO-ASC.TXT"},
+    {cmExportCsv, "VANO-ASC.CSV"},
+    {cmExportBluewave, "VANO-NAM.BW"},
+    {cmExportAnsi, "VANO-ANS.ANS"},
 };
 
 std::string FormatName(const ::testing::TestParamInfo<Format>& info) {
@@ -55,13 +54,26 @@ TBoardList ManyBoards(int n) {
     return MakeList(boards);
 }
 
-// Records the calls a run makes, handing each on to the writer under test.
-TExportWriter target = nullptr;
-std::vector<std::ptrdiff_t> calls;
-void Recording(std::ptrdiff_t index, const TBbsRecord* board) {
-    calls.push_back(index);
-    target(index, board);
-}
+// The format's writer for one run, recording the calls the run makes and
+// handing each on.
+class TRecording : public TBoardWriter {
+  public:
+    explicit TRecording(uint16_t command) : inner_(MakeBoardWriter(command)) {}
+    void Write(std::ptrdiff_t index, const TBbsRecord* board) override {
+        calls.push_back(index);
+        if (beforeCall) beforeCall(index);
+        inner_->Write(index, board);
+    }
+    bool Failed() const override { return inner_->Failed(); }
+    void Stop() override { inner_->Stop(); }
+    TExportOutcome Outcome() const override { return inner_->Outcome(); }
+
+    std::vector<std::ptrdiff_t> calls;
+    std::function<void(std::ptrdiff_t)> beforeCall;
+
+  private:
+    std::unique_ptr<TBoardWriter> inner_;
+};
 
 class EveryFormat : public ExportTest, public ::testing::WithParamInterface<Format> {};
 
@@ -70,29 +82,28 @@ TEST_P(EveryFormat, FullDiskIsReportedAsNotCreated) {
     fs::create_symlink("/dev/full", work_ / f.file);
 
     // A short list fails when the buffer is written at the end of the run.
-    ASSERT_TRUE(ExportList(f.command, ManyBoards(3)));
-    EXPECT_TRUE(ExportFailed);
-    EXPECT_FALSE(ExportNothing);
-    EXPECT_EQ(ExportFileName, f.file);
-    EXPECT_EQ(ExportOutcome(), std::string(f.file) + " could not be created");
+    std::optional<TExportOutcome> outcome = ExportList(f.command, ManyBoards(3));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Failed);
+    EXPECT_EQ(outcome->FileName, f.file);
+    EXPECT_EQ(OutcomeText(*outcome), std::string(f.file) + " could not be created");
 
     // A long list fails part-way: the run stops handing out boards, and the
     // finishing call is still made.
     const int n = 50000;
     const TBoardList many = ManyBoards(n);
-    target = f.writer;
-    calls.clear();
-    ForEachBoard(Recording, many);
-    EXPECT_TRUE(ExportFailed);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_LT(calls.size(), static_cast<std::size_t>(n) + 1);
-    EXPECT_EQ(calls.back(), -1);
+    TRecording writer(f.command);
+    EXPECT_TRUE(ForEachBoard(writer, many).Failed());
+    ASSERT_GE(writer.calls.size(), 2u);
+    EXPECT_LT(writer.calls.size(), static_cast<std::size_t>(n) + 1);
+    EXPECT_EQ(writer.calls.back(), -1);
 
-    // The next export that can write clears the failure.
+    // The next export, which can write, is a run of its own.
     fs::remove(work_ / f.file);
-    ASSERT_TRUE(ExportList(f.command, ManyBoards(3)));
-    EXPECT_FALSE(ExportFailed);
-    EXPECT_EQ(ExportOutcome(), std::string(f.file) + " was created");
+    outcome = ExportList(f.command, ManyBoards(3));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
+    EXPECT_EQ(OutcomeText(*outcome), std::string(f.file) + " was created");
     EXPECT_TRUE(fs::is_regular_file(work_ / f.file));
 }
 
@@ -100,9 +111,10 @@ TEST_P(EveryFormat, FileThatCannotBeCreated) {
     const Format& f = GetParam();
     // Neither root nor anyone else can open a directory for writing.
     fs::create_directory(work_ / f.file);
-    ASSERT_TRUE(ExportList(f.command, ManyBoards(2)));
-    EXPECT_TRUE(ExportFailed);
-    EXPECT_EQ(ExportOutcome(), std::string(f.file) + " could not be created");
+    const std::optional<TExportOutcome> outcome = ExportList(f.command, ManyBoards(2));
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->Failed());
+    EXPECT_EQ(OutcomeText(*outcome), std::string(f.file) + " could not be created");
     EXPECT_TRUE(fs::is_directory(work_ / f.file));
     EXPECT_TRUE(fs::is_empty(work_ / f.file));
 }
@@ -113,33 +125,37 @@ TEST_P(EveryFormat, WorkingDirectoryRemoved) {
     fs::create_directory(gone);
     fs::current_path(gone);
     fs::remove(gone);
-    ASSERT_TRUE(ExportList(f.command, ManyBoards(2)));
-    EXPECT_TRUE(ExportFailed);
-    EXPECT_EQ(ExportFileName, f.file);
+    const std::optional<TExportOutcome> outcome = ExportList(f.command, ManyBoards(2));
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->Failed());
+    EXPECT_EQ(outcome->FileName, f.file);
 }
 
 TEST_P(EveryFormat, EmptyListCreatesNothing) {
     const Format& f = GetParam();
     const TBoardList none;
-    ASSERT_TRUE(ExportList(f.command, none));
-    EXPECT_TRUE(ExportNothing);
-    EXPECT_FALSE(ExportFailed);
-    EXPECT_EQ(ExportFileName, f.file);
+    std::optional<TExportOutcome> outcome = ExportList(f.command, none);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Nothing);
+    EXPECT_EQ(outcome->FileName, f.file);
     EXPECT_TRUE(fs::is_empty(work_));
 
     // An earlier export's file is left exactly as it was, whether the empty
     // list comes through ExportList or the writer is finished without a run.
     std::ofstream(work_ / f.file, std::ios::binary) << "earlier";
-    ASSERT_TRUE(ExportList(f.command, none));
-    ForEachBoard(f.writer, none);
-    EXPECT_FALSE(ExportFailed);
-    f.writer(-1, nullptr);
-    EXPECT_FALSE(ExportFailed);
+    outcome = ExportList(f.command, none);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Nothing);
+    EXPECT_FALSE(ForEachBoard(*MakeBoardWriter(f.command), none).Failed());
+    const std::unique_ptr<TBoardWriter> unused = MakeBoardWriter(f.command);
+    unused->Write(-1, nullptr);
+    EXPECT_FALSE(unused->Failed());
     EXPECT_EQ(Out(f.file), "earlier");
 
-    // The next run with boards clears the notice.
-    ASSERT_TRUE(ExportList(f.command, ManyBoards(1)));
-    EXPECT_FALSE(ExportNothing);
+    // The next run with boards writes.
+    outcome = ExportList(f.command, ManyBoards(1));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_NE(Out(f.file), "earlier");
 }
 
@@ -152,8 +168,10 @@ std::vector<std::string> Others(const fs::path& dir, const std::string& own) {
     return names;
 }
 
-// The progress function of the run in the child; a case's setup may set it.
+// The progress function of the run in the child, and what happens before each
+// call of its writer; a case's setup may set them.
 TExportProgress childProgress;
+std::function<void(std::ptrdiff_t)> childBeforeCall;
 
 // Runs an export of the list in a child process after setup, and returns how
 // the child ended; the child's exit code tells whether the run was stopped
@@ -162,12 +180,13 @@ int ExportInChild(const Format& f, const TBoardList& list, const std::function<v
     const pid_t pid = fork();
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);  // as the program does: a write fails with EFBIG
-        target = f.writer;
-        calls.clear();
         childProgress = nullptr;
+        childBeforeCall = nullptr;
         setup();
-        ForEachBoard(Recording, list, childProgress);
-        _exit(ExportStopped ? 2 : ExportFailed ? 1 : 0);
+        TRecording writer(f.command);
+        writer.beforeCall = childBeforeCall;
+        const TExportOutcome outcome = ForEachBoard(writer, list, childProgress);
+        _exit(outcome.End == TExportEnd::Stopped ? 2 : outcome.Failed() ? 1 : 0);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
@@ -198,11 +217,8 @@ const Interruption kInterruptions[] = {
      }},
     {"the program is killed part-way", Ends::Killed, false,
      [] {
-         static TExportWriter inner;
-         inner = target;
-         target = [](std::ptrdiff_t index, const TBbsRecord* board) {
+         childBeforeCall = [](std::ptrdiff_t index) {
              if (index == kCutAt) raise(SIGKILL);
-             inner(index, board);
          };
      }},
     {"the user stops it part-way", Ends::Stopped, false,
@@ -219,8 +235,9 @@ const Interruption kInterruptions[] = {
 TEST_P(EveryFormat, AnInterruptedExportLeavesWhatWasAtTheName) {
     const Format& f = GetParam();
     const TBoardList many = ManyBoards(50000);
-    ASSERT_TRUE(ExportList(f.command, many));
-    ASSERT_FALSE(ExportFailed);
+    const std::optional<TExportOutcome> first = ExportList(f.command, many);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->End, TExportEnd::Written);
     const std::string whole = Out(f.file);
     ASSERT_GT(whole.size(), 3 * kSizeLimit);
     const TBoardList fewer = ManyBoards(40000);
@@ -275,9 +292,10 @@ TEST_P(EveryFormat, ASocketAtTheNameIsNotCreated) {
     ASSERT_LT(path.size(), sizeof addr.sun_path);
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_TRUE(ExportList(f.command, ManyBoards(3)));
-    EXPECT_TRUE(ExportFailed);
-    EXPECT_EQ(ExportOutcome(), std::string(f.file) + " could not be created");
+    const std::optional<TExportOutcome> outcome = ExportList(f.command, ManyBoards(3));
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->Failed());
+    EXPECT_EQ(OutcomeText(*outcome), std::string(f.file) + " could not be created");
     EXPECT_TRUE(fs::is_socket(work_ / f.file));
     close(sock);
 }
@@ -295,10 +313,11 @@ TEST_P(EveryFormat, AStoppedExportKeepsTheEarlierFileAndSaysSo) {
             return done < at;
         };
     };
-    ASSERT_TRUE(ExportList(f.command, ManyBoards(5000), stopAt(1000)));
-    EXPECT_TRUE(ExportStopped);
-    EXPECT_FALSE(ExportFailed);
-    EXPECT_EQ(ExportOutcome(), std::string("Export stopped: ") + f.file + " unchanged");
+    std::optional<TExportOutcome> outcome =
+        ExportList(f.command, ManyBoards(5000), {.Target = {}, .Progress = stopAt(1000)});
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Stopped);
+    EXPECT_EQ(OutcomeText(*outcome), std::string("Export stopped: ") + f.file + " unchanged");
     EXPECT_EQ(Out(f.file), "earlier");
     EXPECT_EQ(Others(work_, f.file), std::vector<std::string>{});
     ASSERT_GE(heard.size(), 2u);
@@ -308,36 +327,33 @@ TEST_P(EveryFormat, AStoppedExportKeepsTheEarlierFileAndSaysSo) {
 
     // Stopped before the first board: no file is begun.
     heard.clear();
-    ASSERT_TRUE(ExportList(f.command, ManyBoards(5), stopAt(0)));
-    EXPECT_TRUE(ExportStopped);
+    outcome = ExportList(f.command, ManyBoards(5), {.Target = {}, .Progress = stopAt(0)});
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Stopped);
     EXPECT_EQ(heard, std::vector<std::size_t>{0});
     EXPECT_EQ(Out(f.file), "earlier");
 
     // A run the function lets finish writes the file and clears the mark.
     heard.clear();
-    ASSERT_TRUE(ExportList(f.command, ManyBoards(600), stopAt(1000)));
-    EXPECT_FALSE(ExportStopped);
-    EXPECT_FALSE(ExportFailed);
+    outcome = ExportList(f.command, ManyBoards(600), {.Target = {}, .Progress = stopAt(1000)});
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(heard, (std::vector<std::size_t>{0, 256, 512}));
     EXPECT_NE(Out(f.file), "earlier");
-    EXPECT_EQ(ExportOutcome(), std::string(f.file) + " was created");
+    EXPECT_EQ(OutcomeText(*outcome), std::string(f.file) + " was created");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, ::testing::ValuesIn(kFormats), FormatName);
 
 TEST_F(ExportTest, CommandsWithoutBuiltInWriterWriteNothing) {
     const TBoardList list = ManyBoards(2);
-    ExportFailed = false;
-    ExportFileName = "before";
     // The module export is not there yet: it behaves as when no module exists.
     for (uint16_t command : {cmExportOther, uint16_t{1105}, uint16_t{0}, cmAreas}) {
         EXPECT_FALSE(ExportList(command, list)) << command;
-        EXPECT_FALSE(ExportNothing);
         EXPECT_FALSE(ExportList(command, TBoardList{})) << command;
-        EXPECT_FALSE(ExportNothing);
+        EXPECT_FALSE(MakeBoardWriter(command)) << command;
     }
     EXPECT_TRUE(fs::is_empty(work_));
-    EXPECT_EQ(ExportFileName, "before");
 }
 
 }  // namespace

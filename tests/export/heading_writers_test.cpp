@@ -226,10 +226,10 @@ TEST_P(HeadingWriters, AsciiListMatchesLayout) {
     const HeadingCase& c = GetParam();
     PrepareAreas(c.areas);
     const TBoardList list = MakeList(c.boards);
-    ASSERT_TRUE(ExportList(cmExportAscii, list));
-    EXPECT_FALSE(ExportFailed);
-    EXPECT_FALSE(ExportNothing);
-    EXPECT_EQ(ExportFileName, "VANO-ASC.TXT");
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportAscii, list);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
+    EXPECT_EQ(outcome->FileName, "VANO-ASC.TXT");
     const std::string text = Out("VANO-ASC.TXT");
     EXPECT_EQ(text, RenderAscii(c));
 
@@ -263,9 +263,10 @@ TEST_P(HeadingWriters, AnsiListMatchesLayout) {
     const HeadingCase& c = GetParam();
     PrepareAreas(c.areas);
     const TBoardList list = MakeList(c.boards);
-    ASSERT_TRUE(ExportList(cmExportAnsi, list));
-    EXPECT_FALSE(ExportFailed);
-    EXPECT_EQ(ExportFileName, "VANO-ANS.ANS");
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportAnsi, list);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->End, TExportEnd::Written);
+    EXPECT_EQ(outcome->FileName, "VANO-ANS.ANS");
     const std::string text = Out("VANO-ANS.ANS");
     EXPECT_EQ(text, RenderAnsi(c));
 
