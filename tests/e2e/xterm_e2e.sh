@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The program in Debian's xterm under a private X server, driven by real key
+# events from xdotool (XTEST), as a user at a stock xterm meets it.
+#   xterm_e2e.sh BIN_DIR default|eightbit|typed
+#     default   xterm's own resources: Alt-L, Alt-E c, Alt-X
+#     eightbit  eightBitInput on and metaSendsEscape off by resource
+#     typed     the characters an 8-bit-Alt terminal sends for Alt-L and
+#               Alt-X (ì, ø), typed as such
+# BIN_DIR holds the built program and the sample issue. xterm logs what the
+# program writes to it (-l): the waits read that log, and the check of the
+# way out reads the modes put back there. Exits 77 (skipped) with the reason
+# when xterm, Xvfb or xdotool is missing or no X server starts.
+set -u
+bin=$1
+mode=$2
+
+for tool in Xvfb xterm xdotool xdpyinfo; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d /tmp/xterm-e2e.XXXXXX)
+xpid=
+cleanup() {
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+    [ -n "${tpid:-}" ] && kill "$tpid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL ($mode): $*"
+    echo "--- the last of what the program wrote:"
+    tail -c 600 "$work/xterm.log" 2>/dev/null | tr '\033' '^' | tr -c '[:print:]\n' '.'
+    echo
+    exit 1
+}
+
+# Waits up to 20 s (the machine may be busy) for a condition, polling.
+wait_until() {
+    local what=$1
+    shift
+    local i
+    for ((i = 0; i < 1000; i++)); do
+        "$@" && return 0
+        sleep 0.02
+    done
+    fail "did not see: $what"
+}
+in_log() { grep -qaF -- "$1" "$work/xterm.log" 2>/dev/null; }
+
+# A free display: Xvfb picks it and tells it on a descriptor.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+exec 3>&-
+for ((i = 0; i < 500; i++)); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.02
+done
+[ -s "$work/display" ] || { echo "SKIP: no X server could start: $(head -c 300 "$work/xvfb.log")"; exit 77; }
+export DISPLAY=:$(head -n1 "$work/display")
+# The number comes once the server listens; a client may still be refused
+# for a moment on a busy machine.
+for ((i = 0; i < 500; i++)); do
+    xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$xpid" 2>/dev/null || { echo "SKIP: the X server ended: $(head -c 300 "$work/xvfb.log")"; exit 77; }
+    sleep 0.02
+done
+xdpyinfo >/dev/null 2>&1 || { echo "SKIP: the X server on $DISPLAY takes no clients"; exit 77; }
+
+issue=$work/issue
+mkdir "$issue"
+for f in bbsview areas.dbf bbs.dbf control.dbf bbs.txt special.inx special.txt; do
+    cp "$bin/$f" "$issue/" || fail "no $f in $bin"
+done
+
+resources=()
+case $mode in
+    eightbit) resources=(-xrm 'XTerm*eightBitInput: true' -xrm 'XTerm*metaSendsEscape: false') ;;
+esac
+
+# The program's folder holds the issue and is the current one: the exports
+# land there. xterm's own TERM ("xterm") and a UTF-8 locale, as on a desktop.
+LANG=C.UTF-8 LC_ALL= xterm "${resources[@]}" -geometry 80x25 -l -lf "$work/xterm.log" \
+    -e sh -c "cd '$issue' && ./bbsview; echo \$? > '$work/exit'" &
+tpid=$!
+
+wait_until "the xterm window" sh -c "xdotool search --onlyvisible --pid $tpid >/dev/null 2>&1"
+wid=$(xdotool search --onlyvisible --pid $tpid | head -n1)
+# No window manager: focus the window and keep the pointer in it.
+xdotool windowfocus --sync "$wid"
+xdotool mousemove --window "$wid" 20 20
+
+key() { xdotool key --delay 30 "$@" || fail "xdotool key $*"; }
+
+wait_until "Welcome!" in_log "Welcome!"
+in_log $'\e[?1036h' || fail "metaSendsEscape (1036) was not switched on"
+key Return
+case $mode in
+    typed)
+        # ì is what Alt-L becomes as the eighth bit; no view takes it as text.
+        key igrave
+        ;;
+    *) key alt+l ;;
+esac
+wait_until "the alphabetic list" in_log "Alphabetic Listing"
+if [ "$mode" = typed ]; then
+    key oslash  # Alt-X as the eighth bit
+else
+    key alt+e
+    wait_until "the Export menu" in_log "luewave"
+    key c
+    wait_until "the Verify question" in_log "Perform operation on All or Selected ?"
+    key Return
+    wait_until "VANO-ASC.CSV" test -s "$issue/VANO-ASC.CSV"
+    wait_until "the Message box" in_log "VANO-ASC.CSV was created"
+    key Return alt+x
+fi
+wait_until "the program's end" test -s "$work/exit"
+code=$(cat "$work/exit")
+[ "$code" = 0 ] || fail "exit code $code, want 0"
+# The way out put the meta mode back after everything the program drew.
+last_on=$(grep -aob $'\e\\[?1036h' "$work/xterm.log" | tail -n1 | cut -d: -f1)
+last_off=$(grep -aob $'\e\\[?1036l' "$work/xterm.log" | tail -n1 | cut -d: -f1)
+[ -n "$last_off" ] && [ "$last_off" -gt "$last_on" ] || fail "1036 was not undone on the way out"
+echo "PASS ($mode)"
