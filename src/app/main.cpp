@@ -15,6 +15,9 @@
 #include "table/dbf_table.h"
 #include "ui/ncurses/ncurses_backend.h"
 
+#ifndef BBSVIEW_SAMPLE_FROM_BIN
+#error "BBSVIEW_SAMPLE_FROM_BIN must give the installed sample issue's folder relative to the program's"
+#endif
 #ifndef BBSVIEW_MODULES_FROM_BIN
 #error "BBSVIEW_MODULES_FROM_BIN must give the installed modules' folder relative to the program's"
 #endif
@@ -52,10 +55,16 @@ int main(int argc, char** argv) {
             std::fputs(CommandLineErrorLine(line.Dir + ": " + problem).c_str(), stderr);
             return kExitUsage;
         }
-        DataDir = DataDirFromArgument(line.Dir);
-    } else {
-        DataDir = ownDir;
     }
+    const TIssueChoice issue =
+        ChooseIssueDir(line.HasDir ? &line.Dir : nullptr, ownDir, CurrentDirectory());
+    if (issue.Dir.empty()) {
+        std::fputs(NoIssueText(issue.Looked, FindShippedModuleDir(program, BBSVIEW_SAMPLE_FROM_BIN))
+                       .c_str(),
+                   stderr);
+        return kExitFailed;
+    }
+    DataDir = issue.Dir;
     // Past a file-size limit a write then fails with EFBIG, which an export
     // reports, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);

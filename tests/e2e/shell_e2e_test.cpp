@@ -169,6 +169,23 @@ TEST_F(ShellE2E, AnIssueFolderNamedOnTheCommandLine) {
     EXPECT_FALSE(std::filesystem::exists(issue_.Dir() + "VANO-ASC.CSV"));
 }
 
+// The program alone in its folder (as in /usr/bin), started where no issue
+// is: told on stderr before the screen is taken, and a failure's exit code.
+TEST_F(ShellE2E, NoIssueInEitherFolderIsToldOnStderr) {
+    bbstest::TempDir bin, work;
+    ASSERT_TRUE(bin.Ok() && work.Ok());
+    std::filesystem::copy_file(issue_.Program(), bin / "bbsview");
+    std::filesystem::permissions(bin / "bbsview", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    TmuxSession s((bin / "bbsview") + " 2>'" + (work / "err") + "'", work.Path());
+    EXPECT_EQ(s.WaitExit(), 1);
+    const std::string err = bbstest::ReadFile(work / "err");
+    EXPECT_NE(err.find(" in " + bin.Path() + " or " + work.Path() + "."), std::string::npos) << err;
+    EXPECT_NE(err.find("bbsview DIR"), std::string::npos) << err;
+    ExpectRestored(s);
+    EXPECT_EQ(s.Screen().find("Welcome!"), std::string::npos);
+}
+
 // A named folder without the tables gets the same box as the program's own.
 TEST_F(ShellE2E, ANamedFolderWithoutTheTablesIsToldAndEndsWithZero) {
     bbstest::TempDir empty;
