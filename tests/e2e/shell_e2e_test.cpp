@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/board_lists.h"
 #include "app/welcome.h"
@@ -167,6 +170,50 @@ TEST_F(ShellE2E, AnIssueFolderNamedOnTheCommandLine) {
     ExpectRestored(s);
     EXPECT_EQ(bbstest::ReadFile(work / "VANO-ASC.CSV").size(), boards->Count() * 105);
     EXPECT_FALSE(std::filesystem::exists(issue_.Dir() + "VANO-ASC.CSV"));
+}
+
+// The 256-colour entries a text is drawn in on a screen captured with its
+// attributes: the foreground and background in force at the text's first
+// character (-1: the terminal's default).
+std::pair<int, int> ColoursAt(const std::string& screen, const std::string& text) {
+    int fg = -1, bg = -1;
+    const size_t at = screen.find(text);
+    for (size_t i = 0; i < at && at != std::string::npos; ++i) {
+        if (screen[i] != '\033' || screen[i + 1] != '[') continue;
+        const size_t end = screen.find('m', i);
+        std::vector<int> params;
+        std::stringstream in(screen.substr(i + 2, end - i - 2));
+        for (std::string p; std::getline(in, p, ';');) params.push_back(p.empty() ? 0 : std::stoi(p));
+        for (size_t k = 0; k < params.size(); ++k) {
+            if ((params[k] == 38 || params[k] == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+                (params[k] == 38 ? fg : bg) = params[k + 2];
+                k += 2;
+            } else if (params[k] == 0) {
+                fg = bg = -1;
+            } else if (params[k] == 39) {
+                fg = -1;
+            } else if (params[k] == 49) {
+                bg = -1;
+            }
+        }
+        i = end;
+    }
+    return {fg, bg};
+}
+
+// Under xterm-256color the welcome box is drawn in the 256-colour entries
+// nearest the PC's colours: its title white (231) on grey #A8A8A8 (248), not
+// on the terminal's own grey.
+TEST_F(ShellE2E, TheWelcomeBoxInTwoFiftySixColours) {
+    auto s = Start("xterm-256color");
+    ASSERT_TRUE(s->WaitFor("Version 3.2")) << s->Screen();
+    const std::string screen = s->ScreenWithAttributes();
+    EXPECT_EQ(ColoursAt(screen, "Welcome!"), std::make_pair(231, 248));
+    EXPECT_EQ(ColoursAt(screen, "Tarvel's Verified List of"), std::make_pair(16, 248));
+    EXPECT_EQ(ColoursAt(screen, "Version 3.2"), std::make_pair(16, 248));
+    s->Keys("Enter");
+    s->Keys("M-x");
+    EXPECT_EQ(s->WaitExit(), 0);
 }
 
 // The program alone in its folder (as in /usr/bin), started where no issue

@@ -27,17 +27,26 @@ TEST(TermEnv, ColourChoice) {
         bool noColor;
         ColorMode mode;
         int count;
+        bool direct = false;
     };
     const Case cases[] = {
-        {true, 256, false, ColorMode::Sixteen, 256}, {true, 16, false, ColorMode::Sixteen, 16},
-        {true, 88, false, ColorMode::Sixteen, 16},   {true, 8, false, ColorMode::Eight, 8},
-        {true, 256, true, ColorMode::Mono, 0},       {false, 0, false, ColorMode::Mono, 0},
+        {true, 256, false, ColorMode::TwoFiftySix, 256},
+        {true, 16, false, ColorMode::Sixteen, 16},
+        {true, 88, false, ColorMode::Sixteen, 16},
+        {true, 8, false, ColorMode::Eight, 8},
+        {true, 256, true, ColorMode::Mono, 0},
+        {false, 0, false, ColorMode::Mono, 0},
         {true, 2, false, ColorMode::Mono, 0},
+        {true, 0x1000000, false, ColorMode::Direct, 256, true},
+        // Many colours without the RGB flag are still numbered entries.
+        {true, 0x1000000, false, ColorMode::TwoFiftySix, 256, false},
+        {true, 256, false, ColorMode::TwoFiftySix, 256, true},
+        {true, 0x1000000, true, ColorMode::Mono, 0, true},
     };
     for (const Case& c : cases) {
-        ColorMode m = ChooseColorMode(c.hasColors, c.colors, c.noColor);
+        ColorMode m = ChooseColorMode(c.hasColors, c.colors, c.noColor, c.direct);
         EXPECT_EQ(m, c.mode) << c.colors << " " << c.noColor;
-        EXPECT_EQ(ColorCount(m, c.colors), c.count) << c.colors << " " << c.noColor;
+        EXPECT_EQ(ColorCount(m), c.count) << c.colors << " " << c.noColor;
     }
 }
 

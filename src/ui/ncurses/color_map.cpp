@@ -1,5 +1,7 @@
 #include "ui/ncurses/color_map.h"
 
+#include <cstddef>
+
 namespace ui::term {
 
 namespace {
@@ -45,6 +47,18 @@ CellStyle ColoursFor(uint8_t attr, ColorMode mode) {
             s.bg = kPcToCurses[bg];
             return s;
         }
+        case ColorMode::TwoFiftySix: {
+            CellStyle s;
+            s.fg = kPcTo256[fg];
+            s.bg = kPcTo256[bg];
+            return s;
+        }
+        case ColorMode::Direct: {
+            CellStyle s;
+            s.fg = kPcRgb[fg];
+            s.bg = kPcRgb[bg];
+            return s;
+        }
     }
     return {};
 }
@@ -57,18 +71,25 @@ CellStyle StyleFor(uint8_t attr, ColorMode mode) {
     return s;
 }
 
-PairTable::PairTable(int pairCount, bool keepPairZero) : pairCount_(pairCount) {
-    pairs_.fill(-1);
-    if (keepPairZero) pairs_[7 * 16 + 0] = 0;
+PairTable::PairTable(int pairCount, bool keepPairZero)
+    : pairs_(256 * 256, int16_t{-1}), pairCount_(pairCount) {
+    if (keepPairZero) pairs_[7 * 256 + 0] = 0;
 }
 
 PairTable::Lookup PairTable::Find(int fg, int bg) {
-    if (fg < 0 || fg > 15 || bg < 0 || bg > 15) return {0, false};
-    int16_t& slot = pairs_[fg * 16 + bg];
-    if (slot >= 0) return {slot, false};
-    if (next_ >= pairCount_) return {0, false};
-    slot = static_cast<int16_t>(next_++);
-    return {slot, true};
+    if (fg < 0 || bg < 0) return {0, false};
+    int16_t* slot = nullptr;
+    if (fg < 256 && bg < 256) {
+        slot = &pairs_[static_cast<size_t>(fg * 256 + bg)];
+    } else {
+        for (Wide& w : wide_)
+            if (w.fg == fg && w.bg == bg) slot = &w.pair;
+        if (slot == nullptr) slot = &wide_.emplace_back(Wide{fg, bg, -1}).pair;
+    }
+    if (*slot >= 0) return {*slot, false};
+    if (next_ >= pairCount_ || next_ > INT16_MAX) return {0, false};
+    *slot = static_cast<int16_t>(next_++);
+    return {*slot, true};
 }
 
 }  // namespace ui::term

@@ -546,8 +546,8 @@ void NcursesBackend::State::ChooseColors() {
     const bool hasColors = has_colors();
     if (hasColors && !noColor) start_color();
     const int colors = hasColors && !noColor ? COLORS : 0;
-    mode = term::ChooseColorMode(hasColors, colors, noColor);
-    colorCount = term::ColorCount(mode, colors);
+    mode = term::ChooseColorMode(hasColors, colors, noColor, tigetflag("RGB") > 0);
+    colorCount = term::ColorCount(mode);
     if (mode != term::ColorMode::Mono) {
         pairs = term::PairTable(COLOR_PAIRS, mode == term::ColorMode::Eight);
     }

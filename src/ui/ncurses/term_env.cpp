@@ -30,19 +30,24 @@ bool NoColorRequested(const char* noColor) {
     return noColor != nullptr && *noColor != '\0';
 }
 
-ColorMode ChooseColorMode(bool hasColors, int colors, bool noColor) {
+ColorMode ChooseColorMode(bool hasColors, int colors, bool noColor, bool direct) {
     if (noColor || !hasColors || colors < 8) return ColorMode::Mono;
+    if (direct && colors > 256) return ColorMode::Direct;
+    if (colors >= 256) return ColorMode::TwoFiftySix;
     return colors >= 16 ? ColorMode::Sixteen : ColorMode::Eight;
 }
 
-int ColorCount(ColorMode mode, int colors) {
+int ColorCount(ColorMode mode) {
     switch (mode) {
         case ColorMode::Mono:
             return 0;
         case ColorMode::Eight:
             return 8;
         case ColorMode::Sixteen:
-            return colors >= 256 ? 256 : 16;
+            return 16;
+        case ColorMode::TwoFiftySix:
+        case ColorMode::Direct:
+            return 256;
     }
     return 0;
 }

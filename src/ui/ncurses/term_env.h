@@ -16,10 +16,12 @@ std::string TermNameProblem(const char* term);
 // NO_COLOR counts only when set and not empty.
 bool NoColorRequested(const char* noColor);
 
-ColorMode ChooseColorMode(bool hasColors, int colors, bool noColor);
+// direct: the description has the RGB capability, so colour numbers past 255
+// are 0xRRGGBB values.
+ColorMode ChooseColorMode(bool hasColors, int colors, bool noColor, bool direct = false);
 
 // The number Colors() reports for a mode.
-int ColorCount(ColorMode mode, int colors);
+int ColorCount(ColorMode mode);
 
 // The locale variable that decides the character set: LC_ALL, else LC_CTYPE,
 // else LANG (the first one set and not empty).
