@@ -216,6 +216,39 @@ TEST_F(ShellE2E, TheWelcomeBoxInTwoFiftySixColours) {
     EXPECT_EQ(s->WaitExit(), 0);
 }
 
+// NO_COLOR: the list's current row in reverse video, the others not.
+TEST_F(ShellE2E, WithoutColourTheCurrentRowIsInReverseVideo) {
+    DataDir = issue_.Dir();
+    const auto boards = LoadAlphaList();
+    DataDir.clear();
+    ASSERT_TRUE(boards.has_value() && boards->Count() > 2);
+    TmuxSession s("NO_COLOR=1 " + issue_.Program(), issue_.Dir());
+    ASSERT_TRUE(s.WaitFor("Welcome!")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitGone("Welcome!"));
+    s.Keys("M-l");
+    ASSERT_TRUE(s.WaitFor("Alphabetic Listing")) << s.Screen();
+    s.Keys("Down");
+    const std::string second = boards->At(1).NAME.str();
+    // The parameters of the last SGR sequence before a text.
+    auto sgrBefore = [](const std::string& screen, const std::string& text) {
+        const size_t at = screen.find(text);
+        const size_t esc = screen.rfind("\033[", at);
+        if (at == std::string::npos || esc == std::string::npos) return std::string("none");
+        return screen.substr(esc + 2, screen.find('m', esc) - esc - 2);
+    };
+    auto reversed = [&](const std::string& name) {
+        const std::string p = ";" + sgrBefore(s.ScreenWithAttributes(), name) + ";";
+        return p.find(";7;") != std::string::npos;
+    };
+    bool moved = false;
+    for (int i = 0; i < 250 && !(moved = reversed(second)); ++i) usleep(20000);
+    EXPECT_TRUE(moved) << s.ScreenWithAttributes();
+    EXPECT_FALSE(reversed(boards->At(0).NAME.str())) << s.ScreenWithAttributes();
+    s.Keys("M-x");
+    EXPECT_EQ(s.WaitExit(), 0);
+}
+
 // The program alone in its folder (as in /usr/bin), started where no issue
 // is: told on stderr before the screen is taken, and a failure's exit code.
 TEST_F(ShellE2E, NoIssueInEitherFolderIsToldOnStderr) {

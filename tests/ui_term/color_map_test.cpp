@@ -152,12 +152,14 @@ TEST(ColorMap, MonochromeScheme) {
         {"desktop", 0x71, Mono(true, false, true, false)},
         {"button", 0x20, Mono(false, false, false, true)},
         {"default button", 0x2B, Mono(true, false, false, true)},
-        {"focused button", 0x2F, Mono(true, false, false, true)},
+        {"focused button", 0x2F, Mono(true, false, true, false)},
         {"disabled button", 0x28, Mono(false, true, false, true)},
         {"input line", 0x1F, Mono(true, false, false, false)},
         {"list box", 0x30, Mono(false, false, false, true)},
         {"blue window text", 0x1E, Mono(true, false, false, false)},
-        {"blue window cursor bar", 0x3F, Mono(true, false, false, true)},
+        {"blue window cursor bar", 0x3F, Mono(true, false, true, false)},
+        {"selected input text", 0x2F, Mono(true, false, true, false)},
+        {"cyan window cursor bar", 0x1F, Mono(true, false, false, false)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StyleFor(c.attr, ColorMode::Mono), c.want) << c.what;
@@ -174,6 +176,10 @@ TEST(ColorMap, MonochromeKeepsStatesApart) {
         {0x1E, 0x3F},              // blue window: text, cursor bar
         {0x1F, 0x2F},              // input line: text, selected text
         {0x70, 0x30, 0x2F},        // dialog; list box: normal, focused item
+        {0x2B, 0x2F, 0x20},        // buttons: default, focused, other
+        {0x70, 0x7F},              // label: normal, focused
+        {0x30, 0x3E, 0x2F},        // dialog list box: normal, selected, focused item
+        {0x30, 0x1F},              // cyan window: text, cursor bar
     };
     for (const auto& g : groups) {
         for (size_t i = 0; i < g.size(); ++i) {

@@ -17,9 +17,12 @@ CellStyle MonoStyle(uint8_t attr) {
     const int bg = attr >> 4;
     const bool dark = bg == 0 || bg == 1 || bg == 8;
     const bool paper = bg == 7 || bg == 15;
+    // White on a colour: the current row of a list, a focused button or list
+    // item, selected text in an input line.
+    const bool bar = fg == 15 && !dark && !paper;
     CellStyle s;
-    s.reverse = paper;
-    s.underline = (!dark && !paper) || ((fg & 7) == 1 && bg == 0);
+    s.reverse = paper || bar;
+    s.underline = (!dark && !paper && !bar) || ((fg & 7) == 1 && bg == 0);
     s.bold = fg >= 9 || (IsDarkHue(fg) && !dark);
     s.dim = fg == 8;
     return s;

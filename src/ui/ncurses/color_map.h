@@ -51,8 +51,11 @@ struct CellStyle {
 //   - background grey or white (7, 15), the bars and dialogs: reverse video;
 //   - background black, blue or dark grey (0, 1, 8), windows and input lines:
 //     normal video;
-//   - any other background (green, cyan, red, ...), the cursor bars, selections,
-//     buttons and list boxes: normal video, underlined;
+//   - white on any other background, the current row of a list, a focused
+//     button or list item, selected input text: reverse video, as monochrome
+//     screens mark the current row;
+//   - any other colour on such a background (green, cyan, red, ...), the menu
+//     cursor bar, buttons and list boxes: normal video, underlined;
 //   - bright foreground (9-15), or a coloured one (1-6) on a grey, white or
 //     coloured background (hot letters): bold; dark grey (8, disabled items and
 //     shadows): dim;
