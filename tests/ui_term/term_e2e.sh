@@ -307,9 +307,9 @@ narrow)
     t capture-pane -p -e -t probe | grep -qF $'\016lqkxmjlqkxmjaaa\017' ||
         fail "frames are not drawn with the line-drawing set"
     # Monochrome: 0x74 (hot letter on a bar) bold and reverse, 0x3F (a cursor
-    # bar) bold and underlined.
+    # bar) bold and reverse as well, on a window drawn in normal video.
     t capture-pane -p -e -t probe | grep -qF $'\e[1;7mRg' || fail "0x74 is not bold reverse"
-    t capture-pane -p -e -t probe | grep -qF $'\e[1;4mWc' || fail "0x3F is not bold underlined"
+    t capture-pane -p -e -t probe | grep -qF $'\e[1;7mWc' || fail "0x3F is not bold reverse"
     t send-keys -t probe q
     check_restored 0
     ;;
