@@ -6,6 +6,8 @@
 #     eightbit  eightBitInput on and metaSendsEscape off by resource
 #     typed     the characters an 8-bit-Alt terminal sends for Alt-L and
 #               Alt-X (ì, ø), typed as such
+#     latin     an xterm that does not read UTF-8, under the C locale: the
+#               program asks it and draws with its line-drawing set
 # BIN_DIR holds the built program and the sample issue. xterm logs what the
 # program writes to it (-l): the waits read that log, and the check of the
 # way out reads the modes put back there. Exits 77 (skipped) with the reason
@@ -76,13 +78,15 @@ for f in bbsview areas.dbf bbs.dbf control.dbf bbs.txt special.inx special.txt; 
 done
 
 resources=()
+locale=C.UTF-8
 case $mode in
     eightbit) resources=(-xrm 'XTerm*eightBitInput: true' -xrm 'XTerm*metaSendsEscape: false') ;;
+    latin) resources=(+u8 -xrm 'XTerm*locale: false' -xrm 'XTerm*utf8: 0') locale=C ;;
 esac
 
 # The program's folder holds the issue and is the current one: the exports
 # land there. xterm's own TERM ("xterm") and a UTF-8 locale, as on a desktop.
-LANG=C.UTF-8 LC_ALL= xterm "${resources[@]}" -geometry 80x25 -l -lf "$work/xterm.log" \
+LANG=$locale LC_ALL= xterm "${resources[@]}" -geometry 80x25 -l -lf "$work/xterm.log" \
     -e sh -c "cd '$issue' && ./bbsview; echo \$? > '$work/exit'" &
 tpid=$!
 
@@ -96,6 +100,11 @@ key() { xdotool key --delay 30 "$@" || fail "xdotool key $*"; }
 
 wait_until "Welcome!" in_log "Welcome!"
 in_log $'\e[?1036h' || fail "metaSendsEscape (1036) was not switched on"
+if [ "$mode" = latin ]; then
+    # Frames from the line-drawing set (ESC ( 0), not as UTF-8 (E2 95 xx).
+    in_log $'\e(0' || fail "the line-drawing set was not used"
+    ! in_log $'\xe2\x95' || fail "UTF-8 was sent to a terminal that does not read it"
+fi
 key Return
 case $mode in
     typed)

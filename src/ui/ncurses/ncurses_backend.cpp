@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -194,21 +196,58 @@ std::string Quoted(const char* s) {
     return std::string("\"") + s + "\"";
 }
 
-// Decides between Unicode and the ASCII fallback; sets LC_CTYPE only, as the
-// rest of the program must keep reading and writing numbers the C way.
+int64_t NowMs();
+
+// Asks the terminal whether it reads UTF-8: "é" in UTF-8 at the start of the
+// line, then where the cursor went. Before curses starts; the line is blanked
+// again. No answer within a moment counts as no.
+bool TerminalReadsUtf8() {
+    struct termios saved {};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+    struct termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) return false;
+    WriteRaw("\r\xC3\xA9\033[6n");
+    std::string reply;
+    const int64_t end = NowMs() + 300;
+    while (reply.size() < 64 && (reply.empty() || reply.back() != 'R')) {
+        const int64_t left = end - NowMs();
+        struct pollfd p {
+            STDIN_FILENO, POLLIN, 0
+        };
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+        char c;
+        if (read(STDIN_FILENO, &c, 1) != 1) break;
+        reply += c;
+    }
+    WriteRaw("\r\033[K");
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return term::Utf8FromCursorReport(reply).value_or(false);
+}
+
+// Decides between Unicode and the terminal's own character set; sets
+// LC_CTYPE only, as the rest of the program must keep reading and writing
+// numbers the C way.
 bool ChooseUnicode() {
     const bool loaded = std::setlocale(LC_CTYPE, "") != nullptr;
     const term::LocalePlan plan = term::PlanLocale(
         term::EffectiveLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")), loaded,
-        nl_langinfo(CODESET));
+        nl_langinfo(CODESET), term::CharsetRequested(getenv("BBSVIEW_CHARSET")));
+    auto cUtf8 = [] {
+        return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+               term::IsUtf8Codeset(nl_langinfo(CODESET));
+    };
     switch (plan) {
         case term::LocalePlan::KeepLocale:
             return true;
         case term::LocalePlan::Ascii:
             return false;
         case term::LocalePlan::TryCUtf8:
-            return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
-                   term::IsUtf8Codeset(nl_langinfo(CODESET));
+            return cUtf8();
+        case term::LocalePlan::AskTerminal:
+            return TerminalReadsUtf8() && cUtf8();
     }
     return false;
 }
@@ -349,8 +388,13 @@ struct NcursesBackend::State {
                 g = {c == 0 ? L' ' : static_cast<wchar_t>(c), A_NORMAL};
                 continue;
             }
-            term::AsciiGlyph a = term::AsciiFallback(static_cast<uint8_t>(b));
-            g = {static_cast<wchar_t>(static_cast<unsigned char>(a.ch)), A_NORMAL};
+            const term::CodesetGlyph a =
+                term::GlyphWithoutUnicode(static_cast<uint8_t>(b), [](char32_t c) {
+                    char buf[MB_LEN_MAX];
+                    std::mbstate_t state{};
+                    return std::wcrtomb(buf, static_cast<wchar_t>(c), &state) == 1;
+                });
+            g = {static_cast<wchar_t>(a.ch), A_NORMAL};
             if (const cchar_t* w = WideAcs(a.acs)) {
                 wchar_t text[CCHARW_MAX + 1] = {};
                 attr_t attrs = A_NORMAL;
