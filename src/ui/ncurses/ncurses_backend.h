@@ -30,9 +30,9 @@ struct TerminalOpen {
 TerminalOpen OpenTerminal();
 
 // Gives the terminal back: mouse tracking off, metaSendsEscape as it was,
-// cursor visible, normal screen, the modes it had. Does nothing when no backend holds the terminal or when it
-// has already been given back; meant for fatal-error paths that print a report
-// and exit without unwinding.
+// cursor visible, normal screen, the modes it had. Does nothing when no
+// backend holds the terminal or when it has already been given back; meant
+// for fatal-error paths that print a report and exit without unwinding.
 void RestoreTerminal();
 
 class NcursesBackend final : public Backend {
