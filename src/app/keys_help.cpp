@@ -114,14 +114,15 @@ std::vector<std::string> KeysHelpLines(TKeysTopic topic) {
 
 void ShowKeysHelp(ui::Application& app) {
     std::vector<std::string> lines = KeysHelpLines(FrontTopic(app));
-    const ui::Point room = app.GetDesktop() != nullptr ? app.GetDesktop()->Size() : ui::Point{80, 23};
+    const ui::Point room =
+        app.GetDesktop() != nullptr ? app.GetDesktop()->Size() : ui::Point{80, 23};
     const int width = 64;
     const int height = std::min(static_cast<int>(lines.size()) + 2, std::max(room.y, 5));
     const int left = std::max(0, (room.x - width) / 2);
     const int top = std::max(0, (room.y - height) / 2);
     ui::Dialog box(ui::Rect(left, top, left + width, top + height), "Keys");
     ui::ScrollBar* bar = box.StandardScrollBar(true);
-    box.Insert(std::make_unique<TKeysText>(ui::Rect(1, 1, width - 1, height - 1), bar,
-                                           std::move(lines)));
+    box.Insert(
+        std::make_unique<TKeysText>(ui::Rect(1, 1, width - 1, height - 1), bar, std::move(lines)));
     app.ExecView(box);
 }

@@ -16,7 +16,8 @@
 #include "ui/ncurses/ncurses_backend.h"
 
 #ifndef BBSVIEW_SAMPLE_FROM_BIN
-#error "BBSVIEW_SAMPLE_FROM_BIN must give the installed sample issue's folder relative to the program's"
+#error \
+    "BBSVIEW_SAMPLE_FROM_BIN must give the installed sample issue's folder relative to the program's"
 #endif
 #ifndef BBSVIEW_MODULES_FROM_BIN
 #error "BBSVIEW_MODULES_FROM_BIN must give the installed modules' folder relative to the program's"

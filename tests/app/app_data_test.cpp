@@ -58,9 +58,8 @@ TEST(DeriveDataDir, KeepsTheDirectoryWithItsSlash) {
 TEST(ChooseIssueDir, NamedThenOwnThenCurrentFolder) {
     bbstest::TempDir root;
     ASSERT_TRUE(root.Ok());
-    const std::string issue = root.Sub("issue"), part = root.Sub("part"),
-                      empty = root.Sub("empty"), other = root.Sub("other"),
-                      named = root.Sub("named");
+    const std::string issue = root.Sub("issue"), part = root.Sub("part"), empty = root.Sub("empty"),
+                      other = root.Sub("other"), named = root.Sub("named");
     for (const char* t : {"areas.dbf", "bbs.dbf", "control.dbf"})
         ASSERT_TRUE(bbstest::WriteFile(issue + t, "x"));
     ASSERT_TRUE(bbstest::WriteFile(part + "BBS.DBF", "x"));

@@ -1,7 +1,6 @@
 // The command line as a table: what each arrangement of arguments means, and
 // which are refused with what reason.
 #include "app/command_line.h"
-#include "app/version.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "model/commands.h"
 
 namespace {

@@ -183,9 +183,11 @@ std::pair<int, int> ColoursAt(const std::string& screen, const std::string& text
         const size_t end = screen.find('m', i);
         std::vector<int> params;
         std::stringstream in(screen.substr(i + 2, end - i - 2));
-        for (std::string p; std::getline(in, p, ';');) params.push_back(p.empty() ? 0 : std::stoi(p));
+        for (std::string p; std::getline(in, p, ';');)
+            params.push_back(p.empty() ? 0 : std::stoi(p));
         for (size_t k = 0; k < params.size(); ++k) {
-            if ((params[k] == 38 || params[k] == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+            if ((params[k] == 38 || params[k] == 48) && k + 2 < params.size() &&
+                params[k + 1] == 5) {
                 (params[k] == 38 ? fg : bg) = params[k + 2];
                 k += 2;
             } else if (params[k] == 0) {

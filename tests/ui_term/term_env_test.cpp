@@ -119,7 +119,7 @@ TEST(TermEnv, CursorReportTellsUtf8) {
     // Typed keys may come before the report.
     EXPECT_EQ(Utf8FromCursorReport("ab\033[7;2R"), true);
     EXPECT_EQ(Utf8FromCursorReport("\033[7;4R"), std::nullopt);  // neither
-    EXPECT_EQ(Utf8FromCursorReport(""), std::nullopt);          // no answer
+    EXPECT_EQ(Utf8FromCursorReport(""), std::nullopt);           // no answer
     EXPECT_EQ(Utf8FromCursorReport("\033[7;2"), std::nullopt);   // cut short
     EXPECT_EQ(Utf8FromCursorReport("\033[;2R"), std::nullopt);
     EXPECT_EQ(Utf8FromCursorReport("\033[1;2;3R"), std::nullopt);
@@ -168,12 +168,12 @@ TEST(GlyphFallback, TheCodesetsOwnCharactersWhereItHasThem) {
     };
     const Case cases[] = {
         {'A', {U'A'}, {U'A'}},
-        {0x82, {U'\u00E9'}, {U'e'}},                                // é
-        {0x94, {U'\u00F6'}, {U'o'}},                                // ö
-        {0xE1, {U'\u00DF'}, {U'B'}},  // ß
-        {0xE0, {U'a'}, {U'a'}},        // α: not in Latin-1
-        {0xC9, {U'+', Acs::ULCorner}, {U'+', Acs::ULCorner}},        // ╔ from the line set
-        {0xB1, {U'#', Acs::CkBoard}, {U'#', Acs::CkBoard}},          // ▒
+        {0x82, {U'\u00E9'}, {U'e'}},                           // é
+        {0x94, {U'\u00F6'}, {U'o'}},                           // ö
+        {0xE1, {U'\u00DF'}, {U'B'}},                           // ß
+        {0xE0, {U'a'}, {U'a'}},                                // α: not in Latin-1
+        {0xC9, {U'+', Acs::ULCorner}, {U'+', Acs::ULCorner}},  // ╔ from the line set
+        {0xB1, {U'#', Acs::CkBoard}, {U'#', Acs::CkBoard}},    // ▒
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GlyphWithoutUnicode(c.byte, latin1), c.latin1) << int(c.byte);

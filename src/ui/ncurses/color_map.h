@@ -28,8 +28,8 @@ inline constexpr std::array<int, 16> kPcRgb = {
 
 // The entry of the 256-colour set nearest to each of them (by distance in
 // RGB; #AAAAAA becomes 248, #A8A8A8), in PC order.
-inline constexpr std::array<uint8_t, 16> kPcTo256 = {16,  19,  34, 37, 124, 127, 130, 248,
-                                                     240, 63,  83, 87, 203, 207, 227, 231};
+inline constexpr std::array<uint8_t, 16> kPcTo256 = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                     240, 63, 83, 87, 203, 207, 227, 231};
 
 // PC colour order has red and blue swapped against curses order (bits 0 and 2).
 inline constexpr std::array<uint8_t, 16> kPcToCurses = {0, 4,  2,  6,  1, 5,  3,  7,

@@ -14,10 +14,10 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
-#include <cwchar>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <exception>
 #include <iterator>

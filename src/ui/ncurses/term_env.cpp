@@ -95,7 +95,8 @@ LocalePlan PlanLocale(std::string_view envLocale, bool loaded, std::string_view 
 
 std::optional<bool> Utf8FromCursorReport(std::string_view reply) {
     const size_t start = reply.rfind("\033[");
-    if (start == std::string_view::npos || reply.empty() || reply.back() != 'R') return std::nullopt;
+    if (start == std::string_view::npos || reply.empty() || reply.back() != 'R')
+        return std::nullopt;
     const std::string_view body = reply.substr(start + 2, reply.size() - start - 3);
     const size_t semi = body.find(';');
     if (semi == std::string_view::npos || semi == 0) return std::nullopt;
