@@ -38,30 +38,16 @@ CellStyle ColoursFor(uint8_t attr, ColorMode mode) {
         case ColorMode::Mono:
             return MonoStyle(attr);
         case ColorMode::Eight: {
-            CellStyle s;
-            s.fg = kPcToCurses[fg & 7];
-            s.bg = kPcToCurses[bg & 7];
+            CellStyle s{kPcToCurses[fg & 7], kPcToCurses[bg & 7]};
             s.bold = fg >= 8;
             return s;
         }
-        case ColorMode::Sixteen: {
-            CellStyle s;
-            s.fg = kPcToCurses[fg];
-            s.bg = kPcToCurses[bg];
-            return s;
-        }
-        case ColorMode::TwoFiftySix: {
-            CellStyle s;
-            s.fg = kPcTo256[fg];
-            s.bg = kPcTo256[bg];
-            return s;
-        }
-        case ColorMode::Direct: {
-            CellStyle s;
-            s.fg = kPcRgb[fg];
-            s.bg = kPcRgb[bg];
-            return s;
-        }
+        case ColorMode::Sixteen:
+            return {kPcToCurses[fg], kPcToCurses[bg]};
+        case ColorMode::TwoFiftySix:
+            return {kPcTo256[fg], kPcTo256[bg]};
+        case ColorMode::Direct:
+            return {kPcRgb[fg], kPcRgb[bg]};
     }
     return {};
 }
