@@ -50,26 +50,32 @@ wait_until() {
 }
 in_log() { grep -qaF -- "$1" "$work/xterm.log" 2>/dev/null; }
 
-# A free display: Xvfb picks it and tells it on a descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-exec 3>&-
-for ((i = 0; i < 500; i++)); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.02
-done
-[ -s "$work/display" ] || { echo "SKIP: no X server could start: $(head -c 300 "$work/xvfb.log")"; exit 77; }
-export DISPLAY=:$(head -n1 "$work/display")
-# The number comes once the server listens; a client may still be refused
-# for a moment on a busy machine.
-for ((i = 0; i < 500; i++)); do
-    xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$xpid" 2>/dev/null || { echo "SKIP: the X server ended: $(head -c 300 "$work/xvfb.log")"; exit 77; }
-    sleep 0.02
-done
-xdpyinfo >/dev/null 2>&1 || { echo "SKIP: the X server on $DISPLAY takes no clients"; exit 77; }
+# A free display: Xvfb picks it and tells it on a descriptor. Returns 1 when
+# no server starts or takes clients (the reason in $why).
+start_x() {
+    rm -f "$work/display"
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xpid=$!
+    exec 3>&-
+    local i
+    for ((i = 0; i < 500; i++)); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xpid" 2>/dev/null || break
+        sleep 0.02
+    done
+    [ -s "$work/display" ] || { why="no X server could start: $(head -c 300 "$work/xvfb.log")"; return 1; }
+    export DISPLAY=:$(head -n1 "$work/display")
+    # The number comes once the server listens; a client may still be
+    # refused for a moment on a busy machine.
+    for ((i = 0; i < 500; i++)); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        kill -0 "$xpid" 2>/dev/null || break
+        sleep 0.02
+    done
+    why="the X server on $DISPLAY takes no clients: $(head -c 300 "$work/xvfb.log")"
+    return 1
+}
 
 issue=$work/issue
 mkdir "$issue"
@@ -86,11 +92,41 @@ esac
 
 # The program's folder holds the issue and is the current one: the exports
 # land there. xterm's own TERM ("xterm") and a UTF-8 locale, as on a desktop.
-LANG=$locale LC_ALL= xterm "${resources[@]}" -geometry 80x25 -l -lf "$work/xterm.log" \
-    -e sh -c "cd '$issue' && ./bbsview; echo \$? > '$work/exit'" &
-tpid=$!
+start_xterm() {
+    rm -f "$work/xterm.log"
+    LANG=$locale LC_ALL= xterm "${resources[@]}" -geometry 80x25 -l -lf "$work/xterm.log" \
+        -e sh -c "cd '$issue' && ./bbsview; echo \$? > '$work/exit'" &
+    tpid=$!
+    local i
+    for ((i = 0; i < 1500; i++)); do
+        xdotool search --onlyvisible --pid $tpid >/dev/null 2>&1 && return 0
+        kill -0 "$tpid" 2>/dev/null || break
+        sleep 0.02
+    done
+    why="xterm did not open its window (X server $(kill -0 "$xpid" 2>/dev/null && echo running || echo gone))"
+    return 1
+}
 
-wait_until "the xterm window" sh -c "xdotool search --onlyvisible --pid $tpid >/dev/null 2>&1"
+# On a machine shared with other test runs an X server may go away under
+# us; a fresh one is tried before giving up.
+why=
+started=
+tpid=
+for attempt in 1 2 3; do
+    if start_x; then
+        if start_xterm; then
+            started=1
+            break
+        fi
+    else
+        [ "$attempt" = 1 ] && { echo "SKIP: $why"; exit 77; }
+    fi
+    echo "attempt $attempt: $why"
+    kill $tpid $xpid 2>/dev/null
+    wait $tpid $xpid 2>/dev/null
+done
+[ -n "$started" ] || fail "$why"
+
 wid=$(xdotool search --onlyvisible --pid $tpid | head -n1)
 # No window manager: focus the window and keep the pointer in it.
 xdotool windowfocus --sync "$wid"
