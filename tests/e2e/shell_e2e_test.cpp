@@ -218,6 +218,35 @@ TEST_F(ShellE2E, TheWelcomeBoxInTwoFiftySixColours) {
     EXPECT_EQ(s->WaitExit(), 0);
 }
 
+// What a terminal sending Alt as the eighth bit makes of Alt-F is the same
+// as a typed "æ": typed text in the keyword's input line, the File menu on
+// the desktop. "ø" (Alt-X), which code page 437 lacks, quits anywhere.
+TEST_F(ShellE2E, EighthBitCharactersAreTextInAnInputLineAndAltElsewhere) {
+    auto s = Start();
+    ASSERT_TRUE(s->WaitFor("Welcome!"));
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitGone("Welcome!"));
+    s->Literal("\u00E6");
+    EXPECT_TRUE(s->WaitFor("Areas     Alt-A")) << s->Screen();  // the File menu
+    s->Keys("Escape");
+    ASSERT_TRUE(s->WaitGone("Areas     Alt-A", 3000)) << s->Screen();
+    s->Keys("M-s k");
+    ASSERT_TRUE(s->WaitFor("Keyword Search")) << s->Screen();
+    s->Literal("\u00E6");
+    EXPECT_TRUE(s->WaitFor("\u00E6")) << s->Screen();
+    EXPECT_EQ(s->Screen().find("Areas     Alt-A"), std::string::npos) << s->Screen();
+    s->Keys("Escape");
+    ASSERT_TRUE(s->WaitGone("Keyword Search")) << s->Screen();
+    // A refused keyword search tells "No records found"; its box goes first.
+    if (s->WaitFor("No records found", 1000)) {
+        s->Keys("Enter");
+        ASSERT_TRUE(s->WaitGone("No records found")) << s->Screen();
+    }
+    s->Literal("\u00F8");
+    EXPECT_EQ(s->WaitExit(), 0);
+    ExpectRestored(*s);
+}
+
 // NO_COLOR: the list's current row in reverse video, the others not.
 TEST_F(ShellE2E, WithoutColourTheCurrentRowIsInReverseVideo) {
     DataDir = issue_.Dir();
