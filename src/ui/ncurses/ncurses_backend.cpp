@@ -200,7 +200,7 @@ int64_t NowMs();
 
 // Asks the terminal whether it reads UTF-8: "é" in UTF-8 at the start of the
 // line, then where the cursor went. Before curses starts; the line is blanked
-// again. No answer within a moment counts as no.
+// again. No answer within half a second counts as no.
 bool TerminalReadsUtf8() {
     struct termios saved {};
     if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
@@ -211,7 +211,7 @@ bool TerminalReadsUtf8() {
     if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) return false;
     WriteRaw("\r\xC3\xA9\033[6n");
     std::string reply;
-    const int64_t end = NowMs() + 300;
+    const int64_t end = NowMs() + 500;
     while (reply.size() < 64 && (reply.empty() || reply.back() != 'R')) {
         const int64_t left = end - NowMs();
         struct pollfd p {
@@ -223,6 +223,9 @@ bool TerminalReadsUtf8() {
         reply += c;
     }
     WriteRaw("\r\033[K");
+    // A report cut short would otherwise reach the program as keys
+    // (ESC [ 1 ; 3 R reads as Alt-F3).
+    tcflush(STDIN_FILENO, TCIFLUSH);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return term::Utf8FromCursorReport(reply).value_or(false);
 }
