@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev nasm libunicorn-dev tmux python3 python3-dbfread
-          clang libclang-rt-dev)
+          clang libclang-rt-dev xterm xvfb xdotool x11-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

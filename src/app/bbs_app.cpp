@@ -4,6 +4,7 @@
 
 #include "app/area_chooser.h"
 #include "app/export_scope.h"
+#include "app/keys_help.h"
 #include "app/list_window.h"
 #include "app/message_box.h"
 #include "app/module_export.h"
@@ -82,9 +83,11 @@ void TBbsApp::InitStatusLine() {
     // Enter and Space are the list view's own keys: these two act on a click only.
     const ui::StatusItem info{"~Enter~ Info", {}, cmInfo};
     const ui::StatusItem blurb{"~Space~ Blurb", {}, cmBlurb};
+    // Last: a line too narrow for it leaves it out, and F1 still works.
+    const ui::StatusItem help{"~F1~ Help", FKey(ui::Key::F1), cmKeysHelp};
     std::vector<ui::StatusDef> defs = {
-        {ui::hcNoContext, ui::hcNoContext, {exit, areas, alpha, special}},
-        {hcBbsList, hcBbsList, {exit, info, blurb, areas, alpha, special}},
+        {ui::hcNoContext, ui::hcNoContext, {exit, areas, alpha, special, help}},
+        {hcBbsList, hcBbsList, {exit, info, blurb, areas, alpha, special, help}},
         {hcDialog, hcDialog, {{"<ESC> to exit, or select button...", {}, 0}}},
     };
     SetStatusLine(std::make_unique<ui::StatusLine>(StatusLineBounds(), std::move(defs)));
@@ -130,6 +133,10 @@ void TBbsApp::Dispatch(ui::Event& event) {
                 break;
             case cmSpecial:
                 ShowSpecialLists(*this);  // left for the desktop, which ignores it
+                break;
+            case cmKeysHelp:
+                ShowKeysHelp(*this);
+                ClearEvent(event);
                 break;
             case cmWelcome:
                 InjectTestFault();

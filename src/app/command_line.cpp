@@ -3,15 +3,13 @@
 #include <array>
 #include <cstdlib>
 
+#include "app/version.h"
 #include "base/cp437.h"
 #include "base/printable.h"
 #include "base/utf8.h"
 #include "export/module/module_file.h"
 #include "model/commands.h"
 
-#ifndef BBSVIEW_VERSION
-#error "BBSVIEW_VERSION must give the program's version"
-#endif
 
 namespace {
 
@@ -336,7 +334,7 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
 }
 
 std::string VersionText() {
-    return "bbsview " BBSVIEW_VERSION "\n";
+    return "bbsview " + std::string(ProgramVersion()) + "\n" + std::string(kCopyrightNotice);
 }
 
 std::string CommandLineErrorLine(std::string_view error) {

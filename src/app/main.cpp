@@ -16,6 +16,10 @@
 #include "table/dbf_table.h"
 #include "ui/ncurses/ncurses_backend.h"
 
+#ifndef BBSVIEW_SAMPLE_FROM_BIN
+#error \
+    "BBSVIEW_SAMPLE_FROM_BIN must give the installed sample issue's folder relative to the program's"
+#endif
 #ifndef BBSVIEW_MODULES_FROM_BIN
 #error "BBSVIEW_MODULES_FROM_BIN must give the installed modules' folder relative to the program's"
 #endif
@@ -59,10 +63,16 @@ int main(int argc, char** argv) {
             std::fputs(CommandLineErrorLine(line.Dir + ": " + unreadable).c_str(), stderr);
             return kExitFailed;
         }
-        DataDir = DataDirFromArgument(line.Dir);
-    } else {
-        DataDir = ownDir;
     }
+    const TIssueChoice issue =
+        ChooseIssueDir(line.HasDir ? &line.Dir : nullptr, ownDir, CurrentDirectory());
+    if (issue.Dir.empty()) {
+        std::fputs(NoIssueText(issue.Looked, FindShippedModuleDir(program, BBSVIEW_SAMPLE_FROM_BIN))
+                       .c_str(),
+                   stderr);
+        return kExitFailed;
+    }
+    DataDir = issue.Dir;
     // Past a file-size limit a write then fails with EFBIG, which an export
     // reports, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);

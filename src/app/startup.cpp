@@ -56,6 +56,53 @@ std::string FindShippedModuleDir(std::string_view programPath, std::string_view 
     return DataDirFromArgument(dir);
 }
 
+std::string CurrentDirectory() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec) return {};
+    return DataDirFromArgument(here.string());
+}
+
+namespace {
+
+bool HoldsIssue(const std::string& dir) {
+    for (const char* table : {"areas.dbf", "bbs.dbf", "control.dbf"})
+        if (FileExists(dir + table)) return true;
+    return false;
+}
+
+}  // namespace
+
+TIssueChoice ChooseIssueDir(const std::string* named, const std::string& ownDir,
+                            const std::string& currentDir) {
+    if (named != nullptr) return {DataDirFromArgument(*named), {}};
+    TIssueChoice choice;
+    for (const std::string& dir : {ownDir, currentDir}) {
+        // An empty folder name is the current directory, as in a file name.
+        const std::string shown = dir.empty() ? "./" : dir;
+        if (!choice.Looked.empty() && choice.Looked.front() == shown) continue;
+        choice.Looked.push_back(shown);
+        if (HoldsIssue(dir)) {
+            choice.Dir = dir.empty() ? "./" : dir;
+            return choice;
+        }
+    }
+    return choice;
+}
+
+std::string NoIssueText(const std::vector<std::string>& looked, const std::string& sampleDir) {
+    std::string text = "bbsview: no issue of the list (areas.dbf, bbs.dbf, control.dbf) in ";
+    for (size_t i = 0; i < looked.size(); ++i) {
+        if (i > 0) text += i + 1 == looked.size() ? " or " : ", ";
+        text += looked[i];
+    }
+    text += ".\nName the folder that holds one: bbsview DIR\n";
+    if (!sampleDir.empty()) {
+        text += "A sample issue is installed in " + sampleDir + ": bbsview " + sampleDir + "\n";
+    }
+    return text;
+}
+
 uint16_t CheckDataFiles(const std::string& dataDir) {
     static constexpr std::string_view kTables[] = {"areas.dbf", "bbs.dbf", "control.dbf"};
     for (uint16_t i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The directory part of the program's path, with its trailing '/'; empty for a
 // path without a directory (the data is then looked for in the current one).
@@ -31,6 +32,29 @@ std::string DataDirUnreadable(const std::string& dir);
 // modulesFromBin (relative to the program's own directory), with a trailing
 // '/', when it is a directory; otherwise empty.
 std::string FindShippedModuleDir(std::string_view programPath, std::string_view modulesFromBin);
+
+// The current directory with its trailing '/'; empty when the system cannot tell.
+std::string CurrentDirectory();
+
+// Where the issue is read from, and the folders looked in to find it.
+struct TIssueChoice {
+    std::string Dir;  // with its trailing '/'; empty when no folder holds an issue
+    std::vector<std::string> Looked;
+};
+
+// The folder named on the command line (`named`, when given) is taken as it
+// is. Without one: the program's own folder when it holds an issue, as a
+// DOS-style install keeps program and data together; else the current
+// directory when it holds one. A folder holds an issue when any of the three
+// tables is there (names in any letter case): a missing one is then told in
+// the "Error" box, as for a named folder.
+TIssueChoice ChooseIssueDir(const std::string* named, const std::string& ownDir,
+                            const std::string& currentDir);
+
+// The lines printed on stderr when no folder holds an issue: the folders
+// looked in, how to name one, and where the installed sample issue is
+// (sampleDir, empty when none was found).
+std::string NoIssueText(const std::vector<std::string>& looked, const std::string& sampleDir);
 
 // 0 when areas.dbf, bbs.dbf and control.dbf are all present in the directory;
 // otherwise 1, 2 or 3 for the first one missing.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/message_box.h"
+#include "app/version.h"
 #include "model/bbs_record.h"
 #include "model/code_tables.h"
 #include "model/commands.h"
@@ -59,7 +60,7 @@ void ShowWelcome() {
         {{5, 12, 38, 13}, "Enter: board info, Space: blurb"},
         {{5, 13, 38, 14}, "F10 opens the menu, Alt-X quits"},
         {{12, 15, 38, 16}, "Free software, MIT licence"},
-        {{14, 16, 38, 17}, "Version 3.2"},
+        {{14, 16, 38, 17}, "Version " + ShortVersion(ProgramVersion())},
     };
     ui::Dialog box(ui::Rect(20, 1, 60, 22), "Welcome!");
     for (const Line& line : lines)

@@ -250,6 +250,13 @@ void Application::HandleEvent(Event& event) {
             }
         }
     }
+    // In raw mode Ctrl-C is a key, not a signal. Reaching the application
+    // (no dialog is up, no long work runs) it quits as Alt-X does: asking
+    // first would be one more box before the one key everybody knows stops a
+    // terminal program. It comes before the windows, whose scroll bars would
+    // take it as the WordStar page key.
+    if (event.what == evKeyDown && event.key == KeyEvent{Key::Char, 'c', kmCtrl})
+        event = Event::Command(cmQuit);
     Group::HandleEvent(event);
     if (event.what == evCommand && event.command == cmQuit) {
         EndModal(cmQuit);

@@ -48,6 +48,11 @@ struct KeyEvent {
     Key key = Key::None;
     uint8_t ch = 0;
     uint8_t mods = 0;
+    // A character that a terminal sending Alt as the eighth bit makes of an
+    // Alt key (Alt-a comes as U+00E1) reads the same as the typed character:
+    // this is the ASCII key Alt would have been held with, or 0. The layer
+    // offers the key as a character first and as Alt+altOf when no view took it.
+    uint8_t altOf = 0;
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

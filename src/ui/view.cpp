@@ -379,6 +379,10 @@ uint16_t Group::Execute() {
                 app->OfferStatusLine(e);
                 if (e.what == evCommand) HandleEvent(e);
             }
+            // A character no view took that a terminal may have sent for an
+            // Alt key (KeyEvent::altOf) comes round again as that Alt key.
+            if (e.what == evKeyDown && e.key.altOf != 0)
+                app->PutEvent(Event::FromKey(AltChar(static_cast<char>(e.key.altOf))));
             app->EventDone();
         } while (endState_ == 0);
     } while (!Valid(endState_) && !app->InputClosed());

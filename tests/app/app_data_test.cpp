@@ -52,6 +52,55 @@ TEST(DeriveDataDir, KeepsTheDirectoryWithItsSlash) {
     EXPECT_EQ(DeriveDataDir("rel/dir/bbsview"), "rel/dir/");
 }
 
+// Program folder with or without an issue, current folder with or without,
+// a folder named or not. "part" holds only BBS.DBF, in capitals: a partial
+// issue still counts, and its missing tables are told in the Error box.
+TEST(ChooseIssueDir, NamedThenOwnThenCurrentFolder) {
+    bbstest::TempDir root;
+    ASSERT_TRUE(root.Ok());
+    const std::string issue = root.Sub("issue"), part = root.Sub("part"), empty = root.Sub("empty"),
+                      other = root.Sub("other"), named = root.Sub("named");
+    for (const char* t : {"areas.dbf", "bbs.dbf", "control.dbf"})
+        ASSERT_TRUE(bbstest::WriteFile(issue + t, "x"));
+    ASSERT_TRUE(bbstest::WriteFile(part + "BBS.DBF", "x"));
+
+    struct Case {
+        const char* what;
+        bool named;
+        std::string own, current;
+        std::string dir;
+        std::vector<std::string> looked;
+    };
+    const Case cases[] = {
+        {"named, own and current with issues", true, issue, part, named, {}},
+        {"named, neither with an issue", true, empty, other, named, {}},
+        {"own with an issue, current too", false, issue, part, issue, {issue}},
+        {"own with an issue, current without", false, issue, empty, issue, {issue}},
+        {"own with part of an issue", false, part, issue, part, {part}},
+        {"own without, current with", false, empty, issue, issue, {empty, issue}},
+        {"own without, current without", false, empty, other, "", {empty, other}},
+        {"own is current, without", false, empty, empty, "", {empty}},
+    };
+    const std::string namedArg = named.substr(0, named.size() - 1);  // as typed, no slash
+    for (const Case& c : cases) {
+        const TIssueChoice got = ChooseIssueDir(c.named ? &namedArg : nullptr, c.own, c.current);
+        EXPECT_EQ(got.Dir, c.dir) << c.what;
+        EXPECT_EQ(got.Looked, c.looked) << c.what;
+    }
+}
+
+TEST(ChooseIssueDir, NoIssueTextNamesTheFoldersTheWayAndTheSample) {
+    EXPECT_EQ(NoIssueText({"/usr/bin/", "/home/ann/"}, "/usr/share/bbsview/sample/"),
+              "bbsview: no issue of the list (areas.dbf, bbs.dbf, control.dbf) in /usr/bin/ or "
+              "/home/ann/.\n"
+              "Name the folder that holds one: bbsview DIR\n"
+              "A sample issue is installed in /usr/share/bbsview/sample/: bbsview "
+              "/usr/share/bbsview/sample/\n");
+    EXPECT_EQ(NoIssueText({"/opt/b/"}, ""),
+              "bbsview: no issue of the list (areas.dbf, bbs.dbf, control.dbf) in /opt/b/.\n"
+              "Name the folder that holds one: bbsview DIR\n");
+}
+
 TEST_F(IssueDir, FileCheckReportsTheFirstMissingTableInOrder) {
     EXPECT_EQ(CheckDataFiles(dir_), 1);
     EXPECT_EQ(FileErrorText[1], "AREAS.DBF Missing");

@@ -160,6 +160,34 @@ TEST_F(ShellTest, StatusLineFollowsTheHelpContext) {
     EXPECT_NE(dialog.find("<ESC> to exit, or select button..."), std::string::npos) << dialog;
 }
 
+// F1 (key or status-line item) shows the keys of what is in front; Esc
+// closes the window. The status line has room for "F1 Help" on the desktop,
+// not in 80 columns beside a board list's six items.
+TEST_F(ShellTest, F1ListsTheKeysOfTheFrontWindow) {
+    std::string desktopKeys, clickedKeys, listKeys, desktopStatus, listStatus, afterEsc;
+    const ui::Rect box = OnScreen(8, 0, 72, 23);
+    hb_->Then([&] { desktopStatus = hb_->Row(24); });
+    hb_->Key(ui::Key::F1).Then([&] { desktopKeys = hb_->Text(box); });
+    hb_->Key(ui::Key::Esc).Then([&] { afterEsc = hb_->Text(box); });
+    // " F1 Help " is the fifth item, from column 53.
+    hb_->Click(56, 24).Then([&] { clickedKeys = hb_->Text(box); });
+    hb_->Key(ui::Key::Esc).Alt('l').Then([&] { listStatus = hb_->Row(24); });
+    hb_->Key(ui::Key::F1).Then([&] { listKeys = hb_->Text(box); });
+    hb_->Key(ui::Key::Esc).Alt('x');
+    app_->Run();
+
+    EXPECT_NE(desktopStatus.find("Alt-P Special  F1 Help"), std::string::npos) << desktopStatus;
+    EXPECT_EQ(listStatus.find("F1 Help"), std::string::npos) << listStatus;
+    EXPECT_NE(listStatus.find("Alt-P Special"), std::string::npos) << listStatus;
+    EXPECT_NE(desktopKeys.find("Keys"), std::string::npos) << desktopKeys;
+    EXPECT_NE(desktopKeys.find("Alt-X, Ctrl-C"), std::string::npos) << desktopKeys;
+    EXPECT_EQ(desktopKeys.find("In this board list:"), std::string::npos) << desktopKeys;
+    EXPECT_EQ(afterEsc.find("Alt-X, Ctrl-C"), std::string::npos) << afterEsc;
+    EXPECT_NE(listKeys.find("In this board list:"), std::string::npos) << listKeys;
+    EXPECT_NE(listKeys.find("the board's blurb"), std::string::npos) << listKeys;
+    EXPECT_EQ(clickedKeys, desktopKeys);
+}
+
 namespace {
 
 class NamesPicker : public TPickListBox {

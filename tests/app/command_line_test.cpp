@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "model/commands.h"
 
 namespace {
@@ -183,7 +184,18 @@ TEST(CommandLine, UsageNamesEveryOptionAndWhereFilesAreLookedFor) {
                              "Alt-X", "(/opt/bbs/bin/)", "(/opt/bbs/share/bbsview/modules/)"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     EXPECT_NE(UsageText("", "").find("(none found)"), std::string::npos);
-    EXPECT_EQ(VersionText().rfind("bbsview ", 0), 0u);
+}
+
+TEST(Version, OneSourceForTheOptionAndTheWelcomeBox) {
+    EXPECT_EQ(ProgramVersion(), "3.2.0");
+    // GNU style: name and version, then the copyright and the licence.
+    const std::string text = VersionText();
+    EXPECT_EQ(text.rfind("bbsview 3.2.0\nCopyright (C) ", 0), 0u) << text;
+    EXPECT_NE(text.find("\nLicense MIT: "), std::string::npos) << text;
+    EXPECT_EQ(ShortVersion("3.2.0"), "3.2");
+    EXPECT_EQ(ShortVersion("10.11.12"), "10.11");
+    EXPECT_EQ(ShortVersion("4.1"), "4.1");
+    EXPECT_EQ(ShortVersion("7"), "7");
 }
 
 }  // namespace

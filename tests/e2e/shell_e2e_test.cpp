@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/board_lists.h"
 #include "app/welcome.h"
@@ -167,6 +170,131 @@ TEST_F(ShellE2E, AnIssueFolderNamedOnTheCommandLine) {
     ExpectRestored(s);
     EXPECT_EQ(bbstest::ReadFile(work / "VANO-ASC.CSV").size(), boards->Count() * 105);
     EXPECT_FALSE(std::filesystem::exists(issue_.Dir() + "VANO-ASC.CSV"));
+}
+
+// The 256-colour entries a text is drawn in on a screen captured with its
+// attributes: the foreground and background in force at the text's first
+// character (-1: the terminal's default).
+std::pair<int, int> ColoursAt(const std::string& screen, const std::string& text) {
+    int fg = -1, bg = -1;
+    const size_t at = screen.find(text);
+    for (size_t i = 0; i < at && at != std::string::npos; ++i) {
+        if (screen[i] != '\033' || screen[i + 1] != '[') continue;
+        const size_t end = screen.find('m', i);
+        std::vector<int> params;
+        std::stringstream in(screen.substr(i + 2, end - i - 2));
+        for (std::string p; std::getline(in, p, ';');)
+            params.push_back(p.empty() ? 0 : std::stoi(p));
+        for (size_t k = 0; k < params.size(); ++k) {
+            if ((params[k] == 38 || params[k] == 48) && k + 2 < params.size() &&
+                params[k + 1] == 5) {
+                (params[k] == 38 ? fg : bg) = params[k + 2];
+                k += 2;
+            } else if (params[k] == 0) {
+                fg = bg = -1;
+            } else if (params[k] == 39) {
+                fg = -1;
+            } else if (params[k] == 49) {
+                bg = -1;
+            }
+        }
+        i = end;
+    }
+    return {fg, bg};
+}
+
+// Under xterm-256color the welcome box is drawn in the 256-colour entries
+// nearest the PC's colours: its title white (231) on grey #A8A8A8 (248), not
+// on the terminal's own grey.
+TEST_F(ShellE2E, TheWelcomeBoxInTwoFiftySixColours) {
+    auto s = Start("xterm-256color");
+    ASSERT_TRUE(s->WaitFor("Version 3.2")) << s->Screen();
+    const std::string screen = s->ScreenWithAttributes();
+    EXPECT_EQ(ColoursAt(screen, "Welcome!"), std::make_pair(231, 248));
+    EXPECT_EQ(ColoursAt(screen, "Tarvel's Verified List of"), std::make_pair(16, 248));
+    EXPECT_EQ(ColoursAt(screen, "Version 3.2"), std::make_pair(16, 248));
+    s->Keys("Enter");
+    s->Keys("M-x");
+    EXPECT_EQ(s->WaitExit(), 0);
+}
+
+// What a terminal sending Alt as the eighth bit makes of Alt-F is the same
+// as a typed "æ": typed text in the keyword's input line, the File menu on
+// the desktop. "ø" (Alt-X), which code page 437 lacks, quits anywhere.
+TEST_F(ShellE2E, EighthBitCharactersAreTextInAnInputLineAndAltElsewhere) {
+    auto s = Start();
+    ASSERT_TRUE(s->WaitFor("Welcome!"));
+    s->Keys("Enter");
+    ASSERT_TRUE(s->WaitGone("Welcome!"));
+    s->Literal("\u00E6");
+    EXPECT_TRUE(s->WaitFor("Areas     Alt-A")) << s->Screen();  // the File menu
+    s->Keys("Escape");
+    ASSERT_TRUE(s->WaitGone("Areas     Alt-A", 3000)) << s->Screen();
+    s->Keys("M-s k");
+    ASSERT_TRUE(s->WaitFor("Keyword Search")) << s->Screen();
+    s->Literal("\u00E6");
+    EXPECT_TRUE(s->WaitFor("\u00E6")) << s->Screen();
+    EXPECT_EQ(s->Screen().find("Areas     Alt-A"), std::string::npos) << s->Screen();
+    s->Keys("Escape");
+    ASSERT_TRUE(s->WaitGone("Keyword Search")) << s->Screen();
+    // A refused keyword search tells "No records found"; its box goes first.
+    if (s->WaitFor("No records found", 1000)) {
+        s->Keys("Enter");
+        ASSERT_TRUE(s->WaitGone("No records found")) << s->Screen();
+    }
+    s->Literal("\u00F8");
+    EXPECT_EQ(s->WaitExit(), 0);
+    ExpectRestored(*s);
+}
+
+// NO_COLOR: the list's current row in reverse video, the others not.
+TEST_F(ShellE2E, WithoutColourTheCurrentRowIsInReverseVideo) {
+    DataDir = issue_.Dir();
+    const auto boards = LoadAlphaList();
+    DataDir.clear();
+    ASSERT_TRUE(boards.has_value() && boards->Count() > 2);
+    TmuxSession s("NO_COLOR=1 " + issue_.Program(), issue_.Dir());
+    ASSERT_TRUE(s.WaitFor("Welcome!")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitGone("Welcome!"));
+    s.Keys("M-l");
+    ASSERT_TRUE(s.WaitFor("Alphabetic Listing")) << s.Screen();
+    s.Keys("Down");
+    const std::string second = boards->At(1).NAME.str();
+    // The parameters of the last SGR sequence before a text.
+    auto sgrBefore = [](const std::string& screen, const std::string& text) {
+        const size_t at = screen.find(text);
+        const size_t esc = screen.rfind("\033[", at);
+        if (at == std::string::npos || esc == std::string::npos) return std::string("none");
+        return screen.substr(esc + 2, screen.find('m', esc) - esc - 2);
+    };
+    auto reversed = [&](const std::string& name) {
+        const std::string p = ";" + sgrBefore(s.ScreenWithAttributes(), name) + ";";
+        return p.find(";7;") != std::string::npos;
+    };
+    bool moved = false;
+    for (int i = 0; i < 250 && !(moved = reversed(second)); ++i) usleep(20000);
+    EXPECT_TRUE(moved) << s.ScreenWithAttributes();
+    EXPECT_FALSE(reversed(boards->At(0).NAME.str())) << s.ScreenWithAttributes();
+    s.Keys("M-x");
+    EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// The program alone in its folder (as in /usr/bin), started where no issue
+// is: told on stderr before the screen is taken, and a failure's exit code.
+TEST_F(ShellE2E, NoIssueInEitherFolderIsToldOnStderr) {
+    bbstest::TempDir bin, work;
+    ASSERT_TRUE(bin.Ok() && work.Ok());
+    std::filesystem::copy_file(issue_.Program(), bin / "bbsview");
+    std::filesystem::permissions(bin / "bbsview", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    TmuxSession s((bin / "bbsview") + " 2>'" + (work / "err") + "'", work.Path());
+    EXPECT_EQ(s.WaitExit(), 1);
+    const std::string err = bbstest::ReadFile(work / "err");
+    EXPECT_NE(err.find(" in " + bin.Path() + " or " + work.Path() + "."), std::string::npos) << err;
+    EXPECT_NE(err.find("bbsview DIR"), std::string::npos) << err;
+    ExpectRestored(s);
+    EXPECT_EQ(s.Screen().find("Welcome!"), std::string::npos);
 }
 
 // A named folder without the tables gets the same box as the program's own.

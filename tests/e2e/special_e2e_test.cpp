@@ -15,7 +15,8 @@
 namespace {
 
 // What the terminal shows a cell with: the colours as SGR numbers (30-37 and
-// 90-97 foregrounds, 40-47 and 100-107 backgrounds; 0 the default) and blink.
+// 90-97 foregrounds, 40-47 and 100-107 backgrounds, 1000 + an entry of the
+// 256-colour set past its first 16; 0 the default) and blink.
 struct Look {
     int fg = 0;
     int bg = 0;
@@ -54,10 +55,11 @@ bool LookOf(const std::string& screen, const std::string& text, Look& look) {
             } else if (p == 49) {
                 look.bg = 0;
             } else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
-                // A 256-colour index: its first 16 are the SGR colours.
+                // A 256-colour index: its first 16 are the SGR colours, the
+                // others are told as 1000 + the index.
                 const int n = params[k + 2];
                 const int sgr = n < 8 ? 30 + n : 90 + (n - 8);
-                (p == 38 ? look.fg : look.bg) = p == 38 ? sgr : sgr + 10;
+                (p == 38 ? look.fg : look.bg) = n >= 16 ? 1000 + n : p == 38 ? sgr : sgr + 10;
                 k += 2;
             }
         }
@@ -101,8 +103,9 @@ TEST(SpecialE2E, AColouredListScrolledToItsEndAndExported) {
     ASSERT_TRUE(s.WaitFor(heading)) << s.Screen();
     Look look;
     ASSERT_TRUE(LookOf(s.ScreenWithAttributes(), heading, look));
-    EXPECT_EQ(look.fg, 93);  // bright yellow
-    EXPECT_EQ(look.bg, 44);  // blue
+    // With 256 colours, the entries nearest the PC's colours.
+    EXPECT_EQ(look.fg, 1227);  // bright yellow #FFFF5F
+    EXPECT_EQ(look.bg, 1019);  // blue #0000AF
     EXPECT_FALSE(look.blink);
 
     // The last line comes onto the bottom row of the window, above its frame.
@@ -117,8 +120,8 @@ TEST(SpecialE2E, AColouredListScrolledToItsEndAndExported) {
         EXPECT_NE(row[22].find(last), std::string::npos) << s.Screen();
     }
     ASSERT_TRUE(LookOf(s.ScreenWithAttributes(), last, look));
-    EXPECT_EQ(look.fg, 92);  // bright green
-    EXPECT_EQ(look.bg, 44);
+    EXPECT_EQ(look.fg, 1083);  // bright green #5FFF5F
+    EXPECT_EQ(look.bg, 1019);
 
     // Export/Ascii, "Selected", and the offered name.
     s.Keys("M-e");
@@ -141,8 +144,8 @@ TEST(SpecialE2E, AColouredListScrolledToItsEndAndExported) {
     ASSERT_TRUE(s.WaitFor("Deadline")) << s.Screen();
     ASSERT_TRUE(LookOf(s.ScreenWithAttributes(), "Deadline", look));
     EXPECT_TRUE(look.blink);
-    EXPECT_EQ(look.fg, 91);  // light red
-    EXPECT_EQ(look.bg, 40);  // on black
+    EXPECT_EQ(look.fg, 1203);  // light red #FF5F5F
+    EXPECT_EQ(look.bg, 1016);  // on black
 
     s.Keys("Escape");
     s.Keys("Escape");

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "e2e_issue.h"
 #include "tmux_session.h"
@@ -46,6 +48,8 @@ const WayOut kWaysOut[] = {
     // moves to a board. Quitting is Alt-X or File/Exit.
     {.name = "q_does_not_quit_FileExit_does", .way = Way::Keys, .keys = "q", .then = "M-f x"},
     {.name = "AltX", .way = Way::Keys, .keys = "M-x"},
+    // In raw mode Ctrl-C is a key: the main loop quits on it like Alt-X.
+    {.name = "CtrlC", .way = Way::Keys, .keys = "C-c"},
     {.name = "SIGINT", .way = Way::Signal, .signal = SIGINT, .status = 128 + SIGINT},
     {.name = "SIGTERM", .way = Way::Signal, .signal = SIGTERM, .status = 128 + SIGTERM},
     {.name = "SIGHUP", .way = Way::Signal, .signal = SIGHUP, .status = 128 + SIGHUP},
@@ -150,6 +154,50 @@ TEST_P(WaysOut, EndsAsExpectedAndGivesTheTerminalBack) {
     if (*w.report != '\0') {
         EXPECT_NE(s.Screen().find(w.report), std::string::npos) << s.Screen();
     }
+}
+
+// Ctrl-Z under an interactive shell with job control: the terminal is the
+// shell's while the program is stopped, and fg brings back the same screen.
+TEST(Suspend, CtrlZGivesTheTerminalBackAndFgRedrawsTheScreen) {
+    SampleIssueCopy issue;
+    ASSERT_TRUE(issue.Ok());
+    TmuxSession s("PS1='sh> ' sh -i", issue.Dir(), 80, 25, kTerm);
+    ASSERT_TRUE(s.WaitFor("sh>")) << s.Screen();
+    s.Literal("./bbsview");
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("Welcome!")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitGone("Welcome!")) << s.Screen();
+    s.Keys("M-l");
+    ASSERT_TRUE(s.WaitFor("Alphabetic Listing")) << s.Screen();
+    // The screen once it has stopped changing (ten polls alike).
+    auto settled = [&s] {
+        std::string last = s.Screen();
+        for (int same = 0, i = 0; same < 10 && i < 500; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::string now = s.Screen();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return last;
+    };
+    const std::string before = settled();
+    ASSERT_EQ(s.Display(kModes), kProgramModes);
+
+    s.Keys("C-z");
+    ASSERT_TRUE(s.WaitFor("Stopped")) << s.Screen();
+    EXPECT_EQ(s.Display(kModes), kNormalModes) << s.Screen();
+
+    s.Literal("fg");
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("Alphabetic Listing")) << s.Screen();
+    EXPECT_EQ(settled(), before);
+    EXPECT_EQ(s.Display(kModes), kProgramModes);
+
+    // Still the same program: it goes on taking keys and ends as usual.
+    s.Keys("M-x");
+    ASSERT_TRUE(s.WaitGone("Alphabetic Listing")) << s.Screen();
+    EXPECT_EQ(s.Display(kModes), kNormalModes) << s.Screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, WaysOut, ::testing::ValuesIn(kWaysOut),

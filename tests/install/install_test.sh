@@ -43,6 +43,14 @@ check_prefix() {
     [ "$(ls "$prefix/bin" | wc -l)" -eq 3 ] || fail "unexpected programs in $prefix/bin: $(ls "$prefix/bin")"
 
     "$prefix/bin/bbsview" --version | grep -q '^bbsview [0-9]' || fail "--version from $prefix"
+    [ -f "$prefix/share/doc/bbsview/LICENSE" ] || fail "$prefix/share/doc/bbsview/LICENSE is missing"
+    # Started where no issue is: told on stderr, with the installed sample.
+    rm -rf "$tmp/empty" && mkdir "$tmp/empty"
+    if (cd "$tmp/empty" && "$prefix/bin/bbsview" </dev/null >/dev/null 2>"$tmp/err"); then
+        fail "bbsview without an issue from $prefix ended with 0"
+    fi
+    grep -qF "bbsview $prefix/share/bbsview/sample/" "$tmp/err" ||
+        fail "bbsview without an issue from $prefix said: $(cat "$tmp/err")"
     "$prefix/bin/bbsview" --help | grep -qF "($prefix/share/bbsview/modules/)" ||
         fail "--help from $prefix does not name the installed modules"
     "$prefix/bin/bbsview" --export csv -o - "$prefix/share/bbsview/sample" >"$tmp/installed.csv"

@@ -318,6 +318,25 @@ TEST(Menu, ExitItemEndsTheRun) {
     EXPECT_FALSE(closedAfter);
 }
 
+TEST(Application, CtrlCQuitsTheMainLoopOnly) {
+    {
+        TestApp t;
+        bool after = false;
+        t.hb().Char('c', kmCtrl).Then([&] { after = true; });
+        EXPECT_EQ(t.app().Run(), cmQuit);
+        EXPECT_FALSE(after);
+    }
+    {
+        // Inside a dialog it is the dialog's key: the box stays up.
+        TestApp t;
+        Dialog d(Rect(5, 2, 30, 10), "Box");
+        bool open = false;
+        t.hb().Char('c', kmCtrl).Then([&] { open = d.GetState(sfModal); });
+        t.app().ExecView(d);
+        EXPECT_TRUE(open);
+    }
+}
+
 TEST(Application, ResizeLaysOutByGrowModes) {
     TestApp t;
     auto* fixed =

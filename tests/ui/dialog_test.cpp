@@ -121,6 +121,12 @@ TEST(Dialog, HotLetters) {
         {"Alt-letter from a button", [](AskBox& b) { return b.ok; }, Event::FromKey(AltChar('c')),
          cmCancel, ""},
         {"a letter no one has", [](AskBox& b) { return b.ok; }, Event::Char('q'), 0, ""},
+        // U+00E1 from a terminal that sets the eighth bit for Alt: text where
+        // text is typed, Alt-a everywhere else.
+        {"8-bit character in the input line is typed", [](AskBox& b) { return b.input; },
+         Event::FromKey({Key::Char, 0xA0, 0, 'a'}), 0, "\xA0"},
+        {"8-bit character on a button is its Alt key", [](AskBox& b) { return b.ok; },
+         Event::FromKey({Key::Char, 0xA0, 0, 'a'}), cmAll, ""},
     };
     for (const Case& c : cases) {
         Screen s;

@@ -3,6 +3,9 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace ui::term {
 namespace {
 
@@ -20,9 +23,77 @@ TEST(ColorMap, PcColoursBecomeCursesColours) {
     }
 }
 
+// The attributes the palettes use, as each colour path draws them: the
+// terminal's own 16 colours, or the 256-colour entries nearest the PC's.
+TEST(ColorMap, SixteenAndTwoFiftySixColourPaths) {
+    struct Case {
+        const char* what;
+        uint8_t attr;
+        int fg16, bg16;
+        int fg256, bg256;
+    };
+    const Case cases[] = {
+        {"dialog title: white on light grey", 0x7F, 15, COLOR_WHITE, 231, 248},
+        {"dialog text: black on light grey", 0x70, COLOR_BLACK, COLOR_WHITE, 16, 248},
+        {"menu hot letter: red on grey", 0x74, COLOR_RED, COLOR_WHITE, 124, 248},
+        {"blue window text: yellow on blue", 0x1E, 8 + COLOR_YELLOW, COLOR_BLUE, 227, 19},
+        {"cursor bar: white on cyan", 0x3F, 15, COLOR_CYAN, 231, 37},
+        {"button: black on green", 0x20, COLOR_BLACK, COLOR_GREEN, 16, 34},
+        {"disabled: dark grey on grey", 0x78, 8 + COLOR_BLACK, COLOR_WHITE, 240, 248},
+        {"desktop: blue on grey", 0x71, COLOR_BLUE, COLOR_WHITE, 19, 248},
+        {"brown on magenta", 0x56, COLOR_YELLOW, COLOR_MAGENTA, 130, 127},
+        {"light red on red", 0x4C, 8 + COLOR_RED, COLOR_RED, 203, 124},
+        {"light blue, green, cyan, magenta", 0x09, 8 + COLOR_BLUE, COLOR_BLACK, 63, 16},
+        {"light green", 0x0A, 8 + COLOR_GREEN, COLOR_BLACK, 83, 16},
+        {"light cyan", 0x0B, 8 + COLOR_CYAN, COLOR_BLACK, 87, 16},
+        {"light magenta", 0x0D, 8 + COLOR_MAGENTA, COLOR_BLACK, 207, 16},
+    };
+    for (const Case& c : cases) {
+        const CellStyle sixteen = StyleFor(c.attr, ColorMode::Sixteen);
+        EXPECT_EQ(sixteen.fg, c.fg16) << c.what;
+        EXPECT_EQ(sixteen.bg, c.bg16) << c.what;
+        const CellStyle many = StyleFor(c.attr, ColorMode::TwoFiftySix);
+        EXPECT_EQ(many.fg, c.fg256) << c.what;
+        EXPECT_EQ(many.bg, c.bg256) << c.what;
+        EXPECT_FALSE(many.bold || many.reverse || many.underline || many.dim) << c.what;
+    }
+    // Direct colour draws the PC's values themselves.
+    EXPECT_EQ(StyleFor(0x7F, ColorMode::Direct), (CellStyle{0xFFFFFF, 0xAAAAAA}));
+    EXPECT_EQ(StyleFor(0x16, ColorMode::Direct), (CellStyle{0xAA5500, 0x0000AA}));
+}
+
+// Each PC colour's 256-colour entry is the nearest one, worked out here from
+// the set's own definition: a 6x6x6 cube of levels 0, 95, 135, ..., 255 from
+// 16, and 24 greys 8, 18, ..., 238 from 232.
+TEST(ColorMap, TheNearestOfTheTwoFiftySixColours) {
+    auto rgb = [](int index) {
+        if (index >= 232) {
+            const int v = 8 + 10 * (index - 232);
+            return std::array<int, 3>{v, v, v};
+        }
+        const int levels[] = {0, 95, 135, 175, 215, 255};
+        const int i = index - 16;
+        return std::array<int, 3>{levels[i / 36], levels[i / 6 % 6], levels[i % 6]};
+    };
+    for (int pc = 0; pc < 16; ++pc) {
+        const int want[3] = {kPcRgb[pc] >> 16, (kPcRgb[pc] >> 8) & 0xFF, kPcRgb[pc] & 0xFF};
+        auto distance = [&](int index) {
+            const auto c = rgb(index);
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d += (c[k] - want[k]) * (c[k] - want[k]);
+            return d;
+        };
+        int best = 16;
+        for (int index = 16; index < 256; ++index)
+            if (distance(index) < distance(best)) best = index;
+        EXPECT_EQ(kPcTo256[pc], best) << "PC colour " << pc;
+    }
+}
+
 TEST(ColorMap, TheTopBitBlinksInEveryMode) {
     // Light red on black, blinking: the sample issue's deadline line.
-    for (ColorMode mode : {ColorMode::Sixteen, ColorMode::Eight, ColorMode::Mono}) {
+    for (ColorMode mode : {ColorMode::Direct, ColorMode::TwoFiftySix, ColorMode::Sixteen,
+                           ColorMode::Eight, ColorMode::Mono}) {
         const CellStyle blinking = StyleFor(0x8C, mode);
         CellStyle steady = StyleFor(0x0C, mode);
         EXPECT_TRUE(blinking.blink) << int(mode);
@@ -81,12 +152,14 @@ TEST(ColorMap, MonochromeScheme) {
         {"desktop", 0x71, Mono(true, false, true, false)},
         {"button", 0x20, Mono(false, false, false, true)},
         {"default button", 0x2B, Mono(true, false, false, true)},
-        {"focused button", 0x2F, Mono(true, false, false, true)},
+        {"focused button", 0x2F, Mono(true, false, true, false)},
         {"disabled button", 0x28, Mono(false, true, false, true)},
         {"input line", 0x1F, Mono(true, false, false, false)},
         {"list box", 0x30, Mono(false, false, false, true)},
         {"blue window text", 0x1E, Mono(true, false, false, false)},
-        {"blue window cursor bar", 0x3F, Mono(true, false, false, true)},
+        {"blue window cursor bar", 0x3F, Mono(true, false, true, false)},
+        {"selected input text", 0x2F, Mono(true, false, true, false)},
+        {"cyan window cursor bar", 0x1F, Mono(true, false, false, false)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StyleFor(c.attr, ColorMode::Mono), c.want) << c.what;
@@ -103,6 +176,10 @@ TEST(ColorMap, MonochromeKeepsStatesApart) {
         {0x1E, 0x3F},              // blue window: text, cursor bar
         {0x1F, 0x2F},              // input line: text, selected text
         {0x70, 0x30, 0x2F},        // dialog; list box: normal, focused item
+        {0x2B, 0x2F, 0x20},        // buttons: default, focused, other
+        {0x70, 0x7F},              // label: normal, focused
+        {0x30, 0x3E, 0x2F},        // dialog list box: normal, selected, focused item
+        {0x30, 0x1F},              // cyan window: text, cursor bar
     };
     for (const auto& g : groups) {
         for (size_t i = 0; i < g.size(); ++i) {

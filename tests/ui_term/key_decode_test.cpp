@@ -52,7 +52,9 @@ TEST(KeyDecode, CharactersAndCodes) {
         {"ctrl-space", Ch(0), Char_(' ', kmCtrl)},
         {"ctrl-backslash", Ch(28), Char_('\\', kmCtrl)},
         {"esc", Ch(27), {RawKind::Escape, {}}},
-        {"e acute", Ch(0xE9), Char_(0x82)},
+        {"e acute, or Alt-i sent as the eighth bit",
+         Ch(0xE9),
+         {RawKind::Key, {Key::Char, 0x82, 0, 'i'}}},
         {"light shade", Ch(0x2591), Char_(0xB0)},
         {"smiley glyph", Ch(0x263A), Char_(0x01)},
         {"euro: not in the code page", Ch(0x20AC), {RawKind::Refused, {}}},
@@ -86,6 +88,48 @@ TEST(KeyDecode, CharactersAndCodes) {
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeKey(c.raw, ext), c.want) << c.what;
     }
+}
+
+// What a terminal sending Alt as the eighth bit delivers: key | 0x80, read as
+// the character U+0080 + key. xterm under UTF-8 sends Alt-x as C3 B8.
+TEST(KeyDecode, EighthBitAlt) {
+    struct Case {
+        const char* what;
+        uint32_t ch;
+        Decoded want;
+    };
+    const auto alt = [](uint8_t c) { return Decoded{RawKind::Key, {Key::Char, c, kmAlt}}; };
+    const auto textOrAlt = [](uint8_t cp437, uint8_t c) {
+        return Decoded{RawKind::Key, {Key::Char, cp437, 0, c}};
+    };
+    const Case cases[] = {
+        // Not in code page 437: nobody can type them here, so they are Alt.
+        {"Alt-x (ø)", 0xF8, alt('x')},
+        {"Alt-p (ð)", 0xF0, alt('p')},
+        {"Alt-c (ã)", 0xE3, alt('c')},
+        {"Alt-X with Shift (Ø) is Alt-x", 0xD8, alt('x')},
+        {"Alt-9 (¹)", 0xB9, alt('9')},
+        // In code page 437: a character first, its Alt reading second.
+        {"Alt-a or á", 0xE1, textOrAlt(0xA0, 'a')},
+        {"Alt-l or ì", 0xEC, textOrAlt(0x8D, 'l')},
+        {"Alt-e or å", 0xE5, textOrAlt(0x86, 'e')},
+        {"Alt-f or æ", 0xE6, textOrAlt(0x91, 'f')},
+        {"Alt-s or ó", 0xF3, textOrAlt(0xA2, 's')},
+        {"Alt-w or ÷", 0xF7, textOrAlt(0xF6, 'w')},
+        {"Alt-v or ö", 0xF6, textOrAlt(0x94, 'v')},
+        {"Alt-1 or ±", 0xB1, textOrAlt(0xF1, '1')},
+        {"Alt-E with Shift or Å", 0xC5, textOrAlt(0x8F, 'e')},
+        // Outside the Alt range: plain characters or refused.
+        {"no-break space (Alt-space) is a character", 0xA0, {RawKind::Key, {Key::Char, 0xFF, 0}}},
+        {"ÿ (Alt-DEL) is a character", 0xFF, {RawKind::Key, {Key::Char, 0x98, 0}}},
+        {"a C1 control is refused", 0x85, {RawKind::Refused, {}}},
+        {"above Latin-1: ő is refused", 0x151, {RawKind::Refused, {}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeKey(Ch(c.ch), {}), c.want) << c.what;
+    }
+    // After ESC the character is an Alt key of its own; it keeps no second reading.
+    EXPECT_EQ(DecideEscape(Ch(0xE9), {}), (EscapeOutcome{KeyEvent{Key::Char, 0x82, kmAlt}, true}));
 }
 
 // After a 27 the backend polls once with a zero timeout; `next` is what came.

@@ -99,9 +99,11 @@ keys)
     wait_for "colors=256 unicode=1 size=80x25"
     # Code page 437 bytes C9 CD BB BA C8 BC DA C4 BF B3 C0 D9 B0 B1 B2 DB 01 7F 82.
     wait_for "╔═╗║╚╝┌─┐│└┘░▒▓█☺⌂é"
-    # Attribute 0x1E is bright yellow on blue, 0x74 red on grey.
-    t capture-pane -p -e -t probe | grep -qF $'\e[93m\e[44mYb' || fail "0x1E is not bright yellow on blue"
-    t capture-pane -p -e -t probe | grep -qF $'\e[31m\e[47mRg' || fail "0x74 is not red on grey"
+    # With 256 colours the PC's own colours come from the nearest entries:
+    # 0x1E yellow #FFFF55 on blue #0000AA is 227 on 19, 0x74 red #AA0000 on
+    # grey #AAAAAA is 124 on 248.
+    t capture-pane -p -e -t probe | grep -qF $'\e[38;5;227m\e[48;5;19mYb' || fail "0x1E is not 227 on 19"
+    t capture-pane -p -e -t probe | grep -qF $'\e[38;5;124m\e[48;5;248mRg' || fail "0x74 is not 124 on 248"
 
     key M-x "key Char x+Alt"
     key M-X "key Char x+Alt"
@@ -305,9 +307,9 @@ narrow)
     t capture-pane -p -e -t probe | grep -qF $'\016lqkxmjlqkxmjaaa\017' ||
         fail "frames are not drawn with the line-drawing set"
     # Monochrome: 0x74 (hot letter on a bar) bold and reverse, 0x3F (a cursor
-    # bar) bold and underlined.
+    # bar) bold and reverse as well, on a window drawn in normal video.
     t capture-pane -p -e -t probe | grep -qF $'\e[1;7mRg' || fail "0x74 is not bold reverse"
-    t capture-pane -p -e -t probe | grep -qF $'\e[1;4mWc' || fail "0x3F is not bold underlined"
+    t capture-pane -p -e -t probe | grep -qF $'\e[1;7mWc' || fail "0x3F is not bold reverse"
     t send-keys -t probe q
     check_restored 0
     ;;

@@ -27,17 +27,26 @@ TEST(TermEnv, ColourChoice) {
         bool noColor;
         ColorMode mode;
         int count;
+        bool direct = false;
     };
     const Case cases[] = {
-        {true, 256, false, ColorMode::Sixteen, 256}, {true, 16, false, ColorMode::Sixteen, 16},
-        {true, 88, false, ColorMode::Sixteen, 16},   {true, 8, false, ColorMode::Eight, 8},
-        {true, 256, true, ColorMode::Mono, 0},       {false, 0, false, ColorMode::Mono, 0},
+        {true, 256, false, ColorMode::TwoFiftySix, 256},
+        {true, 16, false, ColorMode::Sixteen, 16},
+        {true, 88, false, ColorMode::Sixteen, 16},
+        {true, 8, false, ColorMode::Eight, 8},
+        {true, 256, true, ColorMode::Mono, 0},
+        {false, 0, false, ColorMode::Mono, 0},
         {true, 2, false, ColorMode::Mono, 0},
+        {true, 0x1000000, false, ColorMode::Direct, 256, true},
+        // Many colours without the RGB flag are still numbered entries.
+        {true, 0x1000000, false, ColorMode::TwoFiftySix, 256, false},
+        {true, 256, false, ColorMode::TwoFiftySix, 256, true},
+        {true, 0x1000000, true, ColorMode::Mono, 0, true},
     };
     for (const Case& c : cases) {
-        ColorMode m = ChooseColorMode(c.hasColors, c.colors, c.noColor);
+        ColorMode m = ChooseColorMode(c.hasColors, c.colors, c.noColor, c.direct);
         EXPECT_EQ(m, c.mode) << c.colors << " " << c.noColor;
-        EXPECT_EQ(ColorCount(m, c.colors), c.count) << c.colors << " " << c.noColor;
+        EXPECT_EQ(ColorCount(m), c.count) << c.colors << " " << c.noColor;
     }
 }
 
@@ -59,9 +68,10 @@ TEST(TermEnv, LocalePlan) {
     const Case cases[] = {
         {"C.UTF-8", true, "UTF-8", LocalePlan::KeepLocale},
         {"de_DE.utf8", true, "UTF-8", LocalePlan::KeepLocale},
-        {"", true, ascii, LocalePlan::TryCUtf8},
-        {"C", true, ascii, LocalePlan::TryCUtf8},
-        {"POSIX", true, ascii, LocalePlan::TryCUtf8},
+        // C, POSIX or nothing say nothing of the terminal: it is asked.
+        {"", true, ascii, LocalePlan::AskTerminal},
+        {"C", true, ascii, LocalePlan::AskTerminal},
+        {"POSIX", true, ascii, LocalePlan::AskTerminal},
         {"en_US.UTF-8", false, ascii, LocalePlan::TryCUtf8},  // named but not installed
         {"en_US.utf8@euro", false, ascii, LocalePlan::TryCUtf8},
         {"en_US", false, ascii, LocalePlan::TryCUtf8},
@@ -72,6 +82,47 @@ TEST(TermEnv, LocalePlan) {
     for (const Case& c : cases) {
         EXPECT_EQ(PlanLocale(c.env, c.loaded, c.codeset), c.want) << c.env << " " << c.loaded;
     }
+}
+
+// BBSVIEW_CHARSET over whatever the locale says.
+TEST(TermEnv, CharsetAskedForByTheUser) {
+    EXPECT_EQ(CharsetRequested(nullptr), CharsetChoice::Auto);
+    EXPECT_EQ(CharsetRequested(""), CharsetChoice::Auto);
+    EXPECT_EQ(CharsetRequested("latin1"), CharsetChoice::Auto);
+    EXPECT_EQ(CharsetRequested("UTF-8"), CharsetChoice::Utf8);
+    EXPECT_EQ(CharsetRequested("utf8"), CharsetChoice::Utf8);
+    EXPECT_EQ(CharsetRequested("ACS"), CharsetChoice::Acs);
+    const char* ascii = "ANSI_X3.4-1968";
+    struct Case {
+        const char* env;
+        bool loaded;
+        const char* codeset;
+        CharsetChoice asked;
+        LocalePlan want;
+    };
+    const Case cases[] = {
+        {"C", true, ascii, CharsetChoice::Utf8, LocalePlan::TryCUtf8},
+        {"C", true, ascii, CharsetChoice::Acs, LocalePlan::Ascii},
+        {"C.UTF-8", true, "UTF-8", CharsetChoice::Acs, LocalePlan::Ascii},
+        {"C.UTF-8", true, "UTF-8", CharsetChoice::Utf8, LocalePlan::KeepLocale},
+        {"de_DE.ISO-8859-1", true, "ISO-8859-1", CharsetChoice::Utf8, LocalePlan::TryCUtf8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlanLocale(c.env, c.loaded, c.codeset, c.asked), c.want)
+            << c.env << " " << int(c.asked);
+    }
+}
+
+TEST(TermEnv, CursorReportTellsUtf8) {
+    EXPECT_EQ(Utf8FromCursorReport("\033[24;2R"), true);
+    EXPECT_EQ(Utf8FromCursorReport("\033[1;3R"), false);
+    // Typed keys may come before the report.
+    EXPECT_EQ(Utf8FromCursorReport("ab\033[7;2R"), true);
+    EXPECT_EQ(Utf8FromCursorReport("\033[7;4R"), std::nullopt);  // neither
+    EXPECT_EQ(Utf8FromCursorReport(""), std::nullopt);           // no answer
+    EXPECT_EQ(Utf8FromCursorReport("\033[7;2"), std::nullopt);   // cut short
+    EXPECT_EQ(Utf8FromCursorReport("\033[;2R"), std::nullopt);
+    EXPECT_EQ(Utf8FromCursorReport("\033[1;2;3R"), std::nullopt);
 }
 
 TEST(GlyphFallback, EveryByteHasAPrintableStandIn) {
@@ -106,4 +157,28 @@ TEST(GlyphFallback, EveryByteHasAPrintableStandIn) {
 }
 
 }  // namespace
+// Without Unicode: line drawing from the terminal's set, then what the
+// locale's codeset has, then ASCII.
+TEST(GlyphFallback, TheCodesetsOwnCharactersWhereItHasThem) {
+    const auto latin1 = [](char32_t c) { return c <= 0xFF; };
+    const auto ascii = [](char32_t c) { return c < 0x80; };
+    struct Case {
+        uint8_t byte;
+        CodesetGlyph latin1, ascii;
+    };
+    const Case cases[] = {
+        {'A', {U'A'}, {U'A'}},
+        {0x82, {U'\u00E9'}, {U'e'}},                           // é
+        {0x94, {U'\u00F6'}, {U'o'}},                           // ö
+        {0xE1, {U'\u00DF'}, {U'B'}},                           // ß
+        {0xE0, {U'a'}, {U'a'}},                                // α: not in Latin-1
+        {0xC9, {U'+', Acs::ULCorner}, {U'+', Acs::ULCorner}},  // ╔ from the line set
+        {0xB1, {U'#', Acs::CkBoard}, {U'#', Acs::CkBoard}},    // ▒
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GlyphWithoutUnicode(c.byte, latin1), c.latin1) << int(c.byte);
+        EXPECT_EQ(GlyphWithoutUnicode(c.byte, ascii), c.ascii) << int(c.byte);
+    }
+}
+
 }  // namespace ui::term

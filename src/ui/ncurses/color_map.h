@@ -4,14 +4,32 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace ui::term {
 
 enum class ColorMode {
     Mono,     // no colour, or NO_COLOR set
     Eight,    // 8 colours: bright foregrounds by bold, bright backgrounds lost
-    Sixteen,  // 16 or more colours: every attribute exact
+    Sixteen,  // 16 to 255 colours: the terminal's own 16, every attribute kept apart
+    // 256 colours: the PC's 16 from the nearest entries of the 6x6x6 cube and
+    // grey ramp, whose values every xterm-like terminal shares. The first 16
+    // are the user's theme, often far from the PC's: xterm's grey (7) is
+    // #E5E5E5, which leaves white on grey at 1.3:1 against the PC's 2.3:1.
+    TwoFiftySix,
+    Direct,  // direct colour (the RGB capability): the PC's values themselves
 };
+
+// The PC text screen's colours as 0xRRGGBB, in PC order.
+inline constexpr std::array<int, 16> kPcRgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The entry of the 256-colour set nearest to each of them (by distance in
+// RGB; #AAAAAA becomes 248, #A8A8A8), in PC order.
+inline constexpr std::array<uint8_t, 16> kPcTo256 = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                     240, 63, 83, 87, 203, 207, 227, 231};
 
 // PC colour order has red and blue swapped against curses order (bits 0 and 2).
 inline constexpr std::array<uint8_t, 16> kPcToCurses = {0, 4,  2,  6,  1, 5,  3,  7,
@@ -33,8 +51,11 @@ struct CellStyle {
 //   - background grey or white (7, 15), the bars and dialogs: reverse video;
 //   - background black, blue or dark grey (0, 1, 8), windows and input lines:
 //     normal video;
-//   - any other background (green, cyan, red, ...), the cursor bars, selections,
-//     buttons and list boxes: normal video, underlined;
+//   - white on any other background, the current row of a list, a focused
+//     button or list item, selected input text: reverse video, as monochrome
+//     screens mark the current row;
+//   - any other colour on such a background (green, cyan, red, ...), the menu
+//     cursor bar, buttons and list boxes: normal video, underlined;
 //   - bright foreground (9-15), or a coloured one (1-6) on a grey, white or
 //     coloured background (hot letters): bold; dark grey (8, disabled items and
 //     shadows): dim;
@@ -60,7 +81,14 @@ class PairTable {
     Lookup Find(int fg, int bg);
 
   private:
-    std::array<int16_t, 256> pairs_;
+    // Indexed by foreground * 256 + background; colours past 255 (direct
+    // colour) are kept in the overflow list.
+    std::vector<int16_t> pairs_;
+    struct Wide {
+        int fg, bg;
+        int16_t pair;
+    };
+    std::vector<Wide> wide_;
     int pairCount_;
     int next_ = 1;
 };

@@ -1,5 +1,7 @@
 #include "ui/ncurses/glyph_fallback.h"
 
+#include "ui/cp437.h"
+
 namespace ui::term {
 
 namespace {
@@ -69,6 +71,14 @@ AsciiGlyph AsciiFallback(uint8_t b) {
     if (b >= 0x80 && b < 0xB0) return {kLatin[b - 0x80], Acs::None};
     if (b >= 0xE0) return {kGreekAndSigns[b - 0xE0], Acs::None};
     return {'*', Acs::None};  // the other control-code glyphs: smileys, card suits, notes
+}
+
+CodesetGlyph GlyphWithoutUnicode(uint8_t byte, const std::function<bool(char32_t)>& codesetHas) {
+    const AsciiGlyph a = AsciiFallback(byte);
+    if (a.acs != Acs::None) return {static_cast<char32_t>(a.ch), a.acs};
+    const char32_t c = Cp437ToUnicode(byte);
+    if (c >= 0x80 && codesetHas(c)) return {c, Acs::None};
+    return {static_cast<char32_t>(a.ch), Acs::None};
 }
 
 }  // namespace ui::term

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace ui::term {
 
@@ -41,5 +42,15 @@ struct AsciiGlyph {
 };
 
 AsciiGlyph AsciiFallback(uint8_t byte);
+
+// What a byte is shown as on a terminal without Unicode: line drawing and
+// shades from the terminal's own set; other characters as themselves where
+// the locale's codeset has them (é, ö, ß under Latin-1); else AsciiFallback.
+struct CodesetGlyph {
+    char32_t ch = U' ';  // the character to show (AsciiGlyph::ch when acs is used)
+    Acs acs = Acs::None;
+    friend bool operator==(const CodesetGlyph&, const CodesetGlyph&) = default;
+};
+CodesetGlyph GlyphWithoutUnicode(uint8_t byte, const std::function<bool(char32_t)>& codesetHas);
 
 }  // namespace ui::term

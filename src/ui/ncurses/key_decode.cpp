@@ -85,10 +85,23 @@ Decoded FromChar(uint32_t c) {
     // with kmCtrl, like Alt-letters.
     if (c < 27) return {RawKind::Key, {Key::Char, static_cast<uint8_t>('a' + c - 1), kmCtrl}};
     if (c < 32) return {RawKind::Key, {Key::Char, static_cast<uint8_t>(c + 0x40), kmCtrl}};
-    // Typed graphic glyphs (☺, →) are characters too: their bytes lie below 0x20.
-    if (auto byte = UnicodeToCp437(static_cast<char32_t>(c))) {
-        return {RawKind::Key, {Key::Char, *byte, 0}};
+    const std::optional<uint8_t> byte = UnicodeToCp437(static_cast<char32_t>(c));
+    // A terminal that sends Alt as the eighth bit (xterm with eightBitInput
+    // where metaSendsEscape could not be set, rxvt's meta8) turns Alt-x into
+    // x | 0x80, which a UTF-8 or Latin-1 terminal hands over as U+00F8: the
+    // same bytes as a typed ø. Nothing in those bytes tells the two apart, so:
+    // a character that code page 437 lacks (ø, ã, ð: Alt-x, Alt-c, Alt-p)
+    // could never be typed text here and is the Alt key; one it has (é, á)
+    // stays a character that remembers its Alt reading, and the layer takes
+    // it as Alt only when no view wanted the character (an input line does).
+    if (c >= 0xA1 && c <= 0xFE) {
+        uint8_t plain = static_cast<uint8_t>(c - 0x80);
+        if (plain >= 'A' && plain <= 'Z') plain += 'a' - 'A';
+        if (!byte) return {RawKind::Key, {Key::Char, plain, kmAlt}};
+        return {RawKind::Key, {Key::Char, *byte, 0, plain}};
     }
+    // Typed graphic glyphs (☺, →) are characters too: their bytes lie below 0x20.
+    if (byte) return {RawKind::Key, {Key::Char, *byte, 0}};
     return {RawKind::Refused, {}};
 }
 
@@ -136,6 +149,7 @@ EscapeOutcome DecideEscape(std::optional<RawKey> next, const ExtendedKeys& exten
         case RawKind::Key: {
             KeyEvent key = d.key;
             key.mods |= kmAlt;
+            key.altOf = 0;
             // Alt-X and Alt-x are the same key to the program.
             if (key.key == Key::Char && key.ch >= 'A' && key.ch <= 'Z') key.ch += 'a' - 'A';
             return {key, true};

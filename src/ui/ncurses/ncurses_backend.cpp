@@ -12,10 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <exception>
 #include <iterator>
@@ -38,6 +40,12 @@ namespace {
 // button is down, for dragging windows and scroll bar thumbs.
 constexpr const char* kDragOn = "\033[?1002h";
 constexpr const char* kDragOff = "\033[?1002l";
+// xterm sends Alt-x as the eighth bit set on x unless metaSendsEscape (1036)
+// is on; then it sends ESC x, which is unambiguous. Its old value is saved
+// (XTSAVE) and put back on the way out; a terminal that cannot save it is
+// left with the mode off, xterm's default.
+constexpr const char* kMetaEscOn = "\033[?1036s\033[?1036h";
+constexpr const char* kMetaEscOff = "\033[?1036l\033[?1036r";
 
 constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                  SIGABRT, SIGBUS,  SIGFPE, SIGILL};
@@ -46,6 +54,7 @@ constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
 // need to give the terminal back lives here.
 std::atomic<bool> g_active{false};
 std::atomic<bool> g_dragOn{false};
+std::atomic<bool> g_metaEscOn{false};
 struct sigaction g_oldActions[std::size(kFatalSignals)];
 bool g_installed[std::size(kFatalSignals)] = {};
 std::terminate_handler g_oldTerminate = nullptr;
@@ -71,6 +80,7 @@ void WriteRaw(const char* seq, size_t len);
 void RestoreFromSignal() {
     if (!g_active.exchange(false)) return;
     g_dragOn = false;
+    g_metaEscOn = false;
     WriteRaw(g_restoreSeq, g_restoreLen);
     if (g_haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
 }
@@ -85,6 +95,47 @@ void OnFatalSignal(int sig) {
     // process with the status a parent expects (a fault re-runs the faulting
     // instruction, which now ends it).
     raise(sig);
+    errno = saved;
+}
+
+// Set when the terminal was given back for a stop; the backend takes it
+// again at its next read or flush.
+std::atomic<bool> g_stopped{false};
+struct sigaction g_oldStop {};
+bool g_stopInstalled = false;
+
+void OnStop(int);
+
+void CatchStop() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStop;
+    sigemptyset(&sa.sa_mask);
+    // No SA_RESTART: a read waiting for a key returns, so the screen comes
+    // back at once on fg instead of at the next key.
+    sa.sa_flags = 0;
+    sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// Ctrl-Z typed (the backend raises the signal) or a SIGTSTP from outside:
+// give the terminal back as on the way out, stop with the default action,
+// and once continued leave the taking back to ordinary code.
+void OnStop(int) {
+    const int saved = errno;
+    if (g_active.load() && !g_stopped.exchange(true)) {
+        WriteRaw(g_restoreSeq, g_restoreLen);
+        if (g_haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+    }
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    raise(SIGTSTP);
+    // Pending while this handler runs; unblocking it stops the process here.
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    CatchStop();
     errno = saved;
 }
 
@@ -107,6 +158,11 @@ void InstallHandlers() {
         if (g_installed[i]) sigaction(kFatalSignals[i], &sa, &g_oldActions[i]);
     }
     g_oldTerminate = std::set_terminate(OnTerminate);
+    // Installed before newterm, which then leaves SIGTSTP to this handler. A
+    // parent that ignores it (no job control) keeps it ignored.
+    sigaction(SIGTSTP, nullptr, &g_oldStop);
+    g_stopInstalled = g_oldStop.sa_handler != SIG_IGN;
+    if (g_stopInstalled) CatchStop();
 }
 
 void RemoveHandlers() {
@@ -116,6 +172,8 @@ void RemoveHandlers() {
     }
     std::set_terminate(g_oldTerminate);
     g_oldTerminate = nullptr;
+    if (g_stopInstalled) sigaction(SIGTSTP, &g_oldStop, nullptr);
+    g_stopInstalled = false;
 }
 
 // Straight to the terminal: curses keeps its own buffer, and a signal handler
@@ -141,21 +199,61 @@ std::string Quoted(const char* s) {
     return std::string("\"") + s + "\"";
 }
 
-// Decides between Unicode and the ASCII fallback; sets LC_CTYPE only, as the
-// rest of the program must keep reading and writing numbers the C way.
+int64_t NowMs();
+
+// Asks the terminal whether it reads UTF-8: "é" in UTF-8 at the start of the
+// line, then where the cursor went. Before curses starts; the line is blanked
+// again. No answer within half a second counts as no.
+bool TerminalReadsUtf8() {
+    struct termios saved {};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+    struct termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) return false;
+    WriteRaw("\r\xC3\xA9\033[6n");
+    std::string reply;
+    const int64_t end = NowMs() + 500;
+    while (reply.size() < 64 && (reply.empty() || reply.back() != 'R')) {
+        const int64_t left = end - NowMs();
+        struct pollfd p {
+            STDIN_FILENO, POLLIN, 0
+        };
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+        char c;
+        if (read(STDIN_FILENO, &c, 1) != 1) break;
+        reply += c;
+    }
+    WriteRaw("\r\033[K");
+    // A report cut short would otherwise reach the program as keys
+    // (ESC [ 1 ; 3 R reads as Alt-F3).
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return term::Utf8FromCursorReport(reply).value_or(false);
+}
+
+// Decides between Unicode and the terminal's own character set; sets
+// LC_CTYPE only, as the rest of the program must keep reading and writing
+// numbers the C way.
 bool ChooseUnicode() {
     const bool loaded = std::setlocale(LC_CTYPE, "") != nullptr;
     const term::LocalePlan plan = term::PlanLocale(
         term::EffectiveLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")), loaded,
-        nl_langinfo(CODESET));
+        nl_langinfo(CODESET), term::CharsetRequested(getenv("BBSVIEW_CHARSET")));
+    auto cUtf8 = [] {
+        return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+               term::IsUtf8Codeset(nl_langinfo(CODESET));
+    };
     switch (plan) {
         case term::LocalePlan::KeepLocale:
             return true;
         case term::LocalePlan::Ascii:
             return false;
         case term::LocalePlan::TryCUtf8:
-            return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
-                   term::IsUtf8Codeset(nl_langinfo(CODESET));
+            return cUtf8();
+        case term::LocalePlan::AskTerminal:
+            return TerminalReadsUtf8() && cUtf8();
     }
     return false;
 }
@@ -296,8 +394,13 @@ struct NcursesBackend::State {
                 g = {c == 0 ? L' ' : static_cast<wchar_t>(c), A_NORMAL};
                 continue;
             }
-            term::AsciiGlyph a = term::AsciiFallback(static_cast<uint8_t>(b));
-            g = {static_cast<wchar_t>(static_cast<unsigned char>(a.ch)), A_NORMAL};
+            const term::CodesetGlyph a =
+                term::GlyphWithoutUnicode(static_cast<uint8_t>(b), [](char32_t c) {
+                    char buf[MB_LEN_MAX];
+                    std::mbstate_t state{};
+                    return std::wcrtomb(buf, static_cast<wchar_t>(c), &state) == 1;
+                });
+            g = {static_cast<wchar_t>(a.ch), A_NORMAL};
             if (const cchar_t* w = WideAcs(a.acs)) {
                 wchar_t text[CCHARW_MAX + 1] = {};
                 attr_t attrs = A_NORMAL;
@@ -355,6 +458,35 @@ struct NcursesBackend::State {
         return true;
     }
 
+    void ChooseColors();
+    // Switches on what curses does not know of: button motion, Alt as ESC.
+    void TakeModes();
+
+    // After a stop: curses still believes it holds the terminal, so it is
+    // told it left (endwin) and comes back the documented way (a refresh),
+    // which restores its modes, the alternate screen, the keypad and mouse
+    // reporting; the modes curses does not know of follow, and every cell is
+    // sent again.
+    bool ResumeIfStopped() {
+        if (!g_stopped.load()) return false;
+        endwin();
+        doupdate();
+        TakeModes();
+        clearok(curscr, TRUE);
+        redrawAll = true;
+        shownVisibility = -1;
+        g_stopped = false;
+        return true;
+    }
+
+    // Ctrl-Z: stop as the shell's job control expects.
+    void Suspend() {
+        if (!g_stopInstalled) return;
+        raise(SIGTSTP);
+        ResumeIfStopped();
+        queue.push_back(Event{});  // wakes the caller, which then draws
+    }
+
     // Turns one read, and what came straight after it, into events on the queue.
     void Translate(term::RawKey raw) {
         std::vector<Event> events;
@@ -367,6 +499,10 @@ struct NcursesBackend::State {
             },
             NowMs(), events);
         for (Event& e : events) {
+            if (e.what == evKeyDown && e.key == KeyEvent{Key::Char, 'z', kmCtrl}) {
+                Suspend();
+                continue;
+            }
             if (e.what == evResize) {
                 Resized();
                 // The terminal may have rearranged what it showed: paint it all again.
@@ -378,57 +514,36 @@ struct NcursesBackend::State {
     }
 };
 
-TerminalOpen OpenTerminal() {
-    TerminalOpen result;
-    if (g_active) {
-        result.error = "The terminal is already in use by this program.";
-        return result;
-    }
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        result.error =
-            "Standard input and output must be a terminal; this program cannot run redirected.";
-        return result;
-    }
-    const char* termName = getenv("TERM");
-    if (std::string problem = term::TermNameProblem(termName); !problem.empty()) {
-        result.error = problem;
-        return result;
-    }
+namespace {
 
+// Why this program cannot use the terminal on stdin and stdout, or "". Looks
+// at the description before anything is changed, so a refusal leaves the
+// terminal untouched.
+std::string TerminalProblem(const char* termName) {
+    if (g_active) return "The terminal is already in use by this program.";
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        return "Standard input and output must be a terminal; this program cannot run redirected.";
+    }
+    if (std::string problem = term::TermNameProblem(termName); !problem.empty()) return problem;
     // Extended key names (kNXT5 ...) are only read when this is on beforehand.
     use_extended_names(TRUE);
-    // Look at the description before taking over the screen, so that a refusal
-    // leaves the terminal untouched.
     int status = 0;
     if (setupterm(termName, STDOUT_FILENO, &status) != OK) {
-        result.error = status == 0
-                           ? "Unknown terminal type " + Quoted(termName) +
+        return status == 0 ? "Unknown terminal type " + Quoted(termName) +
                                  "; set TERM to the terminal in use (e.g. xterm-256color)."
                            : "No terminal descriptions found for TERM=" + Quoted(termName) + ".";
-        return result;
     }
     const bool addressable = Valid(tigetstr("cup"));
     del_curterm(cur_term);
     if (!addressable) {
-        result.error = "The terminal type " + Quoted(termName) +
-                       " cannot position the cursor; a full-screen terminal is needed.";
-        return result;
+        return "The terminal type " + Quoted(termName) +
+               " cannot position the cursor; a full-screen terminal is needed.";
     }
+    return {};
+}
 
-    auto st = std::make_unique<NcursesBackend::State>();
-    st->unicode = ChooseUnicode();
-
-    g_haveModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
-    // Before newterm: ncurses then leaves SIGINT and SIGTERM to these handlers.
-    InstallHandlers();
-    st->screen = newterm(nullptr, stdout, stdin);
-    if (st->screen == nullptr) {
-        RemoveHandlers();
-        result.error = "Cannot start the terminal " + Quoted(termName) + ".";
-        return result;
-    }
-    g_active = true;
-
+// Keys come one at a time, unechoed, with Ctrl-C, Ctrl-Z and Enter as bytes.
+term::InputDecoder SetKeyModes() {
     // Esc alone would otherwise wait a second for a sequence that never comes.
     if (getenv("ESCDELAY") == nullptr) set_escdelay(25);
     raw();
@@ -439,46 +554,88 @@ TerminalOpen OpenTerminal() {
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     DefineMissingKeys();
-    st->decoder = term::InputDecoder(term::LookupExtendedKeys([](const char* name) {
+    return term::InputDecoder(term::LookupExtendedKeys([](const char* name) {
         const char* seq = tigetstr(name);
         return Valid(seq) ? key_defined(seq) : 0;
     }));
+}
 
-    const bool noColor = term::NoColorRequested(getenv("NO_COLOR"));
-    const bool hasColors = has_colors();
-    if (hasColors && !noColor) start_color();
-    st->mode = term::ChooseColorMode(hasColors, hasColors && !noColor ? COLORS : 0, noColor);
-    st->colorCount = term::ColorCount(st->mode, hasColors && !noColor ? COLORS : 0);
-    if (st->mode != term::ColorMode::Mono) {
-        st->pairs = term::PairTable(COLOR_PAIRS, st->mode == term::ColorMode::Eight);
-    }
-
+// Presses, releases and, where the terminal reports them as xterm does,
+// motion with a button down (g_dragOn).
+void SetMouseModes() {
     const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
     // Presses come at once instead of being held back to see whether they become clicks.
     mouseinterval(0);
     const char* kmous = tigetstr("kmous");
-    if (got != 0 && Valid(kmous) && kmous[0] == '\033' && kmous[1] == '[') {
-        // Mode 1000, which mousemask left in the curses output buffer, would
-        // switch 1002 off again if it came second.
-        doupdate();
-        WriteRaw(kDragOn);
-        g_dragOn = true;
-    }
-    if (got != 0 && Valid(kmous) && std::strcmp(kmous, "\033[<") == 0) {
+    if (got == 0 || !Valid(kmous)) return;
+    g_dragOn = kmous[0] == '\033' && kmous[1] == '[';
+    if (std::strcmp(kmous, "\033[<") == 0) {
         // Curses reads an SGR report to its end however long that takes, so
         // a damaged one swallowed the next key. Its bytes come to the
         // decoder instead, which stops at the first byte no report holds.
         define_key(kmous, 0);
     }
+}
 
+// What the signal handlers write to give the terminal back, worked out now.
+void RememberRestore() {
     g_restoreLen = 0;
     AppendRestore(kDragOff);
+    AppendRestore(kMetaEscOff);
     AppendRestore("\033[?1006l\033[?1000l");
     AppendRestore(tigetstr("sgr0"));
     AppendRestore(tigetstr("rmkx"));
     AppendRestore(tigetstr("cnorm"));
     AppendRestore(tigetstr("rmcup"));
+}
 
+}  // namespace
+
+void NcursesBackend::State::ChooseColors() {
+    const bool noColor = term::NoColorRequested(getenv("NO_COLOR"));
+    const bool hasColors = has_colors();
+    if (hasColors && !noColor) start_color();
+    const int colors = hasColors && !noColor ? COLORS : 0;
+    mode = term::ChooseColorMode(hasColors, colors, noColor, tigetflag("RGB") > 0);
+    colorCount = term::ColorCount(mode);
+    if (mode != term::ColorMode::Mono) {
+        pairs = term::PairTable(COLOR_PAIRS, mode == term::ColorMode::Eight);
+    }
+}
+
+void NcursesBackend::State::TakeModes() {
+    // Mode 1000, which curses keeps in its output buffer, would switch 1002
+    // off again if it came second.
+    doupdate();
+    if (g_dragOn) WriteRaw(kDragOn);
+    WriteRaw(kMetaEscOn);
+    g_metaEscOn = true;
+}
+
+TerminalOpen OpenTerminal() {
+    TerminalOpen result;
+    const char* termName = getenv("TERM");
+    result.error = TerminalProblem(termName);
+    if (!result.error.empty()) return result;
+
+    auto st = std::make_unique<NcursesBackend::State>();
+    st->unicode = ChooseUnicode();
+    g_haveModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
+    // Before newterm: ncurses then leaves SIGINT, SIGTERM and SIGTSTP to these handlers.
+    InstallHandlers();
+    st->screen = newterm(nullptr, stdout, stdin);
+    if (st->screen == nullptr) {
+        RemoveHandlers();
+        result.error = "Cannot start the terminal " + Quoted(termName) + ".";
+        return result;
+    }
+    g_active = true;
+
+    st->decoder = SetKeyModes();
+    st->ChooseColors();
+    SetMouseModes();
+    st->TakeModes();
+    RememberRestore();
     st->BuildGlyphs();
     st->Resized();
     result.backend.reset(new NcursesBackend(std::move(st)));
@@ -488,6 +645,7 @@ TerminalOpen OpenTerminal() {
 void RestoreTerminal() {
     if (!g_active.exchange(false)) return;
     if (g_dragOn.exchange(false)) WriteRaw(kDragOff);
+    if (g_metaEscOn.exchange(false)) WriteRaw(kMetaEscOff);
     curs_set(1);
     endwin();
 }
@@ -525,6 +683,7 @@ void NcursesBackend::SetCursor(Point where, bool visible) {
 
 void NcursesBackend::Flush() {
     State& st = *s_;
+    st.ResumeIfStopped();
     const int width = st.size.x;
     for (size_t i = 0; i < st.cells.size(); ++i) {
         if (!st.redrawAll && st.cells[i] == st.shown[i]) continue;
@@ -554,6 +713,8 @@ bool NcursesBackend::NextEvent(Event& event, int timeoutMs) {
     State& st = *s_;
     const int64_t deadline = NowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
     while (st.queue.empty()) {
+        // Back from a stop: nothing came, and the caller draws everything again.
+        if (st.ResumeIfStopped()) return false;
         int wait = -1;
         if (timeoutMs >= 0) wait = static_cast<int>(std::max<int64_t>(0, deadline - NowMs()));
         term::RawKey raw;

@@ -30,19 +30,24 @@ bool NoColorRequested(const char* noColor) {
     return noColor != nullptr && *noColor != '\0';
 }
 
-ColorMode ChooseColorMode(bool hasColors, int colors, bool noColor) {
+ColorMode ChooseColorMode(bool hasColors, int colors, bool noColor, bool direct) {
     if (noColor || !hasColors || colors < 8) return ColorMode::Mono;
+    if (direct && colors > 256) return ColorMode::Direct;
+    if (colors >= 256) return ColorMode::TwoFiftySix;
     return colors >= 16 ? ColorMode::Sixteen : ColorMode::Eight;
 }
 
-int ColorCount(ColorMode mode, int colors) {
+int ColorCount(ColorMode mode) {
     switch (mode) {
         case ColorMode::Mono:
             return 0;
         case ColorMode::Eight:
             return 8;
         case ColorMode::Sixteen:
-            return colors >= 256 ? 256 : 16;
+            return 16;
+        case ColorMode::TwoFiftySix:
+        case ColorMode::Direct:
+            return 256;
     }
     return 0;
 }
@@ -59,8 +64,22 @@ bool IsUtf8Codeset(std::string_view codeset) {
     return c == "utf-8" || c == "utf8";
 }
 
-LocalePlan PlanLocale(std::string_view envLocale, bool loaded, std::string_view codeset) {
-    if (loaded && IsUtf8Codeset(codeset)) return LocalePlan::KeepLocale;
+CharsetChoice CharsetRequested(const char* value) {
+    if (value == nullptr) return CharsetChoice::Auto;
+    const std::string v = Lower(value);
+    if (v == "utf8" || v == "utf-8") return CharsetChoice::Utf8;
+    if (v == "acs") return CharsetChoice::Acs;
+    return CharsetChoice::Auto;
+}
+
+LocalePlan PlanLocale(std::string_view envLocale, bool loaded, std::string_view codeset,
+                      CharsetChoice requested) {
+    const bool utf8Locale = loaded && IsUtf8Codeset(codeset);
+    if (requested == CharsetChoice::Acs) return LocalePlan::Ascii;
+    if (requested == CharsetChoice::Utf8) {
+        return utf8Locale ? LocalePlan::KeepLocale : LocalePlan::TryCUtf8;
+    }
+    if (utf8Locale) return LocalePlan::KeepLocale;
     // "de_DE.ISO-8859-1" says what the terminal shows, installed or not.
     std::string_view name = envLocale.substr(0, envLocale.find('@'));
     if (size_t dot = name.find('.'); dot != std::string_view::npos) {
@@ -68,7 +87,28 @@ LocalePlan PlanLocale(std::string_view envLocale, bool loaded, std::string_view 
     }
     // An installed locale without a UTF-8 codeset (other than C and POSIX) is real.
     if (loaded && !name.empty() && name != "C" && name != "POSIX") return LocalePlan::Ascii;
-    return LocalePlan::TryCUtf8;
+    // A locale named without its codeset and not installed ("en_US") was
+    // meant for a terminal of today's kind.
+    if (!loaded && !name.empty() && name != "C" && name != "POSIX") return LocalePlan::TryCUtf8;
+    return LocalePlan::AskTerminal;
+}
+
+std::optional<bool> Utf8FromCursorReport(std::string_view reply) {
+    const size_t start = reply.rfind("\033[");
+    if (start == std::string_view::npos || reply.empty() || reply.back() != 'R')
+        return std::nullopt;
+    const std::string_view body = reply.substr(start + 2, reply.size() - start - 3);
+    const size_t semi = body.find(';');
+    if (semi == std::string_view::npos || semi == 0) return std::nullopt;
+    const std::string_view row = body.substr(0, semi), col = body.substr(semi + 1);
+    for (std::string_view part : {row, col}) {
+        if (part.empty() || part.size() > 4) return std::nullopt;
+        for (char c : part)
+            if (c < '0' || c > '9') return std::nullopt;
+    }
+    if (col == "2") return true;
+    if (col == "3") return false;
+    return std::nullopt;
 }
 
 }  // namespace ui::term
