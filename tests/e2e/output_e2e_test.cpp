@@ -110,9 +110,29 @@ TEST(OutputE2E, AStoppedExportThroughALinkLeavesTheLinkedFile) {
     for (const auto& e : fs::directory_iterator(elsewhere.Path()))
         EXPECT_EQ(e.path().filename(), "mine.txt");
     s.Keys("Enter");
-    s.Keys("M-x");
-    EXPECT_EQ(s.WaitExit(), 0);
+    ASSERT_TRUE(s.WaitGone("Export stopped")) << s.Screen();
     EXPECT_TRUE(fs::is_symlink(issue.Dir() + "VANO-ANS.ANS"));
+
+    // The terminal goes away mid-export: the hangup removes the temporary
+    // file beside the linked one, which stays as it was.
+    s.Keys("M-e");
+    ASSERT_TRUE(s.WaitFor("CSV Format")) << s.Screen();
+    s.Keys("n");
+    ASSERT_TRUE(s.WaitFor("Esc stops", 60000)) << s.Screen();
+    bool temporary = false;
+    for (const auto& e : fs::directory_iterator(elsewhere.Path()))
+        temporary = temporary || e.path().filename() != "mine.txt";
+    EXPECT_TRUE(temporary) << "the export wrote no temporary file beside the linked one";
+    s.CloseTerminal();
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = true;
+        for (const auto& e : fs::directory_iterator(elsewhere.Path()))
+            gone = gone && e.path().filename() == "mine.txt";
+        if (!gone) usleep(20000);
+    }
+    EXPECT_TRUE(gone) << "a temporary file stayed behind";
+    EXPECT_EQ(bbstest::ReadFile(small), "small");
 }
 
 }  // namespace
