@@ -93,7 +93,8 @@ TEST(RunModuleInChild, CallsAndResultsMatchARunInTheProgramsOwnProcess) {
 TEST(RunModuleInChild, TheWatchHearsHowManyBoardsAreDone) {
     TempDir dir;
     ASSERT_TRUE(dir.Ok());
-    const int count = 30000;
+    // Enough boards to outlast a few reports even at the emulator's full pace.
+    const int count = 300000;
     TModuleImage module = TestModule("record");
     std::vector<std::size_t> seen;
     const TModuleRunResult result = RunModuleInChild(module, NumberedBoards(count),
@@ -124,6 +125,12 @@ TModuleProcessLimits CpuSeconds(uint32_t seconds) {
     return limits;
 }
 
+TModuleProcessLimits ResidentGrowth(uint64_t bytes) {
+    TModuleProcessLimits limits;
+    limits.ResidentGrowth = bytes;
+    return limits;
+}
+
 TModuleProcessLimits AddressSpaceRoom(uint64_t bytes) {
     TModuleProcessLimits limits;
     limits.AddressSpaceRoom = bytes;
@@ -138,6 +145,8 @@ TEST(RunModuleInChild, WhateverTheEmulatorDoesEndsOnlyTheChild) {
         {"ffe8", 3, {}, std::nullopt, TModuleStop::Died},
         // Grows by tens of MB a second, never reaches the instruction limit.
         {"selfmod", 3, CpuSeconds(1), std::nullopt, TModuleStop::CpuLimit},
+        // With the CPU time it has, the memory bound stops it.
+        {"selfmod", 3, ResidentGrowth(32ull << 20), std::nullopt, TModuleStop::MemoryLimit},
         // Seconds a call, 450 calls: stopped by the CPU limit, or by the user.
         {"slow", 450, CpuSeconds(1), std::nullopt, TModuleStop::CpuLimit},
         {"slow", 450, {}, 0.5, TModuleStop::Cancelled},

@@ -111,7 +111,12 @@ class TModuleHost::Impl {
             return;
         }
         const uint8_t hlt = 0xF4;
-        if (uc_mem_map(uc_, 0, kMemorySize, UC_PROT_ALL) != UC_ERR_OK ||
+        // A run ends on the HLT at the return address, executed, not at an
+        // `until` address: the library drops the translated code at that
+        // address after every run, so each call would translate it again and
+        // the translation buffer would grow with every board.
+        if (uc_ctl_exits_enable(uc_) != UC_ERR_OK ||
+            uc_mem_map(uc_, 0, kMemorySize, UC_PROT_ALL) != UC_ERR_OK ||
             uc_mem_write(uc_, kModuleLinear, image.Bytes().data(), image.Size()) != UC_ERR_OK ||
             uc_mem_write(uc_, kReturnLinear, &hlt, 1) != UC_ERR_OK ||
             uc_hook_add(uc_, &intrHook_, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt), this,
@@ -147,8 +152,7 @@ class TModuleHost::Impl {
             return Halt(TModuleStop::EmulatorError);
         }
         services_ = 0;
-        uc_err err =
-            uc_emu_start(uc_, kModuleLinear, kReturnLinear, 0, limits_.InstructionsPerCall);
+        uc_err err = uc_emu_start(uc_, kModuleLinear, 0, 0, limits_.InstructionsPerCall);
         if (stop_ != TModuleStop::None) return Halt(stop_);
         if (err == UC_ERR_INSN_INVALID) {  // what the CPU raises as exception 6
             stopInterrupt_ = 6;
@@ -160,10 +164,12 @@ class TModuleHost::Impl {
         void* outVals[] = {&rcs, &rip, &ax};
         if (uc_reg_read_batch(uc_, outRegs, outVals, 3) != UC_ERR_OK)
             return Halt(TModuleStop::EmulatorError);
-        // Reaching the return address is the only normal way out; running out
-        // of instructions ends uc_emu_start without an error too.
-        if ((rcs & 0xFFFF) * 16 + (rip & 0xFFFF) != kReturnLinear)
-            return Halt(TModuleStop::NoReturn);
+        // Reaching the return address is the only normal way out: past its
+        // HLT, or on it when the instruction budget ran out right there.
+        // Running out of instructions elsewhere ends uc_emu_start without an
+        // error too, and so does a HLT of the module's own.
+        const uint64_t at = uint64_t{rcs & 0xFFFF} * 16 + (rip & 0xFFFF);
+        if (at != kReturnLinear + 1 && at != kReturnLinear) return Halt(TModuleStop::NoReturn);
         return static_cast<uint16_t>(ax);
     }
 

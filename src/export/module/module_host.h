@@ -41,6 +41,7 @@ enum class TModuleStop : uint8_t {
     CpuLimit,   // it ran out of CPU time
     NoRoom,     // the emulator could not start within the address-space limit
     Died,       // the emulator crashed or ended the process, or there was none
+    MemoryLimit,  // its resident memory grew past the bound
 };
 
 struct TModuleLimits {

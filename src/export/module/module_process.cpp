@@ -71,14 +71,20 @@ uint64_t CoarseMs() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
+// A field of a process's statm (0 the address space, 1 the resident size) in
+// bytes; 0 when it cannot be read.
+uint64_t StatmBytes(const char* path, int field) {
+    FILE* f = std::fopen(path, "r");
+    if (f == nullptr) return 0;
+    unsigned long long pages[2] = {0, 0};
+    const bool ok = std::fscanf(f, "%llu %llu", &pages[0], &pages[1]) == 2;
+    std::fclose(f);
+    return ok ? pages[field] * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 // The child's address space right now, which it inherited from the parent.
 uint64_t AddressSpaceInUse() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (f == nullptr) return 0;
-    unsigned long long pages = 0;
-    const bool ok = std::fscanf(f, "%llu", &pages) == 1;
-    std::fclose(f);
-    return ok ? pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+    return StatmBytes("/proc/self/statm", 0);
 }
 
 // Lowers a limit to soft and hard; never raises one set lower before.
@@ -228,6 +234,9 @@ TModuleRunResult RunModuleInChild(TModuleImage& module, TBoardView boards,
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return result;
+    // The child starts with the pages it shares with this process; what it
+    // adds beyond them is the module's own.
+    const uint64_t inherited = StatmBytes("/proc/self/statm", 1);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) ChildMain(fds[1], parent, module, boards, info, processLimits, limits);
@@ -240,9 +249,18 @@ TModuleRunResult RunModuleInChild(TModuleImage& module, TBoardView boards,
     ChildProcess child{pid, fds[0]};
     Reports reports;
     bool cancelled = false;
+    bool tooBig = false;
+    const std::string statm = "/proc/" + std::to_string(pid) + "/statm";
     pollfd p{child.fd, POLLIN, 0};
     for (;;) {
         if (poll(&p, 1, kModuleWatchMs) > 0 && !reports.Read(child.fd)) break;
+        // Code that rewrites itself makes the emulator translate it again and
+        // again; its buffer would fill a gigabyte before it starts over.
+        if (inherited > 0 && StatmBytes(statm.c_str(), 1) > inherited + processLimits.ResidentGrowth) {
+            child.Kill();
+            tooBig = true;
+            break;
+        }
         if (!watch(static_cast<std::size_t>(reports.done))) {
             // It may have finished while the user was asked: then its result
             // stands.
@@ -264,6 +282,8 @@ TModuleRunResult RunModuleInChild(TModuleImage& module, TBoardView boards,
         result.Created = reports.result.created != 0;
     } else if (cancelled) {
         result.Stop = TModuleStop::Cancelled;
+    } else if (tooBig) {
+        result.Stop = TModuleStop::MemoryLimit;
     } else if (reports.exited) {
         result.Stop = reports.started ? TModuleStop::Died : TModuleStop::NoRoom;
     } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {

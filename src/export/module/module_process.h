@@ -20,6 +20,10 @@ struct TModuleProcessLimits {
     // what a module that only formats lines needs (about 10 µs).
     uint32_t CpuSeconds = 10;
     uint32_t CpuMicrosecondsPerBoard = 1000;
+    // Resident memory the child may add to what it shares with the program
+    // at the start: the emulator's translations of a module that formats
+    // lines take about 11 MB.
+    uint64_t ResidentGrowth = 256ull << 20;
 };
 
 // How often, at least, the watch is asked while the child runs.
