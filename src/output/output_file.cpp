@@ -93,7 +93,10 @@ bool TOutputFile::Open(const std::string& path, const TIssue& issue,
     // A device is written where it is; a file gets a temporary one beside it.
     const bool plain = target && (!target->Exists || S_ISREG(target->Stat.st_mode));
     if (plain && OpenTemporary(*target)) return true;
-    return OpenInPlace(path, issue, alsoProtected, target && target->Exists);
+    // Where a file is written in place, a child process that writes it (a
+    // module) is given the file itself, not a link to it.
+    return OpenInPlace(path, issue, alsoProtected, target && target->Exists,
+                       target ? target->Path() : path);
 }
 
 bool TOutputFile::OpenTemporary(const TWriteTarget& target) {
@@ -119,7 +122,8 @@ bool TOutputFile::OpenTemporary(const TWriteTarget& target) {
 }
 
 bool TOutputFile::OpenInPlace(const std::string& path, const TIssue& issue,
-                              std::span<const std::string> alsoProtected, bool existed) {
+                              std::span<const std::string> alsoProtected, bool existed,
+                              const std::string& resolved) {
     // Not truncated before it is known to be a file that may be written;
     // O_NONBLOCK: a FIFO that appeared meanwhile must not hold the program.
     const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
@@ -149,7 +153,7 @@ bool TOutputFile::OpenInPlace(const std::string& path, const TIssue& issue,
     createdInPlace_ = S_ISREG(st.st_mode) && !existed;
     // From here on an earlier file is gone whatever happens.
     targetChanged_ = S_ISREG(st.st_mode) && existed;
-    writePath_ = path;
+    writePath_ = S_ISREG(st.st_mode) ? resolved : path;
     return true;
 }
 

@@ -84,7 +84,8 @@ class TOutputFile {
     bool Refuse(TOutputRefusal why, int error);
     bool OpenTemporary(const struct TWriteTarget& target);
     bool OpenInPlace(const std::string& path, const TIssue& issue,
-                     std::span<const std::string> alsoProtected, bool existed);
+                     std::span<const std::string> alsoProtected, bool existed,
+                     const std::string& resolved);
     void Reset();
     bool CloseDescriptor();
 

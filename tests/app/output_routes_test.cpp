@@ -386,6 +386,15 @@ TEST_F(OutputRoutes, AFileWrittenInPlaceIsToldIncompleteWhenTheRunFails) {
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, target + " is incomplete: File too large\n");
 
+    // A module's output there, named through a link, is written in place too.
+    fs::create_symlink(target, work_ / "dial.lnk");
+    const TRun module = RunProgram({"--module", "./mine.bin", "-o", "dial.lnk", issue_}, work_,
+                                   [] { BecomeNobody(); });
+    EXPECT_EQ(module.code, 0) << module.err;
+    EXPECT_EQ(ReadFile(locked / "out.csv").size() % 52, 0u);
+    EXPECT_GT(ReadFile(locked / "out.csv").size(), 52u);
+    fs::remove(work_ / "dial.lnk");
+
     // With a folder that takes the temporary file, the same limit leaves the
     // earlier file whole.
     WriteFile(work_ / "out.txt", "earlier");
