@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/message_box.h"
 #include "model/bbs_record.h"
 #include "model/code_tables.h"
 #include "model/commands.h"
@@ -11,6 +10,7 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/message_box.h"
 
 int ParseMonth(std::string_view text) {
     size_t i = text.find_first_not_of(' ');

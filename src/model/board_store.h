@@ -150,6 +150,10 @@ std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePat
                                                      const TStoreProgress& progress = {},
                                                      bool withOrder = false);
 
+// What the user is told when bbs.dbf cannot be opened for a list, a search or
+// an export.
+inline constexpr const char* kBbsOpenError = "BBS.DBF could not be opened";
+
 // Forgets the store CurrentBoardStore keeps, so that the next call reads the
 // file whatever its identity.
 void ForgetBoardStore();

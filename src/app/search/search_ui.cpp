@@ -1,9 +1,8 @@
-#include "search/search_ui.h"
+#include "app/search/search_ui.h"
 
 #include <memory>
 
-#include "app/list_window.h"
-#include "app/message_box.h"
+#include "model/board_store.h"
 #include "model/commands.h"
 #include "model/data_dir.h"
 #include "search/criteria.h"
@@ -13,6 +12,7 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/message_box.h"
 
 bool KeywordDialog(std::string& keyword) {
     ui::Application* app = TheApp();
