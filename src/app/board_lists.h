@@ -14,6 +14,7 @@
 #include "model/bbs_record.h"
 #include "model/board_store.h"
 #include "model/board_view.h"
+#include "model/current_store.h"
 
 // What a load could read of bbs.dbf. A table cut short (a record that cannot
 // be read whole) ends the load early: the list holds the boards before it.

@@ -35,6 +35,7 @@ struct TFileIdentity {
 TFileIdentity IdentityOf(const std::string& path);
 
 struct TNameSortEntry;
+struct TRowsRead;
 
 // Told of a long load: the rows read so far and the rows the table claims.
 // Called on the thread that asked for the load.
@@ -104,6 +105,9 @@ class TBoardStore {
 
   private:
     TBoardStore() = default;
+    // Takes the counts of a read into the store: its rows, where the second
+    // half's start, whether the table was cut short.
+    void TakeRows(const TRowsRead& read);
     void BuildOrder() const;
     // Merges two sorted runs of keyed rows (those of b following those of a)
     // into the alphabetical list and the ranks.
@@ -139,31 +143,3 @@ class TBoardStore {
     mutable std::map<std::string, std::vector<uint32_t>, std::less<>> areas_;
     mutable double areasSeconds_ = 0;
 };
-
-// The store of the table file: the one read before while the file's identity
-// (device, inode, size, modification time) is unchanged, or a new read. Null
-// when the table cannot be opened; the store read before is then forgotten,
-// though lists on it keep it alive.
-// With the order, a store read now has its alphabetical list built in the
-// same pass (a store read before builds it on first use).
-std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
-                                                     const TStoreProgress& progress = {},
-                                                     bool withOrder = false);
-
-// What the user is told when bbs.dbf cannot be opened for a list, a search or
-// an export.
-inline constexpr const char* kBbsOpenError = "BBS.DBF could not be opened";
-
-// Forgets the store CurrentBoardStore keeps, so that the next call reads the
-// file whatever its identity.
-void ForgetBoardStore();
-
-// The board store of DataDir's bbs.dbf, as CurrentBoardStore gives it, with
-// the progress function the program registered for long loads.
-std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder = false);
-
-// Makes the progress function for one load of the data directory's store;
-// the program registers one that shows a box, while tests and tools load
-// without.
-using TStoreProgressMaker = TStoreProgress (*)();
-void SetStoreProgressMaker(TStoreProgressMaker maker);

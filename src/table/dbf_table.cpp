@@ -173,6 +173,78 @@ struct TDbfTable::Impl {
         windowLength = ReadAt(fd, path, window.get(), want, offset);
         return windowLength >= recordLength ? window.get() : nullptr;
     }
+
+    // Opens the file the name resolves to and learns its size: dbOk, or
+    // dbFileNotFound when it went between the check and the open.
+    uint16_t OpenFile(const std::string& fileName) {
+        path = ResolveDataFile(fileName);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return dbFileNotFound;
+            RuntimeError(path, errno);
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0) RuntimeError(path, errno);
+        fileSize = st.st_size;
+        return dbOk;
+    }
+
+    // The fixed header, the buffers its lengths ask for, then the field
+    // descriptors; the first record is not read yet.
+    uint16_t ReadHeader() {
+        uint8_t fixed[kFixedHeader];
+        if (ReadAt(fd, path, fixed, kFixedHeader, 0) < kFixedHeader) return dbShortRead;
+        headerCount = Le32(fixed + 4);
+        headerLength = Le16(fixed + 8);
+        recordLength = Le16(fixed + 10);
+        std::unique_ptr<uint8_t[]> header(new (std::nothrow) uint8_t[headerLength + 1]);
+        if (!header || !AllocateRecordBuffers()) return dbNoMemory;
+        if (ReadAt(fd, path, header.get(), headerLength, 0) < headerLength) return dbShortRead;
+        ParseFields(header.get());
+        current = record.get();
+        return dbOk;
+    }
+
+    // Both lengths are 16-bit, so these blocks stay small whatever the header
+    // claims; the window is bounded by the file size as well.
+    bool AllocateRecordBuffers() {
+        record.reset(new (std::nothrow) uint8_t[recordLength + 1]());
+        const int64_t body = fileSize - headerLength;
+        size_t capacity = kScanBlock;
+        if (body >= 0 && static_cast<uint64_t>(body) < capacity)
+            capacity = static_cast<size_t>(body);
+        if (capacity < recordLength) capacity = recordLength;
+        windowCapacity = capacity;
+        window.reset(new (std::nothrow) uint8_t[capacity + 1]);
+        return record && window;
+    }
+
+    // A field's offset is 1 for the deletion byte plus the lengths before it;
+    // descriptors that claim more than the record holds are clipped to it.
+    void ParseFields(const uint8_t* header) {
+        const uint16_t count =
+            headerLength < kFixedHeader + 1
+                ? 0
+                : static_cast<uint16_t>((headerLength - kFixedHeader - 1) / kDescriptorSize);
+        uint32_t offset = 1;
+        fields.resize(count);
+        for (uint16_t k = 0; k < count; ++k) {
+            const uint8_t* d = header + kFixedHeader + kDescriptorSize * k;
+            size_t n = 0;
+            while (n < kNameLength && d[n] != '\0' && d[n] != ' ') ++n;
+            Field& f = fields[k];
+            f.name.assign(reinterpret_cast<const char*>(d), n);
+            const uint8_t length = d[16];
+            if (offset < recordLength) {
+                f.offset = static_cast<uint16_t>(offset);
+                f.length = static_cast<uint8_t>(std::min<uint32_t>(length, recordLength - offset));
+            }
+            offset += length;
+            for (uint16_t j = 0; j < k && f.firstOfName; ++j) {
+                if (fields[j].name == f.name) f.firstOfName = false;
+            }
+        }
+    }
 };
 
 TDbfTable::TDbfTable(std::string_view fileName) {
@@ -202,80 +274,24 @@ void TDbfTable::Open() {
         Status = dbNoMemory;
         return;
     }
-    t->path = ResolveDataFile(FileName);
-    t->fd = ::open(t->path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (t->fd < 0) {
-        // Gone between the check and the open: still just a missing file.
-        if (errno == ENOENT) {
-            Status = dbFileNotFound;
-            return;
-        }
-        RuntimeError(t->path, errno);
-    }
-    struct stat st;
-    if (::fstat(t->fd, &st) != 0) RuntimeError(t->path, errno);
-    t->fileSize = st.st_size;
-
-    auto fail = [&](uint16_t status) {
+    Status = t->OpenFile(FileName);
+    if (Status != dbOk) return;
+    Status = t->ReadHeader();
+    if (Status != dbOk) {
         CloseFd(t->fd, t->path);
-        Status = status;
-    };
-
-    uint8_t fixed[kFixedHeader];
-    if (ReadAt(t->fd, t->path, fixed, kFixedHeader, 0) < kFixedHeader) return fail(dbShortRead);
-    t->headerCount = Le32(fixed + 4);
-    t->headerLength = Le16(fixed + 8);
-    t->recordLength = Le16(fixed + 10);
-
-    // Both lengths are 16-bit, so these blocks stay small whatever the header
-    // claims; the window is bounded by the file size as well.
-    std::unique_ptr<uint8_t[]> header(new (std::nothrow) uint8_t[t->headerLength + 1]);
-    t->record.reset(new (std::nothrow) uint8_t[t->recordLength + 1]());
-    int64_t body = t->fileSize - t->headerLength;
-    size_t capacity = kScanBlock;
-    if (body >= 0 && static_cast<uint64_t>(body) < capacity) capacity = static_cast<size_t>(body);
-    if (capacity < t->recordLength) capacity = t->recordLength;
-    t->windowCapacity = capacity;
-    t->window.reset(new (std::nothrow) uint8_t[capacity + 1]);
-    if (!header || !t->record || !t->window) return fail(dbNoMemory);
-
-    if (ReadAt(t->fd, t->path, header.get(), t->headerLength, 0) < t->headerLength) {
-        return fail(dbShortRead);
+        return;
     }
-
-    uint16_t fieldCount =
-        t->headerLength < kFixedHeader + 1
-            ? 0
-            : static_cast<uint16_t>((t->headerLength - kFixedHeader - 1) / kDescriptorSize);
-    // A field's offset is 1 for the deletion byte plus the lengths before it;
-    // descriptors that claim more than the record holds are clipped to it.
-    uint32_t offset = 1;
-    t->fields.resize(fieldCount);
-    for (uint16_t k = 0; k < fieldCount; ++k) {
-        const uint8_t* d = header.get() + kFixedHeader + kDescriptorSize * k;
-        size_t n = 0;
-        while (n < kNameLength && d[n] != '\0' && d[n] != ' ') ++n;
-        Impl::Field& f = t->fields[k];
-        f.name.assign(reinterpret_cast<const char*>(d), n);
-        uint8_t length = d[16];
-        if (offset < t->recordLength) {
-            f.offset = static_cast<uint16_t>(offset);
-            f.length = static_cast<uint8_t>(std::min<uint32_t>(length, t->recordLength - offset));
-        }
-        offset += length;
-        for (uint16_t j = 0; j < k && f.firstOfName; ++j) {
-            if (t->fields[j].name == f.name) f.firstOfName = false;
-        }
-    }
-    t->current = t->record.get();
-
     impl_ = std::move(t);
-    FieldCount = fieldCount;
+    FieldCount = static_cast<uint16_t>(impl_->fields.size());
     RecCount = static_cast<int32_t>(impl_->headerCount);
     Deleted = 0;
     IsOpen = true;
     RecNo = 1;
-    Status = dbOk;
+}
+
+TDbfShape TDbfTable::Shape() const {
+    if (!IsOpen) return {};
+    return {impl_->headerLength, impl_->recordLength, impl_->headerCount, impl_->fileSize};
 }
 
 void TDbfTable::Close() {

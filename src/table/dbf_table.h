@@ -19,6 +19,14 @@ enum : uint16_t {
     dbOutOfRange = 10,
 };
 
+// The layout of an open table as its header gives it.
+struct TDbfShape {
+    uint16_t headerLength = 0;
+    uint16_t recordLength = 0;
+    uint32_t recordCount = 0;  // as the header claims it
+    int64_t fileSize = 0;
+};
+
 // One table file. Every operation leaves its outcome in Status; the public
 // fields are read directly by callers, as the scans compare RecNo and RecCount.
 class TDbfTable {
@@ -30,6 +38,9 @@ class TDbfTable {
 
     void Open();
     void Close();
+    // The header's lengths and count and the file's size; all zero when the
+    // table is not open.
+    TDbfShape Shape() const;
     void GoTo(int32_t n);
     void First();
     void Next();

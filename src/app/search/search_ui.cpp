@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "model/board_store.h"
 #include "model/commands.h"
+#include "model/current_store.h"
 #include "model/data_dir.h"
 #include "search/criteria.h"
 #include "search/keyword.h"
