@@ -99,6 +99,12 @@ std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePat
     const TRowsRead read =
         ReadRows(tablePath, static_cast<int32_t>(shape->recordCount), slots, store->base_.get(),
                  entries ? entries->get() : nullptr, progress);
+    // A failure of the system while the table was read ends the program, as
+    // it does on any read of a table, but here, on the thread that asked:
+    // never from a reading thread while another still runs.
+    for (const TStoreRun& run : read.runs) {
+        if (run.osError != 0) RuntimeError(run.osErrorPath, run.osError);
+    }
     if (!read.runs[0].opened) return nullptr;
     store->TakeRows(read);
     if (progress) progress(store->count_, slots);

@@ -21,7 +21,14 @@ void ReadRun(const std::string& tablePath, TStoreRun& run) {
     if (run.entries != nullptr)
         Prefault(run.entries, std::size_t{run.capacity} * sizeof(TNameSortEntry));
     TDbfTable table(tablePath);
+    table.ReturnOsErrors();
+    auto noteOsError = [&] {
+        if (table.Status != dbOsError || run.osError != 0) return;
+        run.osError = table.OsError;
+        run.osErrorPath = table.OsErrorPath;
+    };
     table.Open();
+    noteOsError();
     if (table.Status != dbOk) return;
     run.opened = true;
     run.hasAreaColumn = table.Lookup("AREA_C").found;
@@ -47,7 +54,9 @@ void ReadRun(const std::string& tablePath, TStoreRun& run) {
     }
     run.done->fetch_add(sinceTold, std::memory_order_relaxed);
     run.complete = table.Status == dbOutOfRange || (table.Status == dbOk && table.RecNo > run.last);
+    noteOsError();
     table.Close();
+    noteOsError();
     if (run.entries != nullptr) SortEntries(run.entries, run.entries + run.loaded);
 }
 

@@ -30,6 +30,11 @@ struct TStoreRun {
     // The run ended where a scan of the whole table would go on: past its
     // last record with every record read, or at the table's end.
     bool complete = false;
+    // A failure of the operating system that ended the run: the system's
+    // code (0: none) and the file. The thread that asked for the read
+    // reports it; a reading thread never ends the program.
+    int osError = 0;
+    std::string osErrorPath{};
 };
 
 // What a read of the table gave: one run, or two whose rows lie from slot 0

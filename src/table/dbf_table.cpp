@@ -36,7 +36,8 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 // Reads up to `want` bytes at `offset`; fewer only at the end of the file.
-size_t ReadAt(int fd, const std::string& path, uint8_t* buf, size_t want, int64_t offset) {
+// -1, with errno, when the system fails.
+ssize_t ReadAt(int fd, uint8_t* buf, size_t want, int64_t offset) {
     size_t got = 0;
     while (got < want) {
         ssize_t r = ::pread(fd, buf + got, want - got, static_cast<off_t>(offset + got));
@@ -45,15 +46,16 @@ size_t ReadAt(int fd, const std::string& path, uint8_t* buf, size_t want, int64_
         } else if (r == 0) {
             break;
         } else if (errno != EINTR) {
-            RuntimeError(path, errno);
+            return -1;
         }
     }
-    return got;
+    return static_cast<ssize_t>(got);
 }
 
-void CloseFd(int fd, const std::string& path) {
+// 0, or the system's error code.
+int CloseFd(int fd) {
     // On Linux the descriptor is gone even when close reports EINTR.
-    if (::close(fd) != 0 && errno != EINTR) RuntimeError(path, errno);
+    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
 }
 
 // Fields are mostly padding, so trailing blanks and NULs are found eight
@@ -106,6 +108,10 @@ struct TDbfTable::Impl {
 
     int fd = -1;
     std::string path;  // the file actually opened
+    // Whether an operating-system failure ends the program (the report and
+    // exit of RuntimeError) or becomes the status dbOsError.
+    bool exitOnOsError = true;
+    int osError = 0;
     int64_t fileSize = 0;
     uint16_t headerLength = 0;
     uint16_t recordLength = 0;
@@ -170,8 +176,30 @@ struct TDbfTable::Impl {
         }
         if (want < recordLength) want = recordLength;
         windowStart = offset;
-        windowLength = ReadAt(fd, path, window.get(), want, offset);
+        const ssize_t got = ReadAt(fd, window.get(), want, offset);
+        if (got < 0) {
+            windowLength = 0;
+            OsFailure(errno);
+            return nullptr;
+        }
+        windowLength = static_cast<size_t>(got);
         return windowLength >= recordLength ? window.get() : nullptr;
+    }
+
+    // An operating-system failure on the file: the end of the program, or
+    // dbOsError for a table that asked to be told.
+    uint16_t OsFailure(int error) {
+        if (exitOnOsError) RuntimeError(path, error);
+        osError = error;
+        return dbOsError;
+    }
+
+    // Reads exactly n bytes at the start of the file: dbOk, dbShortRead or
+    // dbOsError.
+    uint16_t ReadStart(uint8_t* buf, size_t n) {
+        const ssize_t got = ReadAt(fd, buf, n, 0);
+        if (got < 0) return OsFailure(errno);
+        return static_cast<size_t>(got) < n ? dbShortRead : dbOk;
     }
 
     // Opens the file the name resolves to and learns its size: dbOk, or
@@ -181,10 +209,15 @@ struct TDbfTable::Impl {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT) return dbFileNotFound;
-            RuntimeError(path, errno);
+            return OsFailure(errno);
         }
         struct stat st;
-        if (::fstat(fd, &st) != 0) RuntimeError(path, errno);
+        if (::fstat(fd, &st) != 0) {
+            const int error = errno;
+            CloseFd(fd);
+            fd = -1;
+            return OsFailure(error);
+        }
         fileSize = st.st_size;
         return dbOk;
     }
@@ -193,13 +226,15 @@ struct TDbfTable::Impl {
     // descriptors; the first record is not read yet.
     uint16_t ReadHeader() {
         uint8_t fixed[kFixedHeader];
-        if (ReadAt(fd, path, fixed, kFixedHeader, 0) < kFixedHeader) return dbShortRead;
+        if (const uint16_t status = ReadStart(fixed, kFixedHeader); status != dbOk) return status;
         headerCount = Le32(fixed + 4);
         headerLength = Le16(fixed + 8);
         recordLength = Le16(fixed + 10);
         std::unique_ptr<uint8_t[]> header(new (std::nothrow) uint8_t[headerLength + 1]);
         if (!header || !AllocateRecordBuffers()) return dbNoMemory;
-        if (ReadAt(fd, path, header.get(), headerLength, 0) < headerLength) return dbShortRead;
+        if (const uint16_t status = ReadStart(header.get(), headerLength); status != dbOk) {
+            return status;
+        }
         ParseFields(header.get());
         current = record.get();
         return dbOk;
@@ -274,11 +309,17 @@ void TDbfTable::Open() {
         Status = dbNoMemory;
         return;
     }
+    t->exitOnOsError = exitOnOsError_;
     Status = t->OpenFile(FileName);
-    if (Status != dbOk) return;
-    Status = t->ReadHeader();
+    if (Status == dbOk) {
+        Status = t->ReadHeader();
+        if (Status != dbOk) {
+            const int error = CloseFd(t->fd);
+            if (error != 0 && Status != dbOsError) Status = t->OsFailure(error);
+        }
+    }
     if (Status != dbOk) {
-        CloseFd(t->fd, t->path);
+        if (Status == dbOsError) TakeOsError(t->path, t->osError);
         return;
     }
     impl_ = std::move(t);
@@ -287,6 +328,15 @@ void TDbfTable::Open() {
     Deleted = 0;
     IsOpen = true;
     RecNo = 1;
+}
+
+void TDbfTable::ReturnOsErrors() {
+    exitOnOsError_ = false;
+}
+
+void TDbfTable::TakeOsError(const std::string& path, int error) {
+    OsError = error;
+    OsErrorPath = path;
 }
 
 TDbfShape TDbfTable::Shape() const {
@@ -303,8 +353,12 @@ void TDbfTable::Close() {
     std::string path = std::move(impl_->path);
     impl_.reset();
     IsOpen = false;
-    CloseFd(fd, path);
     Status = dbOk;
+    if (const int error = CloseFd(fd); error != 0) {
+        if (exitOnOsError_) RuntimeError(path, error);
+        Status = dbOsError;
+        TakeOsError(path, error);
+    }
 }
 
 void TDbfTable::GoTo(int32_t n) {
@@ -328,9 +382,11 @@ void TDbfTable::GoTo(int32_t n) {
         return;
     }
     int64_t offset = impl_->headerLength + (static_cast<int64_t>(n) - 1) * impl_->recordLength;
+    impl_->osError = 0;
     const uint8_t* p = impl_->Fetch(offset);
     if (p == nullptr) {
-        Status = dbShortRead;
+        Status = impl_->osError != 0 ? dbOsError : dbShortRead;
+        if (Status == dbOsError) TakeOsError(impl_->path, impl_->osError);
         return;
     }
     impl_->current = p;

@@ -17,6 +17,9 @@ enum : uint16_t {
     dbNotOpen = 7,
     dbSeekError = 8,
     dbOutOfRange = 10,
+    // The operating system failed on the file (only for a table that asked,
+    // with ReturnOsErrors, to be told rather than end the program).
+    dbOsError = 11,
 };
 
 // The layout of an open table as its header gives it.
@@ -41,6 +44,13 @@ class TDbfTable {
     // The header's lengths and count and the file's size; all zero when the
     // table is not open.
     TDbfShape Shape() const;
+
+    // An operating-system failure on the file (EIO, a lost disk) ends the
+    // program through RuntimeError, unless this was called before Open: then
+    // it leaves Status dbOsError, with the system's code in OsError and the
+    // file in OsErrorPath, for the caller to hand on. For code that reads on
+    // a thread of its own and must not end the program from there.
+    void ReturnOsErrors();
     void GoTo(int32_t n);
     void First();
     void Next();
@@ -56,6 +66,8 @@ class TDbfTable {
     bool IsOpen = false;
     int32_t RecNo = 0;
     int32_t RecCount = 0;
+    int OsError = 0;
+    std::string OsErrorPath;
 
     // Fast path for bulk loaders: resolve a field once, then read its value
     // from each record without a name search. Lookup sets Status as the field
@@ -76,8 +88,11 @@ class TDbfTable {
     FieldRef FieldAt(uint16_t k) const;
 
   private:
+    void TakeOsError(const std::string& path, int error);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    bool exitOnOsError_ = true;
 };
 
 // Whether a regular file (or a link to one) exists at the path, found with
