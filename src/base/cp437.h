@@ -51,8 +51,8 @@ struct Refusal {
 
 // UTF-8 text in the page: each character's byte as byteOf gives it (by
 // default TextByteOf), a missing one as `missing` says; the overlong form of
-// an ASCII character is missing too. Nothing when the
-// text is refused; `refusal`, when given, then says where and why.
+// an ASCII character is missing too. Nothing when the text is refused;
+// `refusal`, when given, then says where and why.
 using ByteLookup = std::optional<uint8_t> (*)(char32_t);
 std::optional<std::string> FromUtf8(std::string_view text, Missing missing,
                                     ByteLookup byteOf = TextByteOf, Refusal* refusal = nullptr);

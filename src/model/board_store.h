@@ -2,6 +2,8 @@
 // afterwards, with the name order built once and shared by every list drawn
 // from it. Lists hold 32-bit row numbers into a store and a shared pointer
 // that keeps it alive; a store stays valid whatever happens to the file later.
+// The one store the program keeps for its data directory is in
+// current_store.h; the read itself in store_reader.h.
 #pragma once
 
 #include <atomic>
@@ -106,7 +108,7 @@ class TBoardStore {
   private:
     TBoardStore() = default;
     // Takes the counts of a read into the store: its rows, where the second
-    // half's start, whether the table was cut short.
+    // half starts, whether the table was cut short.
     void TakeRows(const TRowsRead& read);
     void BuildOrder() const;
     // Merges two sorted runs of keyed rows (those of b following those of a)
