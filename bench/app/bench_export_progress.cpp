@@ -18,11 +18,11 @@
 #include "app/bbs_app.h"
 #include "app/board_lists.h"
 #include "app/export_scope.h"
-#include "app/progress.h"
 #include "export/export.h"
 #include "model/commands.h"
 #include "support/test_support.h"
 #include "ui/headless/headless_backend.h"
+#include "widgets/progress.h"
 
 namespace {
 

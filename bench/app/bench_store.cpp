@@ -18,6 +18,7 @@
 #include "app/list_window.h"
 #include "headless_app.h"
 #include "model/board_store.h"
+#include "model/current_store.h"
 #include "table/dbf_table.h"
 
 namespace {

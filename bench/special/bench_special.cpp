@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/bbs_app.h"
+#include "app/special/special_window_ui.h"
 #include "model/data_dir.h"
 #include "special/special_list.h"
-#include "special/special_window_ui.h"
 #include "support/test_support.h"
 #include "ui/headless/headless_backend.h"
 

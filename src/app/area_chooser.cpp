@@ -7,8 +7,8 @@
 #include "app/bbs_app.h"
 #include "app/board_lists.h"
 #include "app/list_window.h"
-#include "app/message_box.h"
 #include "ui/app.h"
+#include "widgets/message_box.h"
 
 TAreaListBox::TAreaListBox(const ui::Rect& bounds, const std::vector<TAreaRecord>& areas)
     : TPickListBox(bounds), areas_(areas) {}

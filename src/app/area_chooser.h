@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/picker.h"
 #include "model/bbs_record.h"
+#include "widgets/picker.h"
 
 class TBbsApp;
 

@@ -6,17 +6,18 @@
 #include "app/export_scope.h"
 #include "app/keys_help.h"
 #include "app/list_window.h"
-#include "app/message_box.h"
 #include "app/module_export.h"
 #include "app/search_scope.h"
+#include "app/special/special_window_ui.h"
 #include "app/startup.h"
 #include "app/test_fault.h"
 #include "app/welcome.h"
 #include "export/export.h"
 #include "model/commands.h"
 #include "search/search_engine.h"
-#include "special/special_window_ui.h"
 #include "ui/menu.h"
+#include "widgets/help_contexts.h"
+#include "widgets/message_box.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/cascade_window.h"
 #include "model/bbs_collection.h"
 #include "ui/app.h"
+#include "widgets/cascade_window.h"
 
 // Shown when a command runs out of memory.
 inline constexpr const char* kNoMemoryError = "Not enough memory";

@@ -14,6 +14,7 @@
 #include "model/bbs_record.h"
 #include "model/board_store.h"
 #include "model/board_view.h"
+#include "model/current_store.h"
 
 // Every live row of bbs.dbf in table order, duplicates included: the store
 // itself, kept alive while this is held.

@@ -1,14 +1,20 @@
 #include "app/command_line.h"
 
-#include <array>
+#include <getopt.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/version.h"
+#include "base/ascii.h"
 #include "base/cp437.h"
 #include "base/printable.h"
-#include "base/utf8.h"
 #include "export/module/module_file.h"
+#include "model/bbs_record.h"
 #include "model/commands.h"
+#include "model/dialling.h"
+#include "search/keyword.h"
 
 
 namespace {
@@ -24,51 +30,16 @@ constexpr TFormat kFormats[] = {
     {"bluewave", cmExportBluewave},
 };
 
-// The speeds of the "Dialling Info" dialog's buttons, in their order.
-constexpr std::array<std::string_view, 9> kBauds = {"300",   "1200",  "2400",  "4800",  "9600",
-                                                    "19200", "38400", "57600", "115200"};
-
 // The widths of the fields the values go into.
-constexpr std::size_t kAreaCodeWidth = 3;
-constexpr std::size_t kKeywordWidth = 20;
-constexpr std::size_t kDialCodeWidth = 6;
-
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// Text typed on the command line (UTF-8, as the terminal gives it) in the
-// program's code page; nothing when a character is not in it or the bytes
-// are not UTF-8.
-std::optional<std::string> Cp437FromUtf8(std::string_view text) {
-    std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x80) {
-            out += text[at++];
-            continue;
-        }
-        const utf8::Decoded d = utf8::Decode(text, at);
-        if (d.length == 0) return std::nullopt;
-        const std::optional<uint8_t> b = cp437::ByteOf(d.c);
-        if (!b) return std::nullopt;
-        out += static_cast<char>(*b);
-        at += d.length;
-    }
-    return out;
-}
+constexpr std::size_t kAreaCodeWidth = decltype(TBbsRecord::AREA_C)::capacity();
+constexpr std::size_t kKeywordWidth = kKeywordLength;
 
 // A value for a field of the given width, or the reason it cannot be one.
 std::optional<std::string> FieldValue(std::string_view text, std::size_t width,
                                       std::string_view what, std::string& error) {
-    std::optional<std::string> value = Cp437FromUtf8(text);
+    // Typed text comes as UTF-8, as the terminal gives it; a character the
+    // code page lacks, or bytes that are not UTF-8, refuse the value.
+    std::optional<std::string> value = cp437::FromUtf8(text, cp437::Missing::Refuse());
     if (!value) {
         error = std::string(what) + " '" + std::string(text) +
                 "' has a character the code page 437 lacks";
@@ -122,7 +93,7 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
                  std::string& error) {
     if (name == "export") {
         for (const TFormat& f : kFormats) {
-            if (SameLetters(value, f.name)) {
+            if (ascii::SameLetters(value, f.name)) {
                 line.Command = f.command;
                 return true;
             }
@@ -156,8 +127,8 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
         return true;
     }
     if (name == "baud") {
-        for (std::size_t i = 0; i < kBauds.size(); ++i) {
-            if (value == kBauds[i]) {
+        for (std::size_t i = 0; i < kBaudRates.size(); ++i) {
+            if (value == kBaudRates[i]) {
                 line.BaudIndex = static_cast<int16_t>(i);
                 return true;
             }
@@ -169,7 +140,7 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
     // The one option left: --protocol.
     static constexpr std::string_view kLetters = "XYZ";
     for (std::size_t i = 0; i < kLetters.size(); ++i) {
-        if (value.size() == 1 && SameLetters(value, kLetters.substr(i, 1))) {
+        if (value.size() == 1 && ascii::SameLetters(value, kLetters.substr(i, 1))) {
             line.Protocol = static_cast<int16_t>(i);
             return true;
         }
@@ -178,74 +149,104 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
     return false;
 }
 
-constexpr std::string_view kValueOptions[] = {"export",    "module", "list",    "output",
-                                              "dial-code", "baud",   "protocol"};
-
-bool TakesValue(std::string_view name) {
-    for (std::string_view v : kValueOptions)
-        if (v == name) return true;
-    return false;
-}
-
 TParsedCommandLine Wrong(std::string error) {
     return {std::nullopt, std::move(error)};
+}
+
+// The options getopt_long knows, each returning its short letter or the
+// index of its name here plus kLongOnly. Help and version take an optional
+// value only so that "--help=x" can be refused with a reason of our own.
+constexpr int kLongOnly = 256;
+const option kOptions[] = {
+    {"export", required_argument, nullptr, kLongOnly + 0},
+    {"module", required_argument, nullptr, kLongOnly + 1},
+    {"list", required_argument, nullptr, kLongOnly + 2},
+    {"output", required_argument, nullptr, 'o'},
+    {"dial-code", required_argument, nullptr, kLongOnly + 4},
+    {"baud", required_argument, nullptr, kLongOnly + 5},
+    {"protocol", required_argument, nullptr, kLongOnly + 6},
+    {"help", optional_argument, nullptr, 'h'},
+    {"version", optional_argument, nullptr, kLongOnly + 8},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option's name for a code getopt_long returned.
+std::string_view OptionName(int code) {
+    if (code == 'o') return "output";
+    if (code == 'h') return "help";
+    return kOptions[code - kLongOnly].name;
+}
+
+// Whether the argument spells the option exactly as the program names it:
+// getopt_long would take an abbreviation ("--exp") or a cluster of short
+// options ("-ho"), which the command line refuses.
+bool SpelledOut(std::string_view arg, int code, bool longForm) {
+    if (!longForm) {
+        if (code == 'h') return arg == "-h";
+        return arg.starts_with("-o");
+    }
+    const std::string_view name = arg.substr(2, arg.find('=') - 2);
+    return name == OptionName(code);
 }
 
 }  // namespace
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+    // getopt_long wants a C argument vector, which it may not change: "-"
+    // first in the option string hands every folder back in its place, so
+    // the arguments are seen in their order and none is moved.
+    std::vector<std::string> storage{"bbsview"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+
     TCommandLine line;
     bool exportGiven = false, moduleGiven = false, listGiven = false;
     std::optional<TRunMode> info;  // --help or --version, the first given
-    bool optionsEnded = false;
     std::string error;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
+    auto folder = [&](std::string_view arg) -> bool {
+        if (line.HasDir) {
+            error = "more than one folder named: '" + line.Dir + "' and '" + std::string(arg) + "'";
+            return false;
+        }
+        line.Dir = std::string(arg);
+        line.HasDir = true;
+        return true;
+    };
+
+    optind = 0;  // a fresh scan: glibc forgets any earlier one
+    opterr = 0;  // the reasons are ours
+    for (;;) {
+        // The argument this option starts at; a refused option is named by
+        // it as typed.
+        const int at = optind == 0 ? 1 : optind;
+        const int code = getopt_long(argc, argv.data(), "-:ho:", kOptions, nullptr);
+        if (code == -1) break;
+        const std::string_view arg = at < argc ? storage[at] : std::string_view();
+        if (code == 1) {
+            if (!folder(optarg)) return Wrong(error);
             continue;
         }
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (line.HasDir)
-                return Wrong("more than one folder named: '" + line.Dir + "' and '" +
-                             std::string(arg) + "'");
-            line.Dir = std::string(arg);
-            line.HasDir = true;
-            continue;
-        }
-        std::string_view name;
-        std::optional<std::string_view> value;
-        if (arg.substr(0, 2) == "--") {
-            name = arg.substr(2);
-            const std::size_t eq = name.find('=');
-            if (eq != std::string_view::npos) {
-                value = name.substr(eq + 1);
-                name = name.substr(0, eq);
-            }
-        } else if (arg[1] == 'o') {
-            name = "output";
-            if (arg.size() > 2) value = arg.substr(2);
-        } else if (arg == "-h") {
-            name = "help";
-        } else {
+        if (code == '?') return Wrong("unknown option '" + std::string(arg) + "'");
+        if (code == ':') return Wrong("option '" + std::string(arg) + "' needs a value");
+        if (!SpelledOut(arg, code, arg.starts_with("--")))
             return Wrong("unknown option '" + std::string(arg) + "'");
-        }
+        const std::string_view name = OptionName(code);
         if (name == "help" || name == "version") {
-            if (value) return Wrong("--" + std::string(name) + " takes no value");
+            if (optarg != nullptr) return Wrong("--" + std::string(name) + " takes no value");
             if (!info) info = name == "help" ? TRunMode::Help : TRunMode::Version;
             continue;
         }
-        if (!TakesValue(name)) return Wrong("unknown option '" + std::string(arg) + "'");
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                return Wrong("option '" + std::string(arg) + "' needs a value");
-            }
-            value = args[++i];
-        }
-        if (!ApplyOption(name, *value, line, error)) return Wrong(error);
+        if (!ApplyOption(name, optarg, line, error)) return Wrong(error);
         exportGiven = exportGiven || name == "export";
         moduleGiven = moduleGiven || name == "module";
         listGiven = listGiven || name == "list";
+    }
+    // What follows "--" names folders only.
+    for (int i = optind; i < argc; ++i) {
+        if (!folder(storage[i])) return Wrong(error);
     }
     if (info) {
         line.Mode = *info;

@@ -4,12 +4,12 @@
 
 #include "app/board_lists.h"
 #include "app/list_window.h"
-#include "app/message_box.h"
 #include "app/scope_rule.h"
 #include "export/export.h"
 #include "model/commands.h"
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "widgets/message_box.h"
 
 TScopeDialog::TScopeDialog() : ui::Dialog(ui::Rect(10, 8, 52, 15), "Verify") {
     Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 2, 40, 3),

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/progress.h"
 #include "app/scope_rule.h"
 #include "export/export.h"
 #include "model/bbs_record.h"
 #include "model/board_view.h"
 #include "ui/window.h"
+#include "widgets/progress.h"
 
 // The "Verify" box; its two buttons end it with their own commands.
 class TScopeDialog : public ui::Dialog {

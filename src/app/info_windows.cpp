@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "app/message_box.h"
 #include "model/blurb.h"
 #include "model/board_info.h"
 #include "model/commands.h"
@@ -12,6 +11,8 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/help_contexts.h"
+#include "widgets/message_box.h"
 
 void ShowBoardInfo(const TBbsRecord& board) {
     ui::Application* app = TheApp();

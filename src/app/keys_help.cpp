@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/list_window.h"
-#include "special/special_window_ui.h"
+#include "app/special/special_window_ui.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/scroll.h"

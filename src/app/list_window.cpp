@@ -10,41 +10,28 @@
 #include "app/board_lists.h"
 #include "app/export_scope.h"
 #include "app/info_windows.h"
-#include "app/message_box.h"
+#include "app/search/search_ui.h"
+#include "base/ascii.h"
+#include "base/fixed_width.h"
 #include "export/export.h"
 #include "model/commands.h"
-#include "search/search_ui.h"
 #include "ui/app.h"
+#include "widgets/help_contexts.h"
+#include "widgets/message_box.h"
 
-namespace {
-
-template <std::size_t N>
-void PutField(char* at, const FixedStr<N>& field, std::size_t width) {
-    const std::size_t len = std::min(field.size(), width);
-    if (len != 0) std::memcpy(at, field.data(), len);
-}
-
-uint8_t UpperLetter(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
-
-bool IsLetter(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ComposeBoardLine(const TBbsRecord& board, char (&line)[kBoardLineWidth]) {
     std::memset(line, ' ', sizeof line);
     if (board.INDEX != 0) line[0] = '*';
-    PutField(line + 1, board.NAME, 30);
-    PutField(line + 32, board.NUMBER, 16);
-    PutField(line + 49, board.SYSOP, 35);
+    WriteFixed(line + 1, board.NAME, 30);
+    WriteFixed(line + 32, board.NUMBER, 16);
+    WriteFixed(line + 49, board.SYSOP, 35);
 }
 
 bool StartsWithLetter(const TBbsRecord& board, uint8_t letter) {
     if (board.NAME.empty()) return false;
-    return UpperLetter(static_cast<uint8_t>(board.NAME[0])) == UpperLetter(letter);
+    return ascii::Upper(static_cast<uint8_t>(board.NAME[0])) == ascii::Upper(letter);
 }
 
 // ---- TBbsListView ----
@@ -62,12 +49,12 @@ int TBbsListView::PageHeight() const {
 
 std::size_t TBbsListView::FirstWithLetter(uint8_t letter) const {
     const std::size_t n = Boards.Count();
-    if (!IsLetter(letter)) return n;
+    if (!ascii::IsLetter(letter)) return n;
     // Names sort byte by byte, so the capital and the small letter each head
     // a run of their own; the earlier run's first board is the one wanted.
     std::size_t best = n;
     for (const char c :
-         {static_cast<char>(UpperLetter(letter)), static_cast<char>(UpperLetter(letter) + 32)}) {
+         {static_cast<char>(ascii::Upper(letter)), static_cast<char>(ascii::Upper(letter) + 32)}) {
         const std::size_t i = Boards.LowerBound(std::string_view(&c, 1));
         if (i < n && StartsWithLetter(Boards.At(i), letter)) best = std::min(best, i);
     }
@@ -126,7 +113,7 @@ bool TBbsListView::HandleKey(const ui::KeyEvent& key) {
         if ((key.mods & (ui::kmAlt | ui::kmCtrl)) != 0) return false;
         if (key.ch == ' ') {
             if (n > 0) ShowBoardBlurb(Boards.At(CurrentIndex));
-        } else if (IsLetter(key.ch)) {
+        } else if (ascii::IsLetter(key.ch)) {
             const std::size_t i = FirstWithLetter(key.ch);
             if (i < n) MoveTo(i, static_cast<long>(i));
         }

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/board_lists.h"
-#include "app/cascade_window.h"
-#include "app/progress.h"
 #include "model/bbs_collection.h"
 #include "model/board_store.h"
 #include "ui/scroll.h"
+#include "widgets/cascade_window.h"
+#include "widgets/progress.h"
 
 class TBbsApp;
 
@@ -103,6 +103,3 @@ void OpenResultWindow(TBbsApp& app, TBbsCollection list);
 // cannot be stopped. The program registers it for every load of the store.
 TStoreProgress LoadProgress(const TProgressTiming& timing = {});
 TStoreProgress DefaultLoadProgress();
-
-// The error shown when bbs.dbf cannot be opened for a list or an export.
-inline constexpr const char* kBbsOpenError = "BBS.DBF could not be opened";

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/message_box.h"
-#include "app/picker.h"
-#include "app/progress.h"
+#include "base/fixed_width.h"
 #include "export/export.h"
 #include "export/module/host_path.h"
 #include "export/module/guarded_run.h"
 #include "export/module/module_process.h"
 #include "model/commands.h"
 #include "model/data_dir.h"
+#include "model/dialling.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/message_box.h"
+#include "widgets/picker.h"
+#include "widgets/progress.h"
 
 namespace {
 
@@ -45,10 +47,11 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
     if (app == nullptr) return false;
     using ui::Rect;
     ui::Dialog d(Rect(5, 2, 47, 22), "Dialling Info");
-    auto* baud = d.Insert(std::make_unique<ui::RadioButtons>(
-        Rect(5, 6, 17, 15),
-        std::vector<std::string>{"   300", "  1200", "  2400", "  4800", "  9600", " 19200",
-                                 " 38400", " 57600", "115200"}));
+    // The speeds right-aligned, as the buttons show them.
+    std::vector<std::string> speeds;
+    for (std::string_view rate : kBaudRates) speeds.push_back(FixWidth(rate, 6, TAlign::Right));
+    auto* baud =
+        d.Insert(std::make_unique<ui::RadioButtons>(Rect(5, 6, 17, 15), std::move(speeds)));
     d.Insert(std::make_unique<ui::Label>(Rect(2, 5, 12, 6), "Baud Rate", baud));
     auto* protocol = d.Insert(std::make_unique<ui::RadioButtons>(
         Rect(21, 6, 33, 9), std::vector<std::string>{"~X~modem", "~Y~modem", "~Z~modem"}));
@@ -57,7 +60,8 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
     d.Insert(std::make_unique<ui::Label>(Rect(2, 16, 20, 17), "Output Path", path));
     d.Insert(std::make_unique<ui::Button>(Rect(23, 11, 33, 13), "~O~k", ui::cmOK, ui::bfDefault));
     d.Insert(std::make_unique<ui::Button>(Rect(23, 14, 33, 16), "~C~ancel", ui::cmCancel));
-    auto* code = d.Insert(std::make_unique<ui::InputLine>(Rect(5, 3, 13, 4), 6));
+    auto* code = d.Insert(
+        std::make_unique<ui::InputLine>(Rect(5, 3, 13, 4), static_cast<int>(kDialCodeWidth)));
     d.Insert(std::make_unique<ui::Label>(Rect(2, 2, 20, 3), "Dialling Code", code));
 
     baud->SetValue(info.BaudIndex);

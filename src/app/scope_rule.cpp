@@ -1,8 +1,8 @@
 #include "app/scope_rule.h"
 
-#include "app/cascade_window.h"
-#include "app/message_box.h"
 #include "ui/app.h"
+#include "widgets/cascade_window.h"
+#include "widgets/message_box.h"
 
 TScopeChoice ChooseScope(TScopeQuestion ask) {
     if (OpenWindowCount == 0) return TScopeChoice::All;

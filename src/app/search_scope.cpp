@@ -5,12 +5,12 @@
 
 #include "app/bbs_app.h"
 #include "app/list_window.h"
-#include "app/message_box.h"
+#include "app/search/search_ui.h"
 #include "model/commands.h"
-#include "search/search_ui.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/message_box.h"
 
 int16_t AskSearchOption() {
     ui::Application* app = TheApp();

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/message_box.h"
 #include "app/version.h"
 #include "model/bbs_record.h"
 #include "model/code_tables.h"
@@ -12,6 +11,7 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/message_box.h"
 
 int ParseMonth(std::string_view text) {
     size_t i = text.find_first_not_of(' ');

@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 
+#include "base/utf8.h"
+
 namespace cp437 {
 namespace {
 
@@ -64,6 +66,44 @@ std::optional<uint8_t> ByteOf(char32_t c) {
                                [](const ReverseEntry& e, char32_t x) { return e.c < x; });
     if (it != kReverse.end() && it->c == c) return it->byte;
     return std::nullopt;
+}
+
+std::optional<uint8_t> TextByteOf(char32_t c) {
+    if (c < 0x80) return static_cast<uint8_t>(c);
+    return ByteOf(c);
+}
+
+std::string ToUtf8(std::string_view bytes, Reading reading) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto byte = static_cast<uint8_t>(b);
+        utf8::Append(out, reading == Reading::Screen ? Glyph(byte) : Char(byte));
+    }
+    return out;
+}
+
+std::optional<std::string> FromUtf8(std::string_view text, Missing missing, ByteLookup byteOf,
+                                    Refusal* refusal) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const utf8::Decoded d = utf8::Decode(text, at);
+        // An overlong form of an ASCII character is no character of the text.
+        const bool overlong = d.length > 1 && d.c < 0x80;
+        const std::optional<uint8_t> byte = d.length == 0 || overlong ? std::nullopt : byteOf(d.c);
+        if (byte) {
+            out += static_cast<char>(*byte);
+        } else if (missing.replacement) {
+            out += *missing.replacement;
+        } else {
+            if (refusal != nullptr) *refusal = {at, d.c, d.length == 0};
+            return std::nullopt;
+        }
+        at += d.length == 0 ? 1 : d.length;
+    }
+    return out;
 }
 
 }  // namespace cp437

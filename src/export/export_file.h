@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/fixed_width.h"
 #include "model/fixed_str.h"
 #include "output/output_file.h"
 
@@ -52,9 +53,7 @@ class TExportFile {
     // column widths, far below the buffer size.
     void PutFixed(std::string_view s, std::size_t w) {
         if (!Room(w)) return;
-        const std::size_t n = s.size() < w ? s.size() : w;
-        std::memcpy(buf_.get() + len_, s.data(), n);
-        std::memset(buf_.get() + len_ + n, ' ', w - n);
+        WriteFixed(buf_.get() + len_, s, w);
         len_ += w;
     }
     void EndLine() { Put(std::string_view("\r\n", 2)); }
@@ -105,16 +104,10 @@ inline char* Append(char* p, std::string_view s) {
 }
 
 // The FixWidth rule for a record field and a column width known at compile
-// time. Copies of a constant size compile to a few moves, where a copy of the
-// value's own length would cost a string instruction's start-up per field.
+// time.
 template <std::size_t W, std::size_t N>
 inline char* AppendFixed(char* p, const FixedStr<N>& s) {
-    constexpr std::size_t kCopy = W < N ? W : N;
-    std::memcpy(p, s.data(), kCopy);
-    if constexpr (W > kCopy) std::memset(p + kCopy, ' ', W - kCopy);
-    // Bytes of the field past its value are not part of it.
-    for (std::size_t i = s.size(); i < kCopy; ++i) p[i] = ' ';
-    return p + W;
+    return WriteFixed<W, N>(p, s.data(), s.size());
 }
 
 // A record field as it is, unpadded; needs room for the field's whole

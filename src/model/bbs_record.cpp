@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ascii.h"
+
 namespace {
 
 // Value of one digit in the given base, or -1 when the byte is no such digit.
@@ -59,16 +61,6 @@ int CompareBoardNames(const TBbsRecord& a, const TBbsRecord& b) {
     return CompareNames(a.NAME.view(), b.NAME.view());
 }
 
-std::string FixWidth(std::string_view text, std::size_t w) {
-    std::string out(text.substr(0, w));
-    out.resize(w, ' ');
-    return out;
-}
-
 std::string UpperText(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
+    return ascii::UpperText(text);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fixed_width.h"  // FixWidth, for every fixed column of a board
 #include "model/fixed_str.h"
 
 class TDbfTable;
@@ -53,9 +54,6 @@ int CompareBoardNames(const TBbsRecord& a, const TBbsRecord& b);
 // The same order on bare texts: at the first differing byte the smaller
 // unsigned byte sorts first; a prefix sorts before the longer text.
 int CompareNames(std::string_view a, std::string_view b);
-
-// The text cut to w characters, or blank-filled on the right up to w.
-std::string FixWidth(std::string_view text, std::size_t w);
 
 // a-z turned into A-Z; every other byte unchanged.
 std::string UpperText(std::string_view text);

@@ -1,24 +1,17 @@
 #include "model/board_store.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <bit>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <future>
-#include <new>
+#include <optional>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 
-#include "model/board_loader.h"
-#include "model/data_dir.h"
+#include "model/mapped_block.h"
+#include "model/name_sort.h"
+#include "model/store_reader.h"
 #include "table/dbf_table.h"
 
 namespace {
@@ -27,219 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Below this many rows a second thread costs more than it saves.
-constexpr uint32_t kParallelRows = 1u << 16;
-
-bool TwoCores() {
-    return std::thread::hardware_concurrency() >= 2;
-}
-
-// ---- large blocks ----
-
-// A block of its own mapping: fresh zero pages, and back to the system as a
-// whole when it goes rather than left in the allocator's pools.
-void* MapBlock(std::size_t bytes) {
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    return p;
-}
-
-template <typename T>
-class TMapped {
-  public:
-    explicit TMapped(std::size_t n)
-        : bytes_((n + 1) * sizeof(T)), p_(static_cast<T*>(MapBlock(bytes_))) {}
-    ~TMapped() { ::munmap(p_, bytes_); }
-    TMapped(const TMapped&) = delete;
-    TMapped& operator=(const TMapped&) = delete;
-    T* get() const { return p_; }
-    T& operator[](std::size_t i) const { return p_[i]; }
-
-  private:
-    std::size_t bytes_;
-    T* p_;
-};
-
-}  // namespace
-
-// ---- the name order ----
-
-// A name as four big-endian words next to its row number, so that sorting
-// compares integers held in the entry instead of chasing a pointer to each
-// record. The 30 bytes of the name are zero-filled, byte 30 stays 0 and byte
-// 31 holds the length: the words then compare as the names do, a name and the
-// same name followed by NUL bytes tying until the length puts the shorter
-// first, as the byte order wants.
-struct TNameSortEntry {
-    uint64_t key[4];
-    uint32_t row;
-};
-
-namespace {
-
-constexpr std::size_t kNameBytes = decltype(TBbsRecord::NAME)::capacity();
-static_assert(kNameBytes == 30);
-
-TNameSortEntry MakeEntry(const TBbsRecord& board, uint32_t row) {
-    // The whole field at a fixed size (a short copy of variable length costs
-    // more); the bytes from the length on may be stale and are masked off.
-    const auto& name = board.NAME;
-    const std::size_t len = name.size();
-    unsigned char bytes[32] = {};
-    std::memcpy(bytes, name.data(), kNameBytes);
-    TNameSortEntry e;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::size_t keep = len > 8 * k ? std::min<std::size_t>(len - 8 * k, 8) : 0;
-        uint64_t w;
-        std::memcpy(&w, bytes + 8 * k, sizeof w);
-        if constexpr (std::endian::native == std::endian::little) {
-            if (keep < 8) w &= (uint64_t{1} << (8 * keep)) - 1;
-            w = __builtin_bswap64(w);
-        } else {
-            if (keep < 8) w &= ~(~uint64_t{0} >> (8 * keep));
-        }
-        e.key[k] = w;
-    }
-    e.key[3] |= len;  // byte 31, the last of the big-endian words
-    e.row = row;
-    return e;
-}
-
-// The names' order: negative, zero or positive as a's name comes before,
-// with or after b's.
-int CompareKeys(const TNameSortEntry& a, const TNameSortEntry& b) {
-    for (int k = 0; k < 4; ++k) {
-        if (a.key[k] != b.key[k]) return a.key[k] < b.key[k] ? -1 : 1;
-    }
-    return 0;
-}
-
-// A type of its own rather than a function pointer, so that the sort inlines
-// the comparison.
-struct EntryLess {
-    bool operator()(const TNameSortEntry& a, const TNameSortEntry& b) const {
-        const int c = CompareKeys(a, b);
-        // The row number last makes the order total: the first row of a name
-        // comes first.
-        return c != 0 ? c < 0 : a.row < b.row;
-    }
-};
-
-// Sorts the entries in place; runs that are long enough are split by their
-// first byte into buckets first (one counting pass and one move), which
-// leaves each comparison sort a small part of the work.
-void SortEntries(TNameSortEntry* first, TNameSortEntry* last) {
-    const std::size_t n = static_cast<std::size_t>(last - first);
-    if (n < 4096) {
-        std::sort(first, last, EntryLess{});
-        return;
-    }
-    std::size_t count[257] = {};
-    for (TNameSortEntry* e = first; e != last; ++e) ++count[(e->key[0] >> 56) + 1];
-    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-    std::vector<TNameSortEntry> moved(n);
-    std::size_t at[256];
-    std::copy(count, count + 256, at);
-    for (TNameSortEntry* e = first; e != last; ++e) moved[at[e->key[0] >> 56]++] = *e;
-    std::copy(moved.begin(), moved.end(), first);
-    moved = {};
-    for (int b = 0; b < 256; ++b) std::sort(first + count[b], first + count[b + 1], EntryLess{});
-}
-
-// ---- reading ----
-
-struct TableShape {
-    uint32_t headerLength = 0;
-    uint32_t recordLength = 0;
-    int64_t fileSize = 0;
-};
-
-// The two lengths of the table's header, read apart from the reader so that
-// the rows can be given room before any is read: a header that claims more
-// records than the file holds must not make a huge block.
-bool ReadShape(const std::string& path, TableShape& shape) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    uint8_t fixed[12];
-    struct stat st;
-    const bool ok = ::fstat(fd, &st) == 0 && ::pread(fd, fixed, sizeof fixed, 0) == sizeof fixed;
-    ::close(fd);
-    if (!ok) return false;
-    shape.headerLength = static_cast<uint32_t>(fixed[8] | (fixed[9] << 8));
-    shape.recordLength = static_cast<uint32_t>(fixed[10] | (fixed[11] << 8));
-    shape.fileSize = st.st_size;
-    return true;
-}
-
-// One run of records, from `first` to `last` (counted from 1), read into
-// `out` as live rows, at most `capacity` of them.
-struct Run {
-    int32_t first = 1;
-    int32_t last = 0;
-    TBbsRecord* out = nullptr;
-    uint32_t capacity = 0;
-    std::atomic<uint64_t>* done = nullptr;
-    // When not null, each row's sort entry goes here as it is read (row
-    // numbers counted from the run's first), and the run's entries are
-    // sorted at its end: the record is still in the cache, and the sort
-    // runs on the run's own core.
-    TNameSortEntry* entries = nullptr;
-
-    uint32_t loaded = 0;
-    bool opened = false;
-    bool hasAreaColumn = true;
-    // The run ended where a scan of the whole table would go on: past its
-    // last record with every record read, or at the table's end.
-    bool complete = false;
-};
-
-// Asks for the pages of the block at once, by the thread that fills them:
-// one call instead of a fault per page. Where the system cannot, the pages
-// come a fault at a time as before.
-void Prefault(void* from, std::size_t bytes) {
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) & ~(page - 1);
-#ifdef MADV_POPULATE_WRITE
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#endif
-}
-
-void ReadRun(const std::string& tablePath, Run& run) {
-    Prefault(run.out, std::size_t{run.capacity} * sizeof(TBbsRecord));
-    if (run.entries != nullptr)
-        Prefault(run.entries, std::size_t{run.capacity} * sizeof(TNameSortEntry));
-    TDbfTable table(tablePath);
-    table.Open();
-    if (table.Status != dbOk) return;
-    run.opened = true;
-    run.hasAreaColumn = table.Lookup("AREA_C").found;
-    TBoardLoader loader(table);
-    if (run.first == 1) {
-        table.First();
-    } else {
-        table.GoTo(run.first);
-        if (table.Status == dbOk && table.Deleted == '*') table.Next();
-    }
-    constexpr uint32_t kTell = 4096;
-    uint32_t sinceTold = 0;
-    while (table.Status == dbOk && table.RecNo <= run.last && run.loaded < run.capacity) {
-        TBbsRecord& board = run.out[run.loaded];
-        loader.Load(board);
-        if (run.entries != nullptr) run.entries[run.loaded] = MakeEntry(board, run.loaded);
-        ++run.loaded;
-        table.Next();
-        if (++sinceTold == kTell) {
-            run.done->fetch_add(sinceTold, std::memory_order_relaxed);
-            sinceTold = 0;
-        }
-    }
-    run.done->fetch_add(sinceTold, std::memory_order_relaxed);
-    run.complete = table.Status == dbOutOfRange || (table.Status == dbOk && table.RecNo > run.last);
-    table.Close();
-    if (run.entries != nullptr) SortEntries(run.entries, run.entries + run.loaded);
 }
 
 }  // namespace
@@ -261,7 +41,7 @@ TFileIdentity IdentityOf(const std::string& path) {
 // ---- TBoardStore ----
 
 void TBoardStore::FreeDeleter::operator()(TBbsRecord* p) const {
-    if (p != nullptr) ::munmap(p, bytes);
+    UnmapBlock(p, bytes);
 }
 
 void TBoardStore::AllocateRows(std::size_t rows) {
@@ -274,106 +54,93 @@ void TBoardStore::AllocateRows(std::size_t rows) {
 
 TBoardStore::~TBoardStore() = default;
 
+namespace {
+
+// The table's shape as its reader opens it: the record count bounds the rows,
+// and the lengths say how many of them the file can hold whole.
+std::optional<TDbfShape> OpenedShape(const std::string& tablePath) {
+    TDbfTable table(tablePath);
+    table.Open();
+    if (table.Status != dbOk) return std::nullopt;
+    const TDbfShape shape = table.Shape();
+    table.Close();
+    return shape;
+}
+
+// Room for the rows: records past the end of the file cannot be read whole,
+// so a header that claims more than the file holds makes no huge block.
+uint32_t RowSlots(const TDbfShape& shape) {
+    uint64_t fits = 0;
+    if (shape.recordLength > 0 && shape.fileSize > shape.headerLength) {
+        fits = static_cast<uint64_t>(shape.fileSize - shape.headerLength) / shape.recordLength;
+    }
+    // The count as the reader gives it: a count past INT32_MAX reads as none.
+    const int32_t claimed = static_cast<int32_t>(shape.recordCount);
+    return static_cast<uint32_t>(
+        std::min<uint64_t>({fits, static_cast<uint64_t>(std::max(claimed, 0)), UINT32_MAX - 1}));
+}
+
+}  // namespace
+
 std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePath,
                                                      const TStoreProgress& progress,
                                                      bool withOrder) {
     const Clock::time_point start = Clock::now();
     const std::string path = ResolveDataFile(TDbfTable(tablePath).FileName);
     const TFileIdentity before = IdentityOf(path);
-
-    // Opening it here gives the status an open of the table gives; the
-    // record count then bounds the runs.
-    int32_t claimed = 0;
-    {
-        TDbfTable table(tablePath);
-        table.Open();
-        if (table.Status != dbOk) return nullptr;
-        claimed = table.RecCount;
-        table.Close();
-    }
-    TableShape shape;
-    if (!ReadShape(path, shape)) return nullptr;
-    // Records past the end of the file cannot be read whole: no room for them.
-    uint64_t fits = 0;
-    if (shape.recordLength > 0 && shape.fileSize > shape.headerLength) {
-        fits = static_cast<uint64_t>(shape.fileSize - shape.headerLength) / shape.recordLength;
-    }
-    const uint32_t slots = static_cast<uint32_t>(
-        std::min<uint64_t>({fits, static_cast<uint64_t>(std::max(claimed, 0)), UINT32_MAX - 1}));
+    const std::optional<TDbfShape> shape = OpenedShape(tablePath);
+    if (!shape) return nullptr;
+    const uint32_t slots = RowSlots(*shape);
 
     std::shared_ptr<TBoardStore> store(new TBoardStore);
     store->AllocateRows(slots);
     std::unique_ptr<TMapped<TNameSortEntry>> entries;
     if (withOrder) entries = std::make_unique<TMapped<TNameSortEntry>>(slots);
-
-    std::atomic<uint64_t> done{0};
-    Run runs[2];
-    const bool split = slots >= kParallelRows && TwoCores();
-    const int32_t half = split ? static_cast<int32_t>(slots / 2) : static_cast<int32_t>(slots);
-    runs[0] = Run{1, half, store->base_.get(), static_cast<uint32_t>(half), &done};
-    // The second run reads on to the table's claimed end, so that a table cut
-    // short ends its rows as a scan would end them.
-    runs[1] =
-        Run{half + 1, std::max(claimed, half), store->base_.get() + half, slots - half, &done};
-    if (entries) {
-        runs[0].entries = entries->get();
-        runs[1].entries = entries->get() + half;
+    const TRowsRead read =
+        ReadRows(tablePath, static_cast<int32_t>(shape->recordCount), slots, store->base_.get(),
+                 entries ? entries->get() : nullptr, progress);
+    // A failure of the system while the table was read ends the program, as
+    // it does on any read of a table, but here, on the thread that asked:
+    // never from a reading thread while another still runs.
+    for (const TStoreRun& run : read.runs) {
+        if (run.osError != 0) RuntimeError(run.osErrorPath, run.osError);
     }
-    if (split) {
-        // Each run on a thread of its own while this one tells the progress;
-        // a run that gets no thread is read here.
-        std::future<void> work[2];
-        for (int k : {1, 0}) {
-            try {
-                work[k] = std::async(std::launch::async, [&, k] { ReadRun(tablePath, runs[k]); });
-            } catch (const std::system_error&) {
-            }
-        }
-        for (int k : {0, 1}) {
-            if (!work[k].valid()) {
-                ReadRun(tablePath, runs[k]);
-                continue;
-            }
-            while (work[k].wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-                if (progress) progress(done.load(std::memory_order_relaxed), slots);
-            }
-            work[k].get();  // passes on what the run threw
-        }
-    } else {
-        runs[0].last = std::max(claimed, 0);
-        runs[0].capacity = slots;
-        ReadRun(tablePath, runs[0]);
-    }
-    if (!runs[0].opened) return nullptr;
-
-    store->hasAreaColumn_ = runs[0].hasAreaColumn;
-    store->count_ = runs[0].loaded;
-    store->cutShort_ = !runs[0].complete;
-    if (split && runs[0].complete) {
-        if (runs[1].loaded > 0) {
-            store->split_ = runs[0].loaded;
-            store->gap_ = static_cast<uint32_t>(half) - runs[0].loaded;
-        }
-        store->count_ += runs[1].loaded;
-        store->cutShort_ = !runs[1].opened || !runs[1].complete;
-    }
+    if (!read.runs[0].opened) return nullptr;
+    store->TakeRows(read);
     if (progress) progress(store->count_, slots);
     store->readSeconds_ = SecondsSince(start);
     if (entries) {
         const Clock::time_point merge = Clock::now();
-        const uint32_t second =
-            split && store->count_ > runs[0].loaded ? store->count_ - runs[0].loaded : 0;
+        const uint32_t first = read.runs[0].loaded;
         std::call_once(store->orderOnce_, [&] {
-            store->NumberNames(entries->get(), runs[0].loaded, entries->get() + half, second);
+            store->NumberNames(entries->get(), first, entries->get() + read.half,
+                               store->count_ - first);
         });
         store->orderSeconds_ = SecondsSince(merge);
     }
 
     // A file that changed while it was read may have given rows of either
     // state: its identity stays unknown, so that the next look reads it again.
-    const TFileIdentity after = IdentityOf(path);
-    if (before.Matches(after)) store->identity_ = before;
+    if (before.Matches(IdentityOf(path))) store->identity_ = before;
     return store;
+}
+
+void TBoardStore::TakeRows(const TRowsRead& read) {
+    const TStoreRun& first = read.runs[0];
+    const TStoreRun& second = read.runs[1];
+    hasAreaColumn_ = first.hasAreaColumn;
+    count_ = first.loaded;
+    cutShort_ = !first.complete;
+    // The second half's rows count only when the first half was read to its
+    // end: a table cut short in the first half ends there.
+    if (read.split && first.complete) {
+        if (second.loaded > 0) {
+            split_ = first.loaded;
+            gap_ = read.half - first.loaded;
+        }
+        count_ += second.loaded;
+        cutShort_ = !second.opened || !second.complete;
+    }
 }
 
 std::shared_ptr<const TBoardStore> TBoardStore::FromRecords(std::vector<TBbsRecord> rows) {
@@ -522,53 +289,4 @@ std::vector<uint32_t> TBoardStore::AreaRows(std::string_view code, std::size_t* 
 
 TBoardStore::TTimings TBoardStore::Timings() const {
     return {readSeconds_, orderSeconds_, areasSeconds_};
-}
-
-// ---- the current store ----
-
-namespace {
-
-std::mutex gCurrentMutex;
-std::string gCurrentPath;
-std::shared_ptr<const TBoardStore> gCurrent;
-
-}  // namespace
-
-std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
-                                                     const TStoreProgress& progress,
-                                                     bool withOrder) {
-    std::lock_guard<std::mutex> lock(gCurrentMutex);
-    if (gCurrent && gCurrentPath == tablePath) {
-        const TFileIdentity now = IdentityOf(ResolveDataFile(TDbfTable(tablePath).FileName));
-        if (gCurrent->Identity().Matches(now)) return gCurrent;
-    }
-    // Dropped before the new read, so that an unused old store does not
-    // stand beside the new one.
-    gCurrent.reset();
-    gCurrent = TBoardStore::Load(tablePath, progress, withOrder);
-    gCurrentPath = tablePath;
-    return gCurrent;
-}
-
-void ForgetBoardStore() {
-    std::lock_guard<std::mutex> lock(gCurrentMutex);
-    gCurrent.reset();
-    gCurrentPath.clear();
-}
-
-namespace {
-TStoreProgressMaker gProgressMaker = nullptr;
-}
-
-void SetStoreProgressMaker(TStoreProgressMaker maker) {
-    gProgressMaker = maker;
-}
-
-std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder) {
-    return CurrentBoardStore(DataDir + "bbs", gProgressMaker ? gProgressMaker() : TStoreProgress(),
-                             withOrder);
-}
-
-std::string DamagedTableText(std::size_t boardsRead) {
-    return "BBS.DBF is damaged: " + std::to_string(boardsRead) + " boards read";
 }

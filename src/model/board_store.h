@@ -2,6 +2,8 @@
 // afterwards, with the name order built once and shared by every list drawn
 // from it. Lists hold 32-bit row numbers into a store and a shared pointer
 // that keeps it alive; a store stays valid whatever happens to the file later.
+// The one store the program keeps for its data directory is in
+// current_store.h; the read itself in store_reader.h.
 #pragma once
 
 #include <atomic>
@@ -35,6 +37,7 @@ struct TFileIdentity {
 TFileIdentity IdentityOf(const std::string& path);
 
 struct TNameSortEntry;
+struct TRowsRead;
 
 // Told of a long load: the rows read so far and the rows the table claims.
 // Called on the thread that asked for the load.
@@ -104,6 +107,9 @@ class TBoardStore {
 
   private:
     TBoardStore() = default;
+    // Takes the counts of a read into the store: its rows, where the second
+    // half starts, whether the table was cut short.
+    void TakeRows(const TRowsRead& read);
     void BuildOrder() const;
     // Merges two sorted runs of keyed rows (those of b following those of a)
     // into the alphabetical list and the ranks.
@@ -139,39 +145,3 @@ class TBoardStore {
     mutable std::map<std::string, std::vector<uint32_t>, std::less<>> areas_;
     mutable double areasSeconds_ = 0;
 };
-
-// The store of the table file: the one read before while the file's identity
-// (device, inode, size, modification time) is unchanged, or a new read. Null
-// when the table cannot be opened; the store read before is then forgotten,
-// though lists on it keep it alive.
-// With the order, a store read now has its alphabetical list built in the
-// same pass (a store read before builds it on first use).
-std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
-                                                     const TStoreProgress& progress = {},
-                                                     bool withOrder = false);
-
-// Forgets the store CurrentBoardStore keeps, so that the next call reads the
-// file whatever its identity.
-void ForgetBoardStore();
-
-// What a load or a search could read of bbs.dbf. A table cut short (a record
-// that cannot be read whole) ends the read early: what follows works on the
-// boards before it.
-struct TLoadReport {
-    bool CutShort = false;
-    std::size_t BoardsRead = 0;
-};
-
-// The one wording by which every load, search and export tells of a table cut
-// short; it fits the message box with a seven-figure count.
-std::string DamagedTableText(std::size_t boardsRead);
-
-// The board store of DataDir's bbs.dbf, as CurrentBoardStore gives it, with
-// the progress function the program registered for long loads.
-std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder = false);
-
-// Makes the progress function for one load of the data directory's store;
-// the program registers one that shows a box, while tests and tools load
-// without.
-using TStoreProgressMaker = TStoreProgress (*)();
-void SetStoreProgressMaker(TStoreProgressMaker maker);

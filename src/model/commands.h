@@ -1,7 +1,7 @@
-// The system's own command numbers and help contexts, shared by the board
-// subsystems. The windowing layer's commands (Quit 1 to Cancel 11) and its
-// context 0 are declared once, in ui/commands.h; these start at 1000, clear
-// of them.
+// The system's own command numbers, shared by the board subsystems. The
+// windowing layer's commands (Quit 1 to Cancel 11) and its context 0 are
+// declared once, in ui/commands.h; these start at 1000, clear of them. The
+// help contexts that pick the status line are in widgets/help_contexts.h.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,3 @@ constexpr uint16_t cmSearchSelected = 1302;
 constexpr uint16_t cmMergeSelected = 1303;
 constexpr uint16_t cmInfo = 1400;
 constexpr uint16_t cmBlurb = 1401;
-
-constexpr uint16_t hcBbsList = 1500;
-constexpr uint16_t hcDialog = 1501;

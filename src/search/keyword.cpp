@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/ascii.h"
+
 namespace {
 
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
@@ -20,13 +22,9 @@ uint64_t ZeroBytes(uint64_t w) {
     return (w - kOnes) & ~w & kHigh;
 }
 
-char Capital(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 bool RestMatches(const char* at, std::string_view upper) {
     for (std::size_t k = 1; k < upper.size(); ++k) {
-        if (Capital(at[k]) != upper[k]) return false;
+        if (ascii::Upper(at[k]) != upper[k]) return false;
     }
     return true;
 }
@@ -69,7 +67,7 @@ bool ContainsUpper(std::string_view text, std::string_view upper) {
     if (upper.empty()) return !text.empty();
     if (upper.size() > text.size()) return false;
     const char first = upper[0];
-    const char small = first >= 'A' && first <= 'Z' ? static_cast<char>(first + 32) : first;
+    const char small = ascii::Lower(first);
     // The places a match can start at.
     const std::size_t starts = text.size() - upper.size() + 1;
     auto found = [&](std::size_t at) { return RestMatches(text.data() + at, upper); };

@@ -1,6 +1,7 @@
 #include "search/search_engine.h"
 
 #include "model/commands.h"
+#include "model/current_store.h"
 
 namespace {
 

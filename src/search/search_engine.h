@@ -13,6 +13,7 @@
 #include "model/bbs_collection.h"
 #include "model/bbs_record.h"
 #include "model/board_loader.h"
+#include "model/current_store.h"
 
 // How a search ended.
 enum class TSearchEnd {

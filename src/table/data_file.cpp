@@ -6,18 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "table/dbf_table.h"
 
 bool SameDataFileName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
+    return ascii::SameLetters(a, b);
 }
 
 std::string ResolveDataFile(std::string_view path) {

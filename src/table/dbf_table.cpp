@@ -36,7 +36,8 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 // Reads up to `want` bytes at `offset`; fewer only at the end of the file.
-size_t ReadAt(int fd, const std::string& path, uint8_t* buf, size_t want, int64_t offset) {
+// -1, with errno, when the system fails.
+ssize_t ReadAt(int fd, uint8_t* buf, size_t want, int64_t offset) {
     size_t got = 0;
     while (got < want) {
         ssize_t r = ::pread(fd, buf + got, want - got, static_cast<off_t>(offset + got));
@@ -45,15 +46,16 @@ size_t ReadAt(int fd, const std::string& path, uint8_t* buf, size_t want, int64_
         } else if (r == 0) {
             break;
         } else if (errno != EINTR) {
-            RuntimeError(path, errno);
+            return -1;
         }
     }
-    return got;
+    return static_cast<ssize_t>(got);
 }
 
-void CloseFd(int fd, const std::string& path) {
+// 0, or the system's error code.
+int CloseFd(int fd) {
     // On Linux the descriptor is gone even when close reports EINTR.
-    if (::close(fd) != 0 && errno != EINTR) RuntimeError(path, errno);
+    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
 }
 
 // Fields are mostly padding, so trailing blanks and NULs are found eight
@@ -106,6 +108,10 @@ struct TDbfTable::Impl {
 
     int fd = -1;
     std::string path;  // the file actually opened
+    // Whether an operating-system failure ends the program (the report and
+    // exit of RuntimeError) or becomes the status dbOsError.
+    bool exitOnOsError = true;
+    int osError = 0;
     int64_t fileSize = 0;
     uint16_t headerLength = 0;
     uint16_t recordLength = 0;
@@ -170,8 +176,109 @@ struct TDbfTable::Impl {
         }
         if (want < recordLength) want = recordLength;
         windowStart = offset;
-        windowLength = ReadAt(fd, path, window.get(), want, offset);
+        const ssize_t got = ReadAt(fd, window.get(), want, offset);
+        if (got < 0) {
+            windowLength = 0;
+            OsFailure(errno);
+            return nullptr;
+        }
+        windowLength = static_cast<size_t>(got);
         return windowLength >= recordLength ? window.get() : nullptr;
+    }
+
+    // An operating-system failure on the file: the end of the program, or
+    // dbOsError for a table that asked to be told.
+    uint16_t OsFailure(int error) {
+        if (exitOnOsError) RuntimeError(path, error);
+        osError = error;
+        return dbOsError;
+    }
+
+    // Reads exactly n bytes at the start of the file: dbOk, dbShortRead or
+    // dbOsError.
+    uint16_t ReadStart(uint8_t* buf, size_t n) {
+        const ssize_t got = ReadAt(fd, buf, n, 0);
+        if (got < 0) return OsFailure(errno);
+        return static_cast<size_t>(got) < n ? dbShortRead : dbOk;
+    }
+
+    // Opens the file the name resolves to and learns its size: dbOk, or
+    // dbFileNotFound when it went between the check and the open.
+    uint16_t OpenFile(const std::string& fileName) {
+        path = ResolveDataFile(fileName);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return dbFileNotFound;
+            return OsFailure(errno);
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            const int error = errno;
+            CloseFd(fd);
+            fd = -1;
+            return OsFailure(error);
+        }
+        fileSize = st.st_size;
+        return dbOk;
+    }
+
+    // The fixed header, the buffers its lengths ask for, then the field
+    // descriptors; the first record is not read yet.
+    uint16_t ReadHeader() {
+        uint8_t fixed[kFixedHeader];
+        if (const uint16_t status = ReadStart(fixed, kFixedHeader); status != dbOk) return status;
+        headerCount = Le32(fixed + 4);
+        headerLength = Le16(fixed + 8);
+        recordLength = Le16(fixed + 10);
+        std::unique_ptr<uint8_t[]> header(new (std::nothrow) uint8_t[headerLength + 1]);
+        if (!header || !AllocateRecordBuffers()) return dbNoMemory;
+        if (const uint16_t status = ReadStart(header.get(), headerLength); status != dbOk) {
+            return status;
+        }
+        ParseFields(header.get());
+        current = record.get();
+        return dbOk;
+    }
+
+    // Both lengths are 16-bit, so these blocks stay small whatever the header
+    // claims; the window is bounded by the file size as well.
+    bool AllocateRecordBuffers() {
+        record.reset(new (std::nothrow) uint8_t[recordLength + 1]());
+        const int64_t body = fileSize - headerLength;
+        size_t capacity = kScanBlock;
+        if (body >= 0 && static_cast<uint64_t>(body) < capacity)
+            capacity = static_cast<size_t>(body);
+        if (capacity < recordLength) capacity = recordLength;
+        windowCapacity = capacity;
+        window.reset(new (std::nothrow) uint8_t[capacity + 1]);
+        return record && window;
+    }
+
+    // A field's offset is 1 for the deletion byte plus the lengths before it;
+    // descriptors that claim more than the record holds are clipped to it.
+    void ParseFields(const uint8_t* header) {
+        const uint16_t count =
+            headerLength < kFixedHeader + 1
+                ? 0
+                : static_cast<uint16_t>((headerLength - kFixedHeader - 1) / kDescriptorSize);
+        uint32_t offset = 1;
+        fields.resize(count);
+        for (uint16_t k = 0; k < count; ++k) {
+            const uint8_t* d = header + kFixedHeader + kDescriptorSize * k;
+            size_t n = 0;
+            while (n < kNameLength && d[n] != '\0' && d[n] != ' ') ++n;
+            Field& f = fields[k];
+            f.name.assign(reinterpret_cast<const char*>(d), n);
+            const uint8_t length = d[16];
+            if (offset < recordLength) {
+                f.offset = static_cast<uint16_t>(offset);
+                f.length = static_cast<uint8_t>(std::min<uint32_t>(length, recordLength - offset));
+            }
+            offset += length;
+            for (uint16_t j = 0; j < k && f.firstOfName; ++j) {
+                if (fields[j].name == f.name) f.firstOfName = false;
+            }
+        }
     }
 };
 
@@ -202,80 +309,39 @@ void TDbfTable::Open() {
         Status = dbNoMemory;
         return;
     }
-    t->path = ResolveDataFile(FileName);
-    t->fd = ::open(t->path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (t->fd < 0) {
-        // Gone between the check and the open: still just a missing file.
-        if (errno == ENOENT) {
-            Status = dbFileNotFound;
-            return;
-        }
-        RuntimeError(t->path, errno);
-    }
-    struct stat st;
-    if (::fstat(t->fd, &st) != 0) RuntimeError(t->path, errno);
-    t->fileSize = st.st_size;
-
-    auto fail = [&](uint16_t status) {
-        CloseFd(t->fd, t->path);
-        Status = status;
-    };
-
-    uint8_t fixed[kFixedHeader];
-    if (ReadAt(t->fd, t->path, fixed, kFixedHeader, 0) < kFixedHeader) return fail(dbShortRead);
-    t->headerCount = Le32(fixed + 4);
-    t->headerLength = Le16(fixed + 8);
-    t->recordLength = Le16(fixed + 10);
-
-    // Both lengths are 16-bit, so these blocks stay small whatever the header
-    // claims; the window is bounded by the file size as well.
-    std::unique_ptr<uint8_t[]> header(new (std::nothrow) uint8_t[t->headerLength + 1]);
-    t->record.reset(new (std::nothrow) uint8_t[t->recordLength + 1]());
-    int64_t body = t->fileSize - t->headerLength;
-    size_t capacity = kScanBlock;
-    if (body >= 0 && static_cast<uint64_t>(body) < capacity) capacity = static_cast<size_t>(body);
-    if (capacity < t->recordLength) capacity = t->recordLength;
-    t->windowCapacity = capacity;
-    t->window.reset(new (std::nothrow) uint8_t[capacity + 1]);
-    if (!header || !t->record || !t->window) return fail(dbNoMemory);
-
-    if (ReadAt(t->fd, t->path, header.get(), t->headerLength, 0) < t->headerLength) {
-        return fail(dbShortRead);
-    }
-
-    uint16_t fieldCount =
-        t->headerLength < kFixedHeader + 1
-            ? 0
-            : static_cast<uint16_t>((t->headerLength - kFixedHeader - 1) / kDescriptorSize);
-    // A field's offset is 1 for the deletion byte plus the lengths before it;
-    // descriptors that claim more than the record holds are clipped to it.
-    uint32_t offset = 1;
-    t->fields.resize(fieldCount);
-    for (uint16_t k = 0; k < fieldCount; ++k) {
-        const uint8_t* d = header.get() + kFixedHeader + kDescriptorSize * k;
-        size_t n = 0;
-        while (n < kNameLength && d[n] != '\0' && d[n] != ' ') ++n;
-        Impl::Field& f = t->fields[k];
-        f.name.assign(reinterpret_cast<const char*>(d), n);
-        uint8_t length = d[16];
-        if (offset < t->recordLength) {
-            f.offset = static_cast<uint16_t>(offset);
-            f.length = static_cast<uint8_t>(std::min<uint32_t>(length, t->recordLength - offset));
-        }
-        offset += length;
-        for (uint16_t j = 0; j < k && f.firstOfName; ++j) {
-            if (t->fields[j].name == f.name) f.firstOfName = false;
+    t->exitOnOsError = exitOnOsError_;
+    Status = t->OpenFile(FileName);
+    if (Status == dbOk) {
+        Status = t->ReadHeader();
+        if (Status != dbOk) {
+            const int error = CloseFd(t->fd);
+            if (error != 0 && Status != dbOsError) Status = t->OsFailure(error);
         }
     }
-    t->current = t->record.get();
-
+    if (Status != dbOk) {
+        if (Status == dbOsError) TakeOsError(t->path, t->osError);
+        return;
+    }
     impl_ = std::move(t);
-    FieldCount = fieldCount;
+    FieldCount = static_cast<uint16_t>(impl_->fields.size());
     RecCount = static_cast<int32_t>(impl_->headerCount);
     Deleted = 0;
     IsOpen = true;
     RecNo = 1;
-    Status = dbOk;
+}
+
+void TDbfTable::ReturnOsErrors() {
+    exitOnOsError_ = false;
+}
+
+void TDbfTable::TakeOsError(const std::string& path, int error) {
+    OsError = error;
+    OsErrorPath = path;
+}
+
+TDbfShape TDbfTable::Shape() const {
+    if (!IsOpen) return {};
+    return {impl_->headerLength, impl_->recordLength, impl_->headerCount, impl_->fileSize};
 }
 
 void TDbfTable::Close() {
@@ -287,8 +353,12 @@ void TDbfTable::Close() {
     std::string path = std::move(impl_->path);
     impl_.reset();
     IsOpen = false;
-    CloseFd(fd, path);
     Status = dbOk;
+    if (const int error = CloseFd(fd); error != 0) {
+        if (exitOnOsError_) RuntimeError(path, error);
+        Status = dbOsError;
+        TakeOsError(path, error);
+    }
 }
 
 void TDbfTable::GoTo(int32_t n) {
@@ -312,9 +382,11 @@ void TDbfTable::GoTo(int32_t n) {
         return;
     }
     int64_t offset = impl_->headerLength + (static_cast<int64_t>(n) - 1) * impl_->recordLength;
+    impl_->osError = 0;
     const uint8_t* p = impl_->Fetch(offset);
     if (p == nullptr) {
-        Status = dbShortRead;
+        Status = impl_->osError != 0 ? dbOsError : dbShortRead;
+        if (Status == dbOsError) TakeOsError(impl_->path, impl_->osError);
         return;
     }
     impl_->current = p;

@@ -17,6 +17,17 @@ enum : uint16_t {
     dbNotOpen = 7,
     dbSeekError = 8,
     dbOutOfRange = 10,
+    // The operating system failed on the file (only for a table that asked,
+    // with ReturnOsErrors, to be told rather than end the program).
+    dbOsError = 11,
+};
+
+// The layout of an open table as its header gives it.
+struct TDbfShape {
+    uint16_t headerLength = 0;
+    uint16_t recordLength = 0;
+    uint32_t recordCount = 0;  // as the header claims it
+    int64_t fileSize = 0;
 };
 
 // One table file. Every operation leaves its outcome in Status; the public
@@ -30,6 +41,16 @@ class TDbfTable {
 
     void Open();
     void Close();
+    // The header's lengths and count and the file's size; all zero when the
+    // table is not open.
+    TDbfShape Shape() const;
+
+    // An operating-system failure on the file (EIO, a lost disk) ends the
+    // program through RuntimeError, unless this was called before Open: then
+    // it leaves Status dbOsError, with the system's code in OsError and the
+    // file in OsErrorPath, for the caller to hand on. For code that reads on
+    // a thread of its own and must not end the program from there.
+    void ReturnOsErrors();
     void GoTo(int32_t n);
     void First();
     void Next();
@@ -45,6 +66,8 @@ class TDbfTable {
     bool IsOpen = false;
     int32_t RecNo = 0;
     int32_t RecCount = 0;
+    int OsError = 0;
+    std::string OsErrorPath;
 
     // Fast path for bulk loaders: resolve a field once, then read its value
     // from each record without a name search. Lookup sets Status as the field
@@ -65,8 +88,11 @@ class TDbfTable {
     FieldRef FieldAt(uint16_t k) const;
 
   private:
+    void TakeOsError(const std::string& path, int error);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    bool exitOnOsError_ = true;
 };
 
 // Whether a regular file (or a link to one) exists at the path, found with

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "base/cp437.h"
-#include "base/utf8.h"
 
 namespace ui {
 namespace {
@@ -36,27 +35,11 @@ std::optional<uint8_t> UnicodeToCp437(char32_t c) {
 }
 
 std::string Cp437ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char b : bytes) utf8::Append(out, cp437::Glyph(static_cast<uint8_t>(b)));
-    return out;
+    return cp437::ToUtf8(bytes, cp437::Reading::Screen);
 }
 
 std::string Utf8ToCp437(std::string_view text, char replacement) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const utf8::Decoded d = utf8::Decode(text, i);
-        if (d.length == 0) {
-            out += replacement;
-            ++i;
-            continue;
-        }
-        auto byte = UnicodeToCp437(d.c);
-        out += byte ? static_cast<char>(*byte) : replacement;
-        i += d.length;
-    }
-    return out;
+    return *cp437::FromUtf8(text, cp437::Missing::Replace(replacement), UnicodeToCp437);
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/ascii.h"
 #include "ui/geometry.h"
 
 namespace ui {
@@ -59,7 +60,7 @@ struct KeyEvent {
 // Key codes for hot keys and tests: AltChar('x') is Alt-X, KeyCode(Key::F6, kmShift)
 // is Shift-F6.
 constexpr KeyEvent AltChar(char c) {
-    return {Key::Char, static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c), kmAlt};
+    return {Key::Char, ascii::Lower(static_cast<uint8_t>(c)), kmAlt};
 }
 constexpr KeyEvent KeyCode(Key k, uint8_t mods = 0) {
     return {k, 0, mods};
@@ -69,8 +70,7 @@ constexpr KeyEvent KeyCode(Key k, uint8_t mods = 0) {
 constexpr bool SameKey(const KeyEvent& hot, const KeyEvent& pressed) {
     if (hot.key == Key::None || hot.key != pressed.key || hot.mods != pressed.mods) return false;
     if (hot.key != Key::Char) return true;
-    auto lower = [](uint8_t c) { return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
-    return lower(hot.ch) == lower(pressed.ch);
+    return ascii::Lower(hot.ch) == ascii::Lower(pressed.ch);
 }
 
 enum : uint8_t { mbLeft = 1, mbRight = 2, mbMiddle = 4 };

@@ -176,97 +176,113 @@ uint16_t MenuBar::GetHelpCtx() const {
 void MenuBar::Run(int menu, Event* mouseDown) {
     Application* app = App();
     if (!app || menus_.empty()) return;
-    selMenu_ = menu;
-    selItem_ = StepItem(-1, 1);
-    OpenBox(true);
-    uint16_t chosen = 0;
-    bool done = false;
-    auto choose = [&](int item) {
-        if (item < 0) return;
-        chosen = menus_[selMenu_].items[item].command;
-        done = true;
-    };
-    auto switchTo = [&](int m) {
-        selMenu_ = (m + static_cast<int>(menus_.size())) % static_cast<int>(menus_.size());
-        selItem_ = StepItem(-1, 1);
-        OpenBox(true);
-    };
+    SwitchTo(menu);
+    MenuSession s;
     // The press that opened the menu is still held: its release must not
     // choose an item.
-    bool ignoreRelease = mouseDown != nullptr;
+    s.ignoreRelease = mouseDown != nullptr;
     Event e;
-    while (!done && app->GetEvent(e)) {
+    while (!s.done && app->GetEvent(e)) {
         if (e.what == evKeyDown) {
-            const KeyEvent& k = e.key;
-            if (k.mods == 0 && k.key == Key::Esc) break;
-            if (k.mods == 0 && k.key == Key::F10) break;
-            if (k.mods == 0 && k.key == Key::Left)
-                switchTo(selMenu_ - 1);
-            else if (k.mods == 0 && k.key == Key::Right)
-                switchTo(selMenu_ + 1);
-            else if (k.mods == 0 && k.key == Key::Down)
-                selItem_ = StepItem(selItem_, 1);
-            else if (k.mods == 0 && k.key == Key::Up)
-                selItem_ = StepItem(selItem_ < 0 ? 0 : selItem_, -1);
-            else if (k.mods == 0 && k.key == Key::Home)
-                selItem_ = StepItem(-1, 1);
-            else if (k.mods == 0 && k.key == Key::End)
-                selItem_ = StepItem(0, -1);
-            else if (k.mods == 0 && k.key == Key::Enter)
-                choose(selItem_);
-            else if (const MenuItem* hot = FindHotKey(k)) {
-                chosen = hot->command;
-                done = true;
-            } else if (k.key == Key::Char) {
-                bool alt = (k.mods & kmAlt) != 0;
-                bool matched = false;
-                if (!alt) {
-                    const auto& items = menus_[selMenu_].items;
-                    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-                        if (!items[i].separator && IsPlainLetter(e, HotLetter(items[i].text))) {
-                            choose(i);
-                            matched = true;
-                            break;
-                        }
-                    }
-                }
-                if (!matched) {
-                    for (int i = 0; i < static_cast<int>(menus_.size()); ++i) {
-                        if (IsAltLetter(e, HotLetter(menus_[i].text))) {
-                            switchTo(i);
-                            break;
-                        }
-                    }
-                }
-            }
+            OnKey(e, s);
         } else if (e.what & (evMouseDown | evMouseMove | evMouseUp)) {
-            Point p = e.mouse.where;
-            Point onBar = MakeLocal(p);
-            bool inBar = Extent().Contains(onBar);
-            bool inBox = box_ && box_->MouseInView(p);
-            if (inBar) {
-                int t = TitleAt(onBar.x);
-                if (t >= 0 && t != selMenu_ && (e.what != evMouseMove || e.mouse.buttons))
-                    switchTo(t);
-                if (e.what == evMouseUp) ignoreRelease = false;
-            } else if (inBox) {
-                int item = box_->ItemAtRow(box_->MakeLocal(p).y);
-                if (item >= 0 && (e.what != evMouseMove || e.mouse.buttons)) selItem_ = item;
-                if (e.what == evMouseUp && item >= 0) choose(item);
-                if (e.what == evMouseUp) ignoreRelease = false;
-            } else if (e.what == evMouseDown) {
-                break;  // a click elsewhere closes the menu and is dropped
-            } else if (e.what == evMouseUp && !ignoreRelease) {
-                break;
-            }
+            OnMouse(e, s);
         } else if (e.what == evCommand) {
             app->PutEvent(e);
-            break;
+            s.done = true;
         }
     }
     OpenBox(false);
     selMenu_ = selItem_ = -1;
-    if (chosen) app->PutEvent(Event::Command(chosen));
+    if (s.chosen) app->PutEvent(Event::Command(s.chosen));
+}
+
+void MenuBar::SwitchTo(int menu) {
+    const int n = static_cast<int>(menus_.size());
+    selMenu_ = (menu + n) % n;
+    selItem_ = StepItem(-1, 1);
+    OpenBox(true);
+}
+
+void MenuBar::Choose(MenuSession& s, int item) const {
+    if (item < 0) return;
+    s.chosen = menus_[selMenu_].items[item].command;
+    s.done = true;
+}
+
+void MenuBar::OnKey(const Event& e, MenuSession& s) {
+    const KeyEvent& k = e.key;
+    if (k.mods == 0) {
+        switch (k.key) {
+            case Key::Esc:
+            case Key::F10:
+                s.done = true;
+                return;
+            case Key::Left:
+                return SwitchTo(selMenu_ - 1);
+            case Key::Right:
+                return SwitchTo(selMenu_ + 1);
+            case Key::Down:
+                selItem_ = StepItem(selItem_, 1);
+                return;
+            case Key::Up:
+                selItem_ = StepItem(selItem_ < 0 ? 0 : selItem_, -1);
+                return;
+            case Key::Home:
+                selItem_ = StepItem(-1, 1);
+                return;
+            case Key::End:
+                selItem_ = StepItem(0, -1);
+                return;
+            case Key::Enter:
+                return Choose(s, selItem_);
+            default:
+                break;
+        }
+    }
+    if (const MenuItem* hot = FindHotKey(k)) {
+        s.chosen = hot->command;
+        s.done = true;
+    } else if (k.key == Key::Char) {
+        OnLetter(e, s);
+    }
+}
+
+void MenuBar::OnLetter(const Event& e, MenuSession& s) {
+    // A plain letter picks an item of the open menu; with Alt, or when no
+    // item has it, it opens the menu whose title has it.
+    if ((e.key.mods & kmAlt) == 0) {
+        const auto& items = menus_[selMenu_].items;
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            if (!items[i].separator && IsPlainLetter(e, HotLetter(items[i].text))) {
+                return Choose(s, i);
+            }
+        }
+    }
+    for (int i = 0; i < static_cast<int>(menus_.size()); ++i) {
+        if (IsAltLetter(e, HotLetter(menus_[i].text))) return SwitchTo(i);
+    }
+}
+
+void MenuBar::OnMouse(const Event& e, MenuSession& s) {
+    const Point p = e.mouse.where;
+    const Point onBar = MakeLocal(p);
+    // A move with no button held only follows the pointer.
+    const bool pressed = e.what != evMouseMove || e.mouse.buttons;
+    if (Extent().Contains(onBar)) {
+        const int t = TitleAt(onBar.x);
+        if (t >= 0 && t != selMenu_ && pressed) SwitchTo(t);
+        if (e.what == evMouseUp) s.ignoreRelease = false;
+    } else if (box_ && box_->MouseInView(p)) {
+        const int item = box_->ItemAtRow(box_->MakeLocal(p).y);
+        if (item >= 0 && pressed) selItem_ = item;
+        if (e.what == evMouseUp && item >= 0) Choose(s, item);
+        if (e.what == evMouseUp) s.ignoreRelease = false;
+    } else if (e.what == evMouseDown) {
+        s.done = true;  // a click elsewhere closes the menu and is dropped
+    } else if (e.what == evMouseUp && !s.ignoreRelease) {
+        s.done = true;
+    }
 }
 
 void MenuBar::HandleEvent(Event& event) {

@@ -52,7 +52,21 @@ class MenuBar : public View {
     bool IsOpen() const { return selMenu_ >= 0; }
 
   private:
+    // One run of the open menu: what was chosen, and whether it has ended.
+    struct MenuSession {
+        uint16_t chosen = 0;
+        bool done = false;
+        bool ignoreRelease = false;
+    };
+    // Opens the menu and reads events until an item is chosen or the menu is
+    // left; the chosen item's command is then put as the next event.
     void Run(int menu, Event* mouseDown);
+    // Opens the menu (counted round the bar) with its first item selected.
+    void SwitchTo(int menu);
+    void Choose(MenuSession& s, int item) const;
+    void OnKey(const Event& e, MenuSession& s);
+    void OnLetter(const Event& e, MenuSession& s);
+    void OnMouse(const Event& e, MenuSession& s);
     int TitleAt(int x) const;
     const MenuItem* FindHotKey(const KeyEvent& key) const;
     void OpenBox(bool open);

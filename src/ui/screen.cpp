@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
+
 namespace ui {
 
 ScreenBuffer::ScreenBuffer(Point size) {
@@ -103,8 +105,7 @@ int HotTextWidth(std::string_view text) {
 uint8_t HotLetter(std::string_view text) {
     auto p = text.find('~');
     if (p == std::string_view::npos || p + 1 >= text.size()) return 0;
-    auto c = static_cast<uint8_t>(text[p + 1]);
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+    return ascii::Upper(static_cast<uint8_t>(text[p + 1]));
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "ui/app.h"
 
 namespace ui {
@@ -494,20 +495,14 @@ View* Message(View* receiver, uint16_t what, uint16_t command, void* infoPtr, in
     return e.what == evNothing ? static_cast<View*>(e.infoPtr) : nullptr;
 }
 
-namespace {
-uint8_t Upper(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
-}  // namespace
-
 bool IsAltLetter(const Event& e, uint8_t letter) {
     return letter && e.what == evKeyDown && e.key.key == Key::Char && e.key.mods == kmAlt &&
-           Upper(e.key.ch) == Upper(letter);
+           ascii::Upper(e.key.ch) == ascii::Upper(letter);
 }
 
 bool IsPlainLetter(const Event& e, uint8_t letter) {
     return letter && e.what == evKeyDown && e.key.key == Key::Char &&
-           (e.key.mods & (kmAlt | kmCtrl)) == 0 && Upper(e.key.ch) == Upper(letter);
+           (e.key.mods & (kmAlt | kmCtrl)) == 0 && ascii::Upper(e.key.ch) == ascii::Upper(letter);
 }
 
 bool IsKey(const Event& e, Key key, uint8_t mods) {

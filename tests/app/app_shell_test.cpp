@@ -3,8 +3,6 @@
 #include <map>
 
 #include "app/export_scope.h"
-#include "app/message_box.h"
-#include "app/picker.h"
 #include "app/scope_rule.h"
 #include "app/welcome.h"
 #include "app_fixture.h"
@@ -13,6 +11,9 @@
 #include "support/test_support.h"
 #include "ui/menu.h"
 #include "ui/window.h"
+#include "widgets/help_contexts.h"
+#include "widgets/message_box.h"
+#include "widgets/picker.h"
 
 using apptest::Board;
 using apptest::IssueTest;

@@ -8,6 +8,7 @@
 #include "browse_fixture.h"
 #include "model/bbs_record.h"
 #include "model/commands.h"
+#include "widgets/help_contexts.h"
 
 namespace browse {
 namespace {

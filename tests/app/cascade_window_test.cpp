@@ -1,6 +1,6 @@
 // The cascade shared by every list window: corners, numbers and the count of
 // open windows, whatever order the windows close in.
-#include "app/cascade_window.h"
+#include "widgets/cascade_window.h"
 
 #include <gtest/gtest.h>
 

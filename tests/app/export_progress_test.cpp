@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "app/export_scope.h"
-#include "app/message_box.h"
-#include "app/progress.h"
 #include "export/export.h"
 #include "model/commands.h"
 #include "support/data_dir_test.h"
 #include "support/test_support.h"
 #include "ui/app.h"
 #include "ui/headless/headless_backend.h"
+#include "widgets/message_box.h"
+#include "widgets/progress.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "export/module/guarded_run.h"
 #include "model/commands.h"
 #include "model/data_dir.h"
-#include "special/special_export_ui.h"
+#include "app/special/special_export_ui.h"
 #include "special/special_list.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 // The progress box of long work on the headless screen: when it shows, what
 // it shows, and how Esc stops the work.
-#include "app/progress.h"
+#include "widgets/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/message_box.h"
 #include "ui/app.h"
 #include "ui/headless/headless_backend.h"
+#include "widgets/message_box.h"
 
 namespace {
 

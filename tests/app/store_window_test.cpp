@@ -14,6 +14,7 @@
 #include "browse_fixture.h"
 #include "export/export.h"
 #include "model/board_store.h"
+#include "model/current_store.h"
 #include "model/commands.h"
 #include "ui/app.h"
 

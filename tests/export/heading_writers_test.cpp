@@ -62,22 +62,6 @@ std::string AnsiBoard(const Board& b) {
                  kWhiteBar + " " + kYellow + Pad(b.sysop, 21));
 }
 
-// The fragment sizes the layout gives, so that a slip in the expectations
-// above cannot pass unnoticed.
-TEST(AnsiLayout, FragmentsHaveTheirByteCounts) {
-    EXPECT_EQ(kScreenOpening.size(), 107u);
-    EXPECT_EQ(kLineEnd.size(), 20u);
-    EXPECT_EQ(kLeftMargin.size(), 21u);
-    EXPECT_EQ(kRedBar.size(), 8u);
-    EXPECT_EQ(kWhiteBar.size(), 8u);
-    EXPECT_EQ(kAnsiOpeningRule.size(), 77u);
-    EXPECT_EQ(kAnsiFullRule.size(), 77u);
-    EXPECT_EQ(kAnsiClosingRule.size(), 77u);
-    EXPECT_EQ(kAnsiHeader.size(), 77u);
-    EXPECT_EQ(kScreenClosing.size(), 96u);
-    EXPECT_EQ(kReset.size(), 10u);
-}
-
 // ---- What a list must hold --------------------------------------------------
 
 // A heading of an area, a board line, or the break before a further heading
@@ -317,6 +301,28 @@ TEST_F(ExportTest, OneBoardListsSpelledOut) {
                             "\x1b[1;37m\xB3 \x1b[1;33m011-555-1234      \x1b[1;37m\xB3 \x1b[1;33m"
                             "Ann Smith" +
                             Rep(' ', 12) + "\x1b[1;31m\xB3\x1b[1;30;40m\x1b[K\x1b[1;47m");
+}
+
+// The three-heading list as the files hold it, byte for byte, in
+// tests/export/fixtures: literal bytes that share nothing with the writers or
+// with the renderers above, so a slip made in both shows here.
+TEST_F(ExportTest, ThreeHeadingsMatchTheFixtureFiles) {
+    const TBoardList list = MakeList({kAlpha, kBeta, kGamma, kDelta});
+    const HeadingCase three = kHeadingCases[1];
+    ASSERT_STREQ(three.name, "Areas1121GiveThreeHeadings");
+    const std::string fixtures = BBSVIEW_EXPORT_FIXTURES;
+    const std::string ascii = bbstest::ReadFile(fixtures + "three_headings.txt");
+    const std::string ansi = bbstest::ReadFile(fixtures + "three_headings.ans");
+    ASSERT_FALSE(ascii.empty());
+    ASSERT_FALSE(ansi.empty());
+
+    ASSERT_TRUE(ExportList(cmExportAscii, list));
+    EXPECT_EQ(Out("VANO-ASC.TXT"), ascii);
+    ASSERT_TRUE(ExportList(cmExportAnsi, list));
+    EXPECT_EQ(Out("VANO-ANS.ANS"), ansi);
+    // The renderers' layout constants agree with the literal bytes too.
+    EXPECT_EQ(RenderAscii(three), ascii);
+    EXPECT_EQ(RenderAnsi(three), ansi);
 }
 
 TEST_F(ExportTest, SecondExportOverwritesTheFile) {

@@ -1,6 +1,7 @@
 // The board store read from real tables, and lists of positions into it held
 // against a small model of the lists as copies of boards.
 #include "model/board_store.h"
+#include "model/current_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The search dialogs, the "Search Option" question and its four answers, and
 // a list window searching within and merging, on the headless screen.
-#include "search/search_ui.h"
+#include "app/search/search_ui.h"
 
 #include <unistd.h>
 
@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "../app/browse_fixture.h"
-#include "app/cascade_window.h"
 #include "app/info_windows.h"
 #include "app/search_scope.h"
 #include "model/commands.h"
 #include "ui/controls.h"
+#include "widgets/cascade_window.h"
 
 namespace browse {
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dbfwrite/dbf_writer.h"
 #include "support/test_support.h"
 #include "table/dbf_table.h"
 
@@ -54,6 +55,40 @@ TEST(RuntimeErrorDeathTest, AReadFailureWhileOpeningEndsTheProgram) {
             t.Open();
         },
         ::testing::ExitedWithCode(2), "^bbsview: " + link + ": Input/output error\n$");
+}
+
+}  // namespace
+
+namespace {
+
+// A reader on a thread of its own asks to be told instead: the failure comes
+// back as the status, with the system's code and the file, and the program
+// goes on.
+TEST(OsErrorsAsValues, AReadFailureWhileOpeningIsTheStatus) {
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string link = dir / "mem.dbf";
+    ASSERT_EQ(::symlink("/proc/self/mem", link.c_str()), 0);
+    TDbfTable t(dir / "mem");
+    t.ReturnOsErrors();
+    t.Open();
+    EXPECT_EQ(t.Status, dbOsError);
+    EXPECT_EQ(t.OsError, EIO);
+    EXPECT_EQ(t.OsErrorPath, link);
+    EXPECT_FALSE(t.IsOpen);
+    // A table that can be read is not touched by the setting.
+    const std::string good = dir / "good.dbf";
+    ASSERT_TRUE(WriteDbf(good, {{"NAME", 10, 'C'}}, {{{"Alpha"}}}));
+    TDbfTable g(dir / "good");
+    g.ReturnOsErrors();
+    g.Open();
+    ASSERT_EQ(g.Status, dbOk);
+    g.First();
+    ASSERT_EQ(g.Status, dbOk);
+    EXPECT_EQ(g.GetField("NAME"), "Alpha");
+    g.Close();
+    EXPECT_EQ(g.Status, dbOk);
+    EXPECT_EQ(g.OsError, 0);
 }
 
 }  // namespace

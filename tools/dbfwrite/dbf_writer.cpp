@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/fixed_width.h"
+
 namespace {
 
 constexpr size_t kMaxLength = 0xFFFF;
@@ -71,12 +73,9 @@ void AppendRecord(std::string& out, const std::vector<DbfField>& fields, const D
     out += row.deleted ? '*' : ' ';
     for (size_t k = 0; k < fields.size(); ++k) {
         const DbfField& f = fields[k];
-        std::string_view v = k < row.values.size() ? std::string_view(row.values[k]) : "";
-        if (v.size() > f.length) v = v.substr(0, f.length);
-        size_t pad = f.length - v.size();
-        if (f.type == 'N') out.append(pad, ' ');
-        out += v;
-        if (f.type != 'N') out.append(pad, ' ');
+        const std::string_view v = k < row.values.size() ? std::string_view(row.values[k]) : "";
+        // Numbers stand right-aligned in their field, text left-aligned.
+        out += FixWidth(v, f.length, f.type == 'N' ? TAlign::Right : TAlign::Left);
     }
 }
 

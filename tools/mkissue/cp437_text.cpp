@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "base/cp437.h"
-#include "base/utf8.h"
 
 namespace {
 
@@ -14,35 +14,37 @@ std::string Describe(char32_t c) {
     return buf;
 }
 
+bool IsControl(char32_t c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+// Printable ASCII and the upper half only: the screen glyphs of control bytes
+// would put control codes into the tables.
+std::optional<uint8_t> StoredByteOf(char32_t c) {
+    if (IsControl(c)) return std::nullopt;
+    if (c < 0x80) return static_cast<uint8_t>(c);
+    const std::optional<uint8_t> byte = cp437::ByteOf(c);
+    if (!byte || *byte < 0x80) return std::nullopt;
+    return byte;
+}
+
 }  // namespace
 
 bool Utf8ToCp437(std::string_view text, std::string& out, std::string& error) {
     out.clear();
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const utf8::Decoded d = utf8::Decode(text, i);
-        if (d.length == 0) {
-            error = "malformed UTF-8";
-            return false;
-        }
-        i += d.length;
-        if (d.length == 1) {
-            if (d.c < 0x20 || d.c == 0x7F) {
-                error = "control character " + Describe(d.c);
-                return false;
-            }
-            out.push_back(static_cast<char>(d.c));
-            continue;
-        }
-        // Only the upper half: the screen glyphs of control bytes would put
-        // control codes into the tables.
-        const auto byte = cp437::ByteOf(d.c);
-        if (!byte || *byte < 0x80) {
-            error = "character " + Describe(d.c) + " has no code page 437 byte";
-            return false;
-        }
-        out.push_back(static_cast<char>(*byte));
+    cp437::Refusal refusal;
+    std::optional<std::string> bytes =
+        cp437::FromUtf8(text, cp437::Missing::Refuse(), StoredByteOf, &refusal);
+    if (bytes) {
+        out = std::move(*bytes);
+        return true;
     }
-    return true;
+    if (refusal.malformed) {
+        error = "malformed UTF-8";
+    } else if (IsControl(refusal.c) && static_cast<uint8_t>(text[refusal.at]) < 0x80) {
+        error = "control character " + Describe(refusal.c);
+    } else {
+        error = "character " + Describe(refusal.c) + " has no code page 437 byte";
+    }
+    return false;
 }

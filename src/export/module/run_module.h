@@ -10,13 +10,14 @@
 #include "export/module/module_host.h"
 #include "model/bbs_record.h"
 #include "model/board_view.h"
+#include "model/dialling.h"
 
 // The values of the "Dialling Info" dialog, in the order of its controls.
 struct TDiallingInfoRec {
-    int16_t BaudIndex = 4;   // 0-8: 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200
-    int16_t Protocol = 2;    // 0-2: Xmodem, Ymodem, Zmodem
-    std::string OutputPath;  // at most 64 characters
-    std::string DiallingCode = "011";  // at most 6 characters
+    int16_t BaudIndex = kDefaultBaudIndex;  // an index of kBaudRates
+    int16_t Protocol = 2;                   // 0-2: Xmodem, Ymodem, Zmodem
+    std::string OutputPath;                 // at most 64 characters
+    std::string DiallingCode = "011";       // at most kDialCodeWidth characters
     // Not the dialog's: where the bytes the module writes under its output
     // path go (host bytes), when the guarded writer chose a temporary file;
     // empty for the output path itself.
@@ -49,6 +50,5 @@ using TBeforeCall = std::function<void(std::size_t done)>;
 // (Index -1) unless it answered 1. The outcome is failed when a board call
 // answered 1, or else when the finishing call did. Every file the module
 // left open is closed before this returns.
-TModuleRunResult RunModule(TModuleImage& module, TBoardView boards,
-                           const TDiallingInfoRec& info, const TModuleLimits& limits = {},
-                           const TBeforeCall& beforeCall = {});
+TModuleRunResult RunModule(TModuleImage& module, TBoardView boards, const TDiallingInfoRec& info,
+                           const TModuleLimits& limits = {}, const TBeforeCall& beforeCall = {});

@@ -1,15 +1,15 @@
-#include "app/progress.h"
+#include "widgets/progress.h"
 
 #include <time.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "app/message_box.h"
-#include "model/commands.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/help_contexts.h"
+#include "widgets/message_box.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/cascade_window.h"
-#include "app/picker.h"
 #include "special/special_list.h"
 #include "ui/scroll.h"
+#include "widgets/cascade_window.h"
+#include "widgets/picker.h"
 
 namespace ui {
 class Application;

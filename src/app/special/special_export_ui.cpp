@@ -1,4 +1,4 @@
-#include "special/special_export_ui.h"
+#include "app/special/special_export_ui.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "app/message_box.h"
 #include "export/module/host_path.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/message_box.h"
 
 namespace {
 

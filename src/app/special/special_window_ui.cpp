@@ -1,15 +1,15 @@
-#include "special/special_window_ui.h"
+#include "app/special/special_window_ui.h"
 
 #include <memory>
 #include <utility>
 
-#include "app/message_box.h"
+#include "app/special/special_export_ui.h"
 #include "export/export.h"
 #include "model/commands.h"
 #include "model/data_dir.h"
-#include "special/special_export_ui.h"
 #include "table/dbf_table.h"
 #include "ui/app.h"
+#include "widgets/message_box.h"
 
 namespace {
 

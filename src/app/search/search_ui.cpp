@@ -1,10 +1,9 @@
-#include "search/search_ui.h"
+#include "app/search/search_ui.h"
 
 #include <memory>
 
-#include "app/list_window.h"
-#include "app/message_box.h"
 #include "model/commands.h"
+#include "model/current_store.h"
 #include "model/data_dir.h"
 #include "search/criteria.h"
 #include "search/keyword.h"
@@ -14,6 +13,7 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/message_box.h"
 
 bool KeywordDialog(std::string& keyword) {
     ui::Application* app = TheApp();

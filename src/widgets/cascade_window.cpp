@@ -1,7 +1,7 @@
-#include "app/cascade_window.h"
+#include "widgets/cascade_window.h"
 
-#include "app/message_box.h"
 #include "ui/app.h"
+#include "widgets/message_box.h"
 
 TCascadeWindow::Placement TCascadeWindow::Place(const ui::Rect& bounds) {
     const int n = OpenWindowCount;

@@ -1,12 +1,12 @@
-#include "app/message_box.h"
+#include "widgets/message_box.h"
 
 #include <memory>
 #include <string>
 
-#include "model/commands.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/help_contexts.h"
 
 namespace {
 ui::Application* theApp = nullptr;

@@ -1,10 +1,9 @@
-#include "app/picker.h"
+#include "widgets/picker.h"
 
-#include "app/message_box.h"
-#include "model/commands.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "widgets/message_box.h"
 
 TPickBarHolder::TPickBarHolder(const ui::Rect& r)
     : PickBar(std::make_unique<ui::ScrollBar>(ui::Rect(r.b.x - 1, r.a.y, r.b.x, r.b.y))) {}

@@ -1,0 +1,53 @@
+#include "model/current_store.h"
+
+#include <mutex>
+
+#include "model/data_dir.h"
+#include "table/dbf_table.h"
+
+namespace {
+
+std::mutex gCurrentMutex;
+std::string gCurrentPath;
+std::shared_ptr<const TBoardStore> gCurrent;
+
+}  // namespace
+
+std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
+                                                     const TStoreProgress& progress,
+                                                     bool withOrder) {
+    std::lock_guard<std::mutex> lock(gCurrentMutex);
+    if (gCurrent && gCurrentPath == tablePath) {
+        const TFileIdentity now = IdentityOf(ResolveDataFile(TDbfTable(tablePath).FileName));
+        if (gCurrent->Identity().Matches(now)) return gCurrent;
+    }
+    // Dropped before the new read, so that an unused old store does not
+    // stand beside the new one.
+    gCurrent.reset();
+    gCurrent = TBoardStore::Load(tablePath, progress, withOrder);
+    gCurrentPath = tablePath;
+    return gCurrent;
+}
+
+void ForgetBoardStore() {
+    std::lock_guard<std::mutex> lock(gCurrentMutex);
+    gCurrent.reset();
+    gCurrentPath.clear();
+}
+
+namespace {
+TStoreProgressMaker gProgressMaker = nullptr;
+}
+
+void SetStoreProgressMaker(TStoreProgressMaker maker) {
+    gProgressMaker = maker;
+}
+
+std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder) {
+    return CurrentBoardStore(DataDir + "bbs", gProgressMaker ? gProgressMaker() : TStoreProgress(),
+                             withOrder);
+}
+
+std::string DamagedTableText(std::size_t boardsRead) {
+    return "BBS.DBF is damaged: " + std::to_string(boardsRead) + " boards read";
+}

@@ -1,0 +1,49 @@
+// The one board store the program keeps: that of the data directory's
+// bbs.dbf, read again only when the file has changed.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "model/board_store.h"
+
+// The store of the table file: the one read before while the file's identity
+// (device, inode, size, modification time) is unchanged, or a new read. Null
+// when the table cannot be opened; the store read before is then forgotten,
+// though lists on it keep it alive.
+// With the order, a store read now has its alphabetical list built in the
+// same pass (a store read before builds it on first use).
+std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
+                                                     const TStoreProgress& progress = {},
+                                                     bool withOrder = false);
+
+// What a load or a search could read of bbs.dbf. A table cut short (a record
+// that cannot be read whole) ends the read early: what follows works on the
+// boards before it.
+struct TLoadReport {
+    bool CutShort = false;
+    std::size_t BoardsRead = 0;
+};
+
+// The one wording by which every load, search and export tells of a table cut
+// short; it fits the message box with a seven-figure count.
+std::string DamagedTableText(std::size_t boardsRead);
+
+// What the user is told when bbs.dbf cannot be opened for a list, a search or
+// an export.
+inline constexpr const char* kBbsOpenError = "BBS.DBF could not be opened";
+
+// Forgets the store CurrentBoardStore keeps, so that the next call reads the
+// file whatever its identity.
+void ForgetBoardStore();
+
+// The board store of DataDir's bbs.dbf, as CurrentBoardStore gives it, with
+// the progress function the program registered for long loads.
+std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder = false);
+
+// Makes the progress function for one load of the data directory's store;
+// the program registers one that shows a box, while tests and tools load
+// without.
+using TStoreProgressMaker = TStoreProgress (*)();
+void SetStoreProgressMaker(TStoreProgressMaker maker);

@@ -1,0 +1,84 @@
+// The text helpers every layer shares: ASCII letter case, the code page 437
+// conversions with their policy for a missing character, fixed columns.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "base/ascii.h"
+#include "base/cp437.h"
+#include "base/fixed_width.h"
+
+namespace {
+
+TEST(Ascii, FoldsOnlyTheLettersAToZ) {
+    EXPECT_TRUE(ascii::SameLetters("BBS.DBF", "bbs.dbf"));
+    EXPECT_FALSE(ascii::SameLetters("bbs.dbf", "bbs.dbf "));
+    // The upper half's letters (\x80 is C cedilla, \x87 its small form) and
+    // the bytes next to A-Z ('@' and '[' beside 'A' and 'Z', '`' and '{'
+    // beside 'a' and 'z') are not letters to fold.
+    EXPECT_FALSE(ascii::SameLetters("\x80", "\x87"));
+    EXPECT_FALSE(ascii::SameLetters("@[", "`{"));
+    EXPECT_EQ(ascii::UpperText("caf\x82 az@[`{"), "CAF\x82 AZ@[`{");
+}
+
+TEST(Cp437, MissingCharactersFollowThePolicy) {
+    struct Case {
+        const char* utf8;
+        const char* replaced;  // with '?' for a missing character
+        bool refused;          // with Refuse
+    } cases[] = {
+        {"caf\xC3\xA9", "caf\x82", false},  // in the page
+        {"a\xE2\x82\xAC"
+         "b",
+         "a?b", true},                    // the euro sign is not
+        {"x\xC3", "x?", true},            // a cut sequence
+        {"\xC1\x81", "?", true},          // an overlong 'A'
+        {"\x01\x7F", "\x01\x7F", false},  // control codes as themselves
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cp437::FromUtf8(c.utf8, cp437::Missing::Replace('?')), c.replaced) << c.utf8;
+        EXPECT_EQ(!cp437::FromUtf8(c.utf8, cp437::Missing::Refuse()), c.refused) << c.utf8;
+    }
+}
+
+TEST(Cp437, ARefusalSaysWhereAndWhat) {
+    cp437::Refusal r;
+    EXPECT_FALSE(
+        cp437::FromUtf8("ab\xE2\x82\xAC", cp437::Missing::Refuse(), cp437::TextByteOf, &r));
+    EXPECT_EQ(r.at, 2u);
+    EXPECT_EQ(r.c, U'\u20AC');
+    EXPECT_FALSE(r.malformed);
+    EXPECT_FALSE(cp437::FromUtf8("a\xFF", cp437::Missing::Refuse(), cp437::TextByteOf, &r));
+    EXPECT_EQ(r.at, 1u);
+    EXPECT_TRUE(r.malformed);
+}
+
+TEST(Cp437, ToUtf8ReadsBytesAsTextOrAsTheScreenShowsThem) {
+    const std::string bytes = "\x01\x82\xFF";
+    EXPECT_EQ(cp437::ToUtf8(bytes, cp437::Reading::Text), "\x01\xC3\xA9\xC2\xA0");
+    EXPECT_EQ(cp437::ToUtf8(bytes, cp437::Reading::Screen), "\xE2\x98\xBA\xC3\xA9 ");
+    // Text in the page comes back as it was.
+    const std::string all = [] {
+        std::string s;
+        for (int b = 0x20; b < 0x100; ++b) s += static_cast<char>(b);
+        return s;
+    }();
+    EXPECT_EQ(cp437::FromUtf8(cp437::ToUtf8(all), cp437::Missing::Refuse()), all);
+}
+
+TEST(FixedWidth, CutsOrFillsOnEitherSide) {
+    EXPECT_EQ(FixWidth("300", 6, TAlign::Right), "   300");
+    EXPECT_EQ(FixWidth("115200", 6, TAlign::Right), "115200");
+    EXPECT_EQ(FixWidth("1234567", 6, TAlign::Right), "123456");  // the first bytes stay
+    EXPECT_EQ(FixWidth("", 2, TAlign::Right), "  ");
+    EXPECT_EQ(FixWidth("ab", 0), "");
+
+    char line[8];
+    std::memset(line, '#', sizeof line);
+    EXPECT_EQ(WriteFixed(line + 1, "abcdef", 3), line + 4);
+    EXPECT_EQ(WriteFixed(line + 4, "x", 3), line + 7);
+    EXPECT_EQ(std::string(line, sizeof line), "#abcx  #");
+}
+
+}  // namespace
