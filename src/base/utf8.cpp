@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/ascii.h"
+
 namespace utf8 {
 
 void Append(std::string& out, char32_t c) {
@@ -37,6 +39,13 @@ Decoded Decode(std::string_view text, std::size_t at) {
         c = (c << 6) | (cont & 0x3F);
     }
     return {c, extra + 1};
+}
+
+bool IsUtf8Codeset(std::string_view codeset) {
+    std::string name;
+    for (char c : codeset)
+        if (c != '-' && c != '_') name += ascii::Lower(c);
+    return name == "utf8";
 }
 
 }  // namespace utf8

@@ -23,4 +23,8 @@ struct Decoded {
 // continue it. Overlong forms are decoded as they stand.
 Decoded Decode(std::string_view text, std::size_t at);
 
+// Whether a locale's codeset name is UTF-8 ("UTF-8", "utf8", "UTF_8", any
+// letter case).
+bool IsUtf8Codeset(std::string_view codeset);
+
 }  // namespace utf8

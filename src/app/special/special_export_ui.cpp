@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/utf8.h"
 #include "export/module/host_path.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -14,13 +15,6 @@
 #include "widgets/message_box.h"
 
 namespace {
-
-bool IsUtf8Codeset(std::string_view codeset) {
-    std::string lower;
-    for (char c : codeset)
-        if (c != '-' && c != '_') lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return lower == "utf8";
-}
 
 // The UTF-8 text in the codeset, or nothing when a character has no place
 // in it.
@@ -65,7 +59,7 @@ std::string SpecialExportPath(std::string_view typed) {
     std::string utf8 = HostPathFromCp437(typed);
     if (utf8.size() == typed.size()) return utf8;  // plain ASCII is the same everywhere
     const char* codeset = ::nl_langinfo(CODESET);
-    if (codeset == nullptr || IsUtf8Codeset(codeset)) return utf8;
+    if (codeset == nullptr || utf8::IsUtf8Codeset(codeset)) return utf8;
     // A character the locale cannot spell keeps its UTF-8 form: the file
     // still gets a name that shows the character somewhere.
     return Recode(utf8, codeset).value_or(utf8);

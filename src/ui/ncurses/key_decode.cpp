@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/ascii.h"
 #include "ui/cp437.h"
 
 namespace ui::term {
@@ -96,7 +97,7 @@ Decoded FromChar(uint32_t c) {
     // it as Alt only when no view wanted the character (an input line does).
     if (c >= 0xA1 && c <= 0xFE) {
         uint8_t plain = static_cast<uint8_t>(c - 0x80);
-        if (plain >= 'A' && plain <= 'Z') plain += 'a' - 'A';
+        plain = ascii::Lower(plain);
         if (!byte) return {RawKind::Key, {Key::Char, plain, kmAlt}};
         return {RawKind::Key, {Key::Char, *byte, 0, plain}};
     }
@@ -151,7 +152,7 @@ EscapeOutcome DecideEscape(std::optional<RawKey> next, const ExtendedKeys& exten
             key.mods |= kmAlt;
             key.altOf = 0;
             // Alt-X and Alt-x are the same key to the program.
-            if (key.key == Key::Char && key.ch >= 'A' && key.ch <= 'Z') key.ch += 'a' - 'A';
+            if (key.key == Key::Char) key.ch = ascii::Lower(static_cast<uint8_t>(key.ch));
             return {key, true};
         }
         case RawKind::Refused:

@@ -2,13 +2,16 @@
 
 #include <cctype>
 
+#include "base/ascii.h"
+#include "base/utf8.h"
+
 namespace ui::term {
 
 namespace {
 
 std::string Lower(std::string_view s) {
     std::string out;
-    for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : s) out += ascii::Lower(c);
     return out;
 }
 
@@ -60,8 +63,7 @@ std::string_view EffectiveLocale(const char* lcAll, const char* lcCtype, const c
 }
 
 bool IsUtf8Codeset(std::string_view codeset) {
-    std::string c = Lower(codeset);
-    return c == "utf-8" || c == "utf8";
+    return utf8::IsUtf8Codeset(codeset);
 }
 
 CharsetChoice CharsetRequested(const char* value) {
