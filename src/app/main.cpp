@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
         std::signal(SIGPIPE, SIG_IGN);
         // Ctrl-C or a kill mid-export leaves no temporary file.
         pending_files::UnlinkOnTerminationSignals();
+        // A table the system fails to read is a failure to read, as the
+        // command line tells it: 1, never the 2 of a wrong command line.
+        SetRuntimeErrorExitCode(kExitFailed);
         try {
             return RunBatchExport(line);
         } catch (const std::exception& e) {

@@ -120,6 +120,9 @@ void SetFatalCleanup(FatalCleanup fn);
 [[noreturn]] void FatalExit(std::string_view report, int code);
 
 // Reports an operating-system failure on a data file (one line on stderr with
-// the file name and the system's error text) and ends the program with exit
-// code 2, after the registered cleanup.
+// the file name and the system's error text) and ends the program, after the
+// registered cleanup, with the run-time error's exit code: 2 on the screen,
+// as the program has always ended there; the command line sets 1, its code
+// for a file that could not be read (2 is its code for a wrong command line).
 [[noreturn]] void RuntimeError(std::string_view fileName, int err);
+void SetRuntimeErrorExitCode(int code);

@@ -10,6 +10,11 @@
 
 namespace {
 FatalCleanup g_cleanup = nullptr;
+int g_runtimeErrorCode = 2;
+}  // namespace
+
+void SetRuntimeErrorExitCode(int code) {
+    g_runtimeErrorCode = code;
 }
 
 void SetFatalCleanup(FatalCleanup fn) {
@@ -34,5 +39,6 @@ void RuntimeError(std::string_view fileName, int err) {
     const int n = std::snprintf(report, sizeof report, "%.*s: %s",
                                 static_cast<int>(fileName.size()), fileName.data(),
                                 std::strerror(err));
-    FatalExit(std::string_view(report, n < 0 ? 0 : std::min<std::size_t>(n, sizeof report - 1)), 2);
+    FatalExit(std::string_view(report, n < 0 ? 0 : std::min<std::size_t>(n, sizeof report - 1)),
+              g_runtimeErrorCode);
 }

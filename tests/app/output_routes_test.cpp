@@ -463,6 +463,16 @@ TEST_F(OutputRoutes, TheShellTellsTheTruth) {
     EXPECT_EQ(unreadable.code, 1);
     EXPECT_EQ(unreadable.err, "bbsview: " + closed.string() + ": Permission denied\n");
 
+    // A table the system fails to read (EIO): the reason, and the exit code
+    // of a failed read.
+    bbstest::TempDir eio;
+    for (const char* name : {"areas.dbf", "control.dbf"})
+        fs::copy_file(fs::path(BBSVIEW_BIN_DIR) / name, eio / name);
+    fs::create_symlink("/proc/self/mem", eio / "bbs.dbf");
+    const TRun failed = RunProgram({"--export", "csv", "-o", "-", eio.Path()}, work_);
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_NE(failed.err.find("Input/output error"), std::string::npos) << failed.err;
+
     const TRun escaped = RunProgram({"--export", "a\x01\x1b[2Jb", issue_}, work_);
     EXPECT_EQ(escaped.code, 2);
     EXPECT_EQ(escaped.err.find('\x1b'), std::string::npos);
