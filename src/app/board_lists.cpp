@@ -39,7 +39,7 @@ std::optional<TBbsCollection> LoadAreaBoards(std::string_view areaCode, TLoadRep
 }
 
 std::optional<std::vector<TAreaRecord>> LoadAreas() {
-    TDbfTable table(DataDir + "areas");
+    TDbfTable table(CurrentIssue().Path(TIssueFile::Areas));
     table.Open();
     if (table.Status != dbOk) return std::nullopt;
     std::vector<TAreaRecord> areas;

@@ -41,7 +41,7 @@ void ShowBoardBlurb(const TBbsRecord& board) {
     ui::Application* app = TheApp();
     if (app == nullptr) return;
     // Tested on every use: the file may have gone since the last one.
-    const std::string path = DataDir + "bbs.txt";
+    const std::string path = CurrentIssue().Path(TIssueFile::Blurbs);
     if (!FileExists(path)) {
         ShowErrorBox("BBS.TXT missing.");
         return;

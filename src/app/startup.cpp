@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "model/issue.h"
 #include "table/dbf_table.h"
 
 const std::array<std::string_view, 4> FileErrorText = {"No Error", "AREAS.DBF Missing",
@@ -65,9 +66,11 @@ std::string CurrentDirectory() {
 
 namespace {
 
+constexpr TIssueFile kTables[] = {TIssueFile::Areas, TIssueFile::Bbs, TIssueFile::Control};
+
 bool HoldsIssue(const std::string& dir) {
-    for (const char* table : {"areas.dbf", "bbs.dbf", "control.dbf"})
-        if (FileExists(dir + table)) return true;
+    for (TIssueFile table : kTables)
+        if (FileExists(dir + std::string(TIssue::FileName(table)))) return true;
     return false;
 }
 
@@ -104,9 +107,9 @@ std::string NoIssueText(const std::vector<std::string>& looked, const std::strin
 }
 
 uint16_t CheckDataFiles(const std::string& dataDir) {
-    static constexpr std::string_view kTables[] = {"areas.dbf", "bbs.dbf", "control.dbf"};
     for (uint16_t i = 0; i < 3; ++i) {
-        if (!FileExists(dataDir + std::string(kTables[i]))) return static_cast<uint16_t>(i + 1);
+        if (!FileExists(dataDir + std::string(TIssue::FileName(kTables[i]))))
+            return static_cast<uint16_t>(i + 1);
     }
     return 0;
 }

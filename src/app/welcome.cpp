@@ -26,7 +26,7 @@ int ParseMonth(std::string_view text) {
 }
 
 std::string WelcomeMonthLine() {
-    TDbfTable table(DataDir + "control");
+    TDbfTable table(CurrentIssue().Path(TIssueFile::Control));
     table.Open();
     table.First();
     if (table.Status != dbOk) return "Date not known";

@@ -16,7 +16,7 @@ std::string Scratch(std::string value) {
 
 void TAreaHeadings::Open() {
     Close();
-    table_ = std::make_unique<TDbfTable>(DataDir + "areas");
+    table_ = std::make_unique<TDbfTable>(CurrentIssue().Path(TIssueFile::Areas));
     table_->Open();
 }
 

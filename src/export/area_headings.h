@@ -27,7 +27,7 @@ struct TAreaHeading {
 // without the memory.
 class TAreaHeadings {
   public:
-    // Init with DataDir + "areas" and Open; a table that fails to open stays
+    // Init with the areas.dbf and Open; a table that fails to open stays
     // in place and finds nothing.
     void Open();
     // Close and Done; nothing happens when Open was never called.

@@ -44,7 +44,8 @@ void SetStoreProgressMaker(TStoreProgressMaker maker) {
 }
 
 std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder) {
-    return CurrentBoardStore(DataDir + "bbs", gProgressMaker ? gProgressMaker() : TStoreProgress(),
+    return CurrentBoardStore(CurrentIssue().Path(TIssueFile::Bbs),
+                             gProgressMaker ? gProgressMaker() : TStoreProgress(),
                              withOrder);
 }
 

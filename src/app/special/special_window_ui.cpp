@@ -110,7 +110,7 @@ TSpecialWindow::TSpecialWindow(const ui::Rect& bounds, const std::string& title,
 void ShowSpecialLists(ui::Application& app) {
     // Asked first: a list that cannot get a window is no choice.
     if (!RoomForCascadeWindow(*app.GetDesktop())) return;
-    const std::string path = DataDir + "special.inx";
+    const std::string path = CurrentIssue().Path(TIssueFile::SpecialIndex);
     if (!FileExists(path)) {
         ShowErrorBox(kSpecialIndexMissing);
         return;
@@ -134,7 +134,7 @@ void ShowSpecialLists(ui::Application& app) {
 
 void OpenSpecialList(ui::Application& app, const TSpecialIndexEntry& entry) {
     // Looked for only now: the index alone is enough to offer the lists.
-    const std::string path = DataDir + "special.txt";
+    const std::string path = CurrentIssue().Path(TIssueFile::SpecialText);
     if (!FileExists(path)) {
         ShowErrorBox(kSpecialTextMissing);
         return;
