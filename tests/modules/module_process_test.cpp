@@ -118,10 +118,13 @@ struct ContainCase {
     TModuleStop stop;
 };
 
+// The CPU limit alone: under AddressSanitizer the emulator's allocations
+// stay in the sanitizer's quarantine, and the memory bound could come first.
 TModuleProcessLimits CpuSeconds(uint32_t seconds) {
     TModuleProcessLimits limits;
     limits.CpuSeconds = seconds;
     limits.CpuMicrosecondsPerBoard = 0;
+    limits.ResidentGrowth = uint64_t{1} << 40;
     return limits;
 }
 
