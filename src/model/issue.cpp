@@ -6,7 +6,6 @@
 #include <iterator>
 #include <memory>
 
-#include "base/file_path.h"
 #include "table/dbf_table.h"
 
 namespace {
@@ -71,17 +70,21 @@ bool TIssue::IsIssueFile(const std::string& path,
                          std::span<const std::string> alsoProtected) const {
     const std::optional<TWriteTarget> target = ResolveWriteTarget(path);
     // No file can be opened there: the write fails on its own.
-    if (!target) return false;
-    if (IsIssueFileName(target->Name)) {
+    return target && IsIssueFile(*target, alsoProtected);
+}
+
+bool TIssue::IsIssueFile(const TWriteTarget& target,
+                         std::span<const std::string> alsoProtected) const {
+    if (IsIssueFileName(target.Name)) {
         struct stat where {};
-        if (::stat(target->Dir.c_str(), &where) == 0) {
+        if (::stat(target.Dir.c_str(), &where) == 0) {
             for (const std::string& dir : ProtectedDirs()) {
                 struct stat st {};
                 if (::stat(dir.c_str(), &st) == 0 && SameFile(st, where)) return true;
             }
         }
     }
-    return target->Exists && Holds(target->Stat, alsoProtected);
+    return target.Exists && Holds(target.Stat, alsoProtected);
 }
 
 bool TIssue::Holds(const struct stat& st, std::span<const std::string> alsoProtected) const {

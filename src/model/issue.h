@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_path.h"
+
 enum class TIssueFile : uint8_t { Areas, Bbs, Control, Blurbs, SpecialIndex, SpecialText };
 
 // Whether a file name is one that a file of an issue goes by: areas.dbf,
@@ -42,6 +44,9 @@ class TIssue {
     // under one of their names in any letter case (existing or not), or when
     // it is one of those files under another name (a hard link).
     bool IsIssueFile(const std::string& path,
+                     std::span<const std::string> alsoProtected = {}) const;
+    // The same for a target already resolved.
+    bool IsIssueFile(const TWriteTarget& target,
                      std::span<const std::string> alsoProtected = {}) const;
     // The same for a file already open, by its device and inode.
     bool Holds(const struct stat& st, std::span<const std::string> alsoProtected = {}) const;

@@ -82,8 +82,11 @@ bool TOutputFile::Attach(int fd) {
 bool TOutputFile::Open(const std::string& path, const TIssue& issue,
                        std::span<const std::string> alsoProtected) {
     Reset();
-    if (issue.IsIssueFile(path, alsoProtected)) return Refuse(TOutputRefusal::IssueFile, 0);
     const std::optional<TWriteTarget> target = ResolveWriteTarget(path);
+    // A path that resolves to no file in an existing folder cannot be
+    // created; the open in place below says why, and checks what it opened.
+    if (target && issue.IsIssueFile(*target, alsoProtected))
+        return Refuse(TOutputRefusal::IssueFile, 0);
     if (target && target->Exists) {
         if (HoldsNoExport(target->Stat))
             return Refuse(TOutputRefusal::NotAFile, S_ISDIR(target->Stat.st_mode) ? EISDIR : 0);
