@@ -10,8 +10,12 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "export/module/module_process.h"
 #include "export/module/run_module.h"
+#include "minimal_host.h"
 #include "support/test_support.h"
 
 namespace {
@@ -57,6 +61,16 @@ TModuleRunResult InChild(TModuleImage& image, const TBoardList& boards,
     return RunModuleInChild(image, boards, info, [](std::size_t) { return true; });
 }
 
+// The reference: the least host on the same emulator library.
+TModuleRunResult MinimalHost(TModuleImage& image, const TBoardList& boards,
+                             const TDiallingInfoRec& info) {
+    TModuleRunResult result;
+    const int fd = ::open(info.OutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    result.Failed = fd < 0 || !RunMinimalHost(image, boards, info, fd);
+    if (fd >= 0) ::close(fd);
+    return result;
+}
+
 void RunThrough(benchmark::State& state, const char* moduleFile, RunFn run) {
     const int count = static_cast<int>(state.range(0));
     const TBoardList& boards = BoardList(count);
@@ -100,6 +114,7 @@ const bool registered = [] {
         const char* module;
         RunFn run;
     } runs[] = {
+        {"BM_TextModuleMinimalHost", "dialtxt.bin", MinimalHost},
         {"BM_TextModule", "dialtxt.bin", InProcess},
         {"BM_TextModuleInChild", "dialtxt.bin", InChild},
         {"BM_CsvModule", "dialcsv.bin", InProcess},

@@ -22,10 +22,10 @@ namespace {
 // segment:offset can reach: no address a module forms is unmapped.
 constexpr uint64_t kMemorySize = 0x120000;
 
-// The far return address points at a HLT that is never executed: the
-// emulation ends when the module returns there. The emulator may translate
-// the code at that address all the same, so it has a page of its own, away
-// from the pages the host and the module write to.
+// The far return address points at a HLT: executing it ends the emulation
+// when the module returns there. Its code is translated once and kept, so it
+// has a page of its own, away from the pages the host and the module write
+// to.
 constexpr uint16_t kReturnSegment = 0x0100;
 constexpr uint64_t kReturnLinear = uint64_t{kReturnSegment} * 16;
 // The stack segment holds the call frame and, above it, the call block; the
