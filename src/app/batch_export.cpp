@@ -18,6 +18,7 @@
 #include "export/module/module_process.h"
 #include "model/bbs_collection.h"
 #include "model/data_dir.h"
+#include "search/criteria.h"
 #include "search/keyword_search.h"
 #include "search/search_engine.h"
 #include "table/dbf_table.h"
@@ -76,6 +77,31 @@ bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
     return false;
 }
 
+// The boards of a criteria search's "Search Result" window: the whole table
+// searched with the entries checked, as the dialog's search does it.
+bool LoadCriteriaResult(const TCommandLine& line, TLoadedList& out) {
+    const TCriteria* criteria = CriteriaFor(line.ListSearch);
+    TCandidates candidates(nullptr);
+    if (criteria == nullptr || !candidates.Open()) {
+        Say(kBbsOpenError);
+        return false;
+    }
+    const TSearchEnd end = SearchCriteria(*criteria, line.ListChoice, candidates, out.window);
+    out.report = candidates.Report();
+    switch (end) {
+        case TSearchEnd::Found:
+            return true;
+        case TSearchEnd::NothingFound:
+            if (out.report.CutShort) Say(DamagedTableText(out.report.BoardsRead));
+            Say("No records found");
+            return false;
+        case TSearchEnd::TableUnreadable:
+            break;
+    }
+    Say(kBbsOpenError);
+    return false;
+}
+
 bool LoadList(const TCommandLine& line, TLoadedList& out) {
     switch (line.List) {
         case TListKind::All: {
@@ -105,6 +131,8 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
         }
         case TListKind::Keyword:
             return LoadKeywordResult(line.ListArg, out);
+        case TListKind::Criteria:
+            return LoadCriteriaResult(line, out);
     }
     if (!out.window) Say(kBbsOpenError);
     return out.window.has_value();

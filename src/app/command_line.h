@@ -22,6 +22,7 @@ enum class TListKind {
     Alpha,    // the alphabetic listing
     Area,     // one area's window
     Keyword,  // the "Search Result" window of a keyword search
+    Criteria, // the "Search Result" window of a criteria search
 };
 
 struct TCommandLine {
@@ -31,6 +32,10 @@ struct TCommandLine {
     TListKind List = TListKind::All;
     // The area code or the keyword, in code page 437.
     std::string ListArg;
+    // A criteria list: the search command (cmSearchModem ...) and the
+    // entries checked, bit i for entry i of its code table.
+    uint16_t ListSearch = 0;
+    uint16_t ListChoice = 0;
     // -o: empty for the format's own file name (or the module's path);
     // "-" for standard output. A path, kept as typed: it is checked and
     // written as these bytes.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,20 +51,35 @@ const Format kFormats[] = {
     {"ansi", cmExportAnsi, kAnsiFileName},
     {"csv", cmExportCsv, kCsvFileName},
     {"bluewave", cmExportBluewave, kBluewaveFileName},
+    // The scripts' formats have no menu item; a list window still writes
+    // them when handed the command, which is how the screen's list is had.
+    {"tsv", cmExportTsv, kTsvFileName},
+    {"json", cmExportJson, kJsonFileName},
+    {"jsonl", cmExportJsonLines, kJsonLinesFileName},
 };
 
 // A list as the command line names it, and how the screen gets to it.
-enum class Via { WholeTable, AlphaWindow, AreaWindow, KeywordSearch };
+enum class Via { WholeTable, AlphaWindow, AreaWindow, KeywordSearch, CriteriaSearch };
 struct List {
     const char* spec;
     Via via;
     const char* arg;
+    // A criteria search: its command and the check boxes checked.
+    uint16_t search = 0;
+    std::vector<int> checked = {};
 };
 const List kLists[] = {
     {"all", Via::WholeTable, ""},
     {"alpha", Via::AlphaWindow, ""},
     {"area:011", Via::AreaWindow, "011"},
     {"keyword:fido", Via::KeywordSearch, "fido"},
+    // Codes, names in other letter cases, several of them: any one is enough.
+    {"network:F,I", Via::CriteriaSearch, "", cmSearchNetwork, {0, 1}},
+    {"network:rsanet", Via::CriteriaSearch, "", cmSearchNetwork, {3}},
+    {"modem:HS,V3", Via::CriteriaSearch, "", cmSearchModem, {0, 4}},
+    {"software:Remote Access,X", Via::CriteriaSearch, "", cmSearchSoftware, {2, 4}},
+    {"mail:QWK,B", Via::CriteriaSearch, "", cmSearchMail, {0, 3}},
+    {"feature:free bbs,N", Via::CriteriaSearch, "", cmSearchFeature, {1, 6}},
 };
 
 // The sample issue in a data folder of its own; the screen's exports land in
@@ -103,6 +119,20 @@ class BatchExportTest : public apptest::IssueTest {
                 hb_->Type(list.arg).Key(ui::Key::Enter).Key(ui::Key::Enter).Alt('x');
                 app_->Run();
                 break;
+            case Via::CriteriaSearch: {
+                // Space checks a box, Down moves to the next; then Ok, and
+                // the count.
+                app_->PutEvent(ui::Event::Command(list.search));
+                for (int box = 0; box <= list.checked.back(); ++box) {
+                    if (std::find(list.checked.begin(), list.checked.end(), box) !=
+                        list.checked.end())
+                        hb_->Char(' ');
+                    hb_->Key(ui::Key::Down);
+                }
+                hb_->Alt('o').Key(ui::Key::Enter).Alt('x');
+                app_->Run();
+                break;
+            }
         }
         EXPECT_EQ(OpenWindowCount, 1);
         app_->PutEvent(ui::Event::Command(format.command));
