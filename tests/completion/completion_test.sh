@@ -4,6 +4,7 @@
 # modules.
 #   completion_test.sh SCRIPT BIN_DIR
 set -u
+export LC_ALL=C
 script=$1
 bin=$2
 tmp=$(mktemp -d)
@@ -55,6 +56,10 @@ check "bbsview --export=csv -o out.csv $tmp/issue --list=area:02" "021 022 023"
 check "bbsview --export csv --list area:08" "080"
 check "bbsview --list network:F,I," "F,I,+ F,I,F F,I,I F,I,R"
 check "bbsview --list modem:V" "V3 VB"
+# "*" and "$" are feature codes, not patterns or variables.
+check "bbsview --list feature:" '$ % * C G N T'
+check "bbsview --list=feature:C," 'C,$ C,% C,* C,C C,G C,N C,T'
+check "bbsview --list software:R" "R"
 check "bbsview --baud 96" "9600"
 check "bbsview --protocol " "X Y Z"
 # Modules of the issue folder and the installed ones.

@@ -134,7 +134,9 @@ class ScriptFormats : public ExportTest {
     std::string Export(uint16_t command, const char* fileName) {
         const std::optional<TExportOutcome> outcome = ExportList(command, Boards());
         EXPECT_TRUE(outcome && outcome->End == TExportEnd::Written);
-        if (outcome) EXPECT_EQ(outcome->FileName, fileName);
+        if (outcome) {
+            EXPECT_EQ(outcome->FileName, fileName);
+        }
         return Out(fileName);
     }
 
@@ -181,12 +183,16 @@ TEST_F(ScriptFormats, JqAndPythonReadThemBack) {
     Export(cmExportJsonLines, kJsonLinesFileName);
     Export(cmExportTsv, kTsvFileName);
     const std::string names = "Café Naudé\nTab\tBoard\nNowhere\n";
-    if (auto jq = Tool("jq --version", "jq -r '.[].name' " + Path(kJsonFileName)))
+    if (auto jq = Tool("jq --version", "jq -r '.[].name' " + Path(kJsonFileName))) {
         EXPECT_EQ(*jq, names);
-    if (auto jq = Tool("jq --version", "jq -r '.info | length' " + Path(kJsonLinesFileName)))
+    }
+    if (auto jq = Tool("jq --version", "jq -r '.info | length' " + Path(kJsonLinesFileName))) {
         EXPECT_EQ(*jq, "10\n5\n5\n");
-    if (auto jq = Tool("jq --version", "jq -r '.[0].blurb[1], .[1].sysop' " + Path(kJsonFileName)))
+    }
+    if (auto jq =
+            Tool("jq --version", "jq -r '.[0].blurb[1], .[1].sysop' " + Path(kJsonFileName))) {
         EXPECT_EQ(*jq, "Files in C:\\BBS\nPat \"Q\" \\ Jones\n");
+    }
 
     const std::string script =
         "import json, sys\n"
@@ -204,9 +210,10 @@ TEST_F(ScriptFormats, JqAndPythonReadThemBack) {
     ASSERT_TRUE(bbstest::WriteFile(Path("check.py"), script));
     if (auto py = Tool("python3 --version", "python3 " + Path("check.py") + " " +
                                                 Path(kJsonFileName) + " " +
-                                                Path(kJsonLinesFileName) + " " + Path(kTsvFileName)))
+                                                Path(kJsonLinesFileName) + " " + Path(kTsvFileName))) {
         EXPECT_EQ(*py,
                   "Café Naudé|Botha, Karel|Johannesburg\nTab\tBoard|Pat \"Q\" \\ Jones|\nNowhere||\n");
+    }
 }
 
 }  // namespace
