@@ -422,3 +422,7 @@ std::string CommandLineErrorLine(std::string_view error) {
     // The error quotes what was typed, which may hold control characters.
     return "bbsview: " + Printable(error) + "\n";
 }
+
+std::string UsageErrorText(std::string_view error) {
+    return CommandLineErrorLine(error) + "Try 'bbsview --help' for more information.\n";
+}

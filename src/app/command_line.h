@@ -70,5 +70,9 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir);
 // What --version prints.
 std::string VersionText();
 
-// The one line a wrong command line gets on stderr before the usage.
+// A message of the command line on stderr: "bbsview: " and the error.
 std::string CommandLineErrorLine(std::string_view error);
+
+// What a wrong command line gets on stderr: the error line, then where the
+// usage is to be had.
+std::string UsageErrorText(std::string_view error);

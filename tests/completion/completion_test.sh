@@ -13,7 +13,7 @@ trap 'rm -rf "$tmp"' EXIT
 # The programs under their installed names, as a user's PATH has them.
 mkdir "$tmp/path"
 ln -s "$bin/bbsview" "$tmp/path/bbsview"
-ln -s "$bin/dbfdump" "$tmp/path/bbsview-dbfdump"
+ln -s "$bin/bbsview-dbfdump" "$tmp/path/bbsview-dbfdump"
 export PATH="$tmp/path:$PATH"
 
 # An issue folder of its own: the sample's areas, and a module of the issue.
