@@ -48,7 +48,8 @@ void SayPath(const std::string& path, std::string_view rest) {
 // Whether the path leads to what standard output is open on (/dev/stdout,
 // /proc/self/fd/1), so that -o - is what was meant.
 bool IsStandardOutput(const std::string& path) {
-    struct stat named {}, out {};
+    struct stat named = {};
+    struct stat out = {};
     return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
            named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
@@ -178,7 +179,8 @@ int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) 
     }
     const bool toOutput = line.Output == kStandardOutput;
     if (outcome->Failed()) {
-        const std::string reason = FailureReason(outcome->FileName, outcome->Refusal, outcome->Error);
+        const std::string reason =
+            FailureReason(outcome->FileName, outcome->Refusal, outcome->Error);
         if (outcome->Refusal == TOutputRefusal::IssueFile)
             Say(kIssueFileError);
         else if (toOutput)

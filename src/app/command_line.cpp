@@ -12,7 +12,6 @@
 #include "model/commands.h"
 #include "search/criteria.h"
 
-
 namespace {
 
 struct TFormat {
@@ -92,8 +91,8 @@ struct TCriteriaKind {
     uint16_t command;
 };
 constexpr TCriteriaKind kCriteriaKinds[] = {
-    {"modem", cmSearchModem},     {"software", cmSearchSoftware}, {"network", cmSearchNetwork},
-    {"mail", cmSearchMail},       {"feature", cmSearchFeature},
+    {"modem", cmSearchModem}, {"software", cmSearchSoftware}, {"network", cmSearchNetwork},
+    {"mail", cmSearchMail},   {"feature", cmSearchFeature},
 };
 
 const TCriteriaKind* CriteriaKindOf(std::string_view kind) {
@@ -122,7 +121,8 @@ bool ParseCriteria(const TCriteriaKind& kind, std::string_view arg, TCommandLine
     std::vector<std::string> items;
     for (std::size_t at = 0;;) {
         const std::size_t comma = arg.find(',', at);
-        const std::string_view typed = arg.substr(at, comma == std::string_view::npos ? arg.npos : comma - at);
+        const std::string_view typed =
+            arg.substr(at, comma == std::string_view::npos ? arg.npos : comma - at);
         if (typed.empty()) {
             error = "--list " + std::string(kind.kind) +
                     ": needs codes or names separated by commas" + valid;

@@ -18,11 +18,11 @@ enum class TRunMode {
 
 // Which board list an export writes, as the screen would show it.
 enum class TListKind {
-    All,      // the whole table in table order
-    Alpha,    // the alphabetic listing
-    Area,     // one area's window
-    Keyword,  // the "Search Result" window of a keyword search
-    Criteria, // the "Search Result" window of a criteria search
+    All,       // the whole table in table order
+    Alpha,     // the alphabetic listing
+    Area,      // one area's window
+    Keyword,   // the "Search Result" window of a keyword search
+    Criteria,  // the "Search Result" window of a criteria search
 };
 
 struct TCommandLine {

@@ -30,8 +30,8 @@ std::string Utf8(std::string_view cp437Text) {
 
 const std::vector<std::string_view>& DocumentColumns() {
     static const std::vector<std::string_view> columns = {
-        "name",  "number", "area_c", "baud",  "special", "nets",  "mail",  "sfware", "sysop",
-        "fido",  "ilink",  "rsanet", "hours", "index",   "area",  "blurb", "info"};
+        "name", "number", "area_c", "baud",  "special", "nets", "mail",  "sfware", "sysop",
+        "fido", "ilink",  "rsanet", "hours", "index",   "area", "blurb", "info"};
     return columns;
 }
 
@@ -47,11 +47,10 @@ void TBoardDocuments::Close() {
 
 TBoardDocument TBoardDocuments::Of(const TBbsRecord& b) {
     TBoardDocument d;
-    const std::string_view values[] = {b.NAME.view(),   b.NUMBER.view(), b.AREA_C.view(),
-                                       b.BAUD.view(),   b.SPECIAL.view(), b.NETS.view(),
-                                       b.MAIL.view(),   b.SFWARE.view(), b.SYSOP.view(),
-                                       b.FIDO.view(),   b.ILINK.view(),  b.RSANET.view(),
-                                       b.HOURS.view()};
+    const std::string_view values[] = {
+        b.NAME.view(),  b.NUMBER.view(), b.AREA_C.view(), b.BAUD.view(),  b.SPECIAL.view(),
+        b.NETS.view(),  b.MAIL.view(),   b.SFWARE.view(), b.SYSOP.view(), b.FIDO.view(),
+        b.ILINK.view(), b.RSANET.view(), b.HOURS.view()};
     const std::vector<std::string_view>& names = DocumentColumns();
     d.fields.reserve(std::size(values));
     for (std::size_t i = 0; i < std::size(values); ++i)

@@ -15,11 +15,21 @@ void PutString(TExportFile& f, std::string_view s) {
     f.Put('"');
     for (char c : s) {
         switch (c) {
-            case '"': f.Put("\\\""); break;
-            case '\\': f.Put("\\\\"); break;
-            case '\n': f.Put("\\n"); break;
-            case '\r': f.Put("\\r"); break;
-            case '\t': f.Put("\\t"); break;
+            case '"':
+                f.Put("\\\"");
+                break;
+            case '\\':
+                f.Put("\\\\");
+                break;
+            case '\n':
+                f.Put("\\n");
+                break;
+            case '\r':
+                f.Put("\\r");
+                break;
+            case '\t':
+                f.Put("\\t");
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char escape[8];

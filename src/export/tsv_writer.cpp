@@ -11,11 +11,20 @@ namespace {
 void PutEscaped(TExportFile& f, std::string_view s) {
     for (char c : s) {
         switch (c) {
-            case '\t': f.Put("\\t"); break;
-            case '\n': f.Put("\\n"); break;
-            case '\r': f.Put("\\r"); break;
-            case '\\': f.Put("\\\\"); break;
-            default: f.Put(c);
+            case '\t':
+                f.Put("\\t");
+                break;
+            case '\n':
+                f.Put("\\n");
+                break;
+            case '\r':
+                f.Put("\\r");
+                break;
+            case '\\':
+                f.Put("\\\\");
+                break;
+            default:
+                f.Put(c);
         }
     }
 }

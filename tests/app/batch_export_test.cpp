@@ -259,8 +259,8 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
         EXPECT_EQ(run.out, "");
     }
     // A wrong command line gets its reason and where help is, nothing more.
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--list", "alpha"}, {"--frobnicate"}, {"--export"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--list", "alpha"}, {"--frobnicate"}, {"--export"}}) {
         const TRun wrong = RunProgram(args, runDir_);
         EXPECT_EQ(wrong.code, 2);
         EXPECT_EQ(wrong.err.rfind("bbsview: ", 0), 0u) << wrong.err;

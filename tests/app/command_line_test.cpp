@@ -214,10 +214,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRefuses, ::testing::ValuesIn(kRefused
 
 TEST(CommandLine, UsageNamesEveryOptionAndWhereFilesAreLookedFor) {
     const std::string usage = UsageText("/opt/bbs/bin/", "/opt/bbs/share/bbsview/modules/");
-    for (const char* part : {"--export FORMAT", "--module FILE", "--list LIST", "-o FILE",
-                             "tsv", "json", "jsonl", "network:", "feature:",
-                             "--dial-code", "--baud", "--protocol", "--help", "--version", "Alt-L",
-                             "Alt-X", "(/opt/bbs/bin/)", "(/opt/bbs/share/bbsview/modules/)"})
+    for (const char* part :
+         {"--export FORMAT", "--module FILE", "--list LIST", "-o FILE", "tsv", "json", "jsonl",
+          "network:", "feature:", "--dial-code", "--baud", "--protocol", "--help", "--version",
+          "Alt-L", "Alt-X", "(/opt/bbs/bin/)", "(/opt/bbs/share/bbsview/modules/)"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     EXPECT_NE(UsageText("", "").find("(none found)"), std::string::npos);
 }

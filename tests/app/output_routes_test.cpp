@@ -483,7 +483,8 @@ TEST_F(OutputRoutes, TheShellTellsTheTruth) {
     const TRun blurbs =
         RunProgram({"--export", "csv", "--list", "keyword:", "-o", "-", cut.Path()}, work_);
     EXPECT_EQ(blurbs.code, 1);
-    EXPECT_EQ(blurbs.err.rfind("bbsview: BBS.TXT unreadable. Not searched.\n", 0), 0u) << blurbs.err;
+    EXPECT_EQ(blurbs.err.rfind("bbsview: BBS.TXT unreadable. Not searched.\n", 0), 0u)
+        << blurbs.err;
 }
 
 }  // namespace

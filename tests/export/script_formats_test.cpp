@@ -49,12 +49,7 @@ TBbsRecord Nowhere() {
 // bbs.txt: record 0 belongs to no board; the Café's blurb is records 1 to 5
 // (padded, a backslash, an empty record inside, blank ones at the end).
 const std::vector<std::string> kBlurbs = {
-    "never shown",
-    "   Welcome to Caf\x82 Naud\x82!",
-    "Files in C:\\BBS",
-    "",
-    "Say \"hi\"",
-    "",
+    "never shown", "   Welcome to Caf\x82 Naud\x82!", "Files in C:\\BBS", "", "Say \"hi\"", "",
 };
 
 TBoardList Boards() {
@@ -208,11 +203,12 @@ TEST_F(ScriptFormats, JqAndPythonReadThemBack) {
         "    assert cells[head.index('hours')] == board['hours']\n"
         "for board in a: print(board['name'] + '|' + board['sysop'] + '|' + board['area'])\n";
     ASSERT_TRUE(bbstest::WriteFile(Path("check.py"), script));
-    if (auto py = Tool("python3 --version", "python3 " + Path("check.py") + " " +
-                                                Path(kJsonFileName) + " " +
-                                                Path(kJsonLinesFileName) + " " + Path(kTsvFileName))) {
-        EXPECT_EQ(*py,
-                  "Café Naudé|Botha, Karel|Johannesburg\nTab\tBoard|Pat \"Q\" \\ Jones|\nNowhere||\n");
+    if (auto py = Tool("python3 --version",
+                       "python3 " + Path("check.py") + " " + Path(kJsonFileName) + " " +
+                           Path(kJsonLinesFileName) + " " + Path(kTsvFileName))) {
+        EXPECT_EQ(
+            *py,
+            "Café Naudé|Botha, Karel|Johannesburg\nTab\tBoard|Pat \"Q\" \\ Jones|\nNowhere||\n");
     }
 }
 

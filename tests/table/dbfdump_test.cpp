@@ -108,8 +108,7 @@ TEST_F(DbfDumpTest, HelpAndVersionNameTheToolAndSucceed) {
     EXPECT_EQ(wrong.exitCode, 1);
     const std::string err = ReadFile(dir_ / "err");
     EXPECT_EQ(err.rfind("bbsview-dbfdump: ", 0), 0u) << err;
-    EXPECT_NE(err.find("\nTry 'bbsview-dbfdump --help' for more information.\n"),
-              std::string::npos)
+    EXPECT_NE(err.find("\nTry 'bbsview-dbfdump --help' for more information.\n"), std::string::npos)
         << err;
     // A table that is not there is told under the tool's name too.
     Dump("'" + dir_ / "nosuch" + "'", dir_ / "err");
