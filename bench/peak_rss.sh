@@ -4,7 +4,7 @@
 #
 #   bench/peak_rss.sh PROGRAM ISSUE_DIR [WINDOWS]
 #
-# Make a large issue first, e.g. `build/bin/mkissue --synthetic 1000000 /tmp/big`.
+# Make a large issue first, e.g. `build/bin/bbsview-mkissue --synthetic 1000000 /tmp/big`.
 # Prints one line per window (seconds from the key to the drawn window,
 # VmRSS) and VmHWM at the end, all in MB.
 set -euo pipefail

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev nasm libunicorn-dev tmux python3 python3-dbfread
+          libncurses-dev nasm libunicorn-dev tmux python3 python3-dbfread jq lintian mandoc
           clang libclang-rt-dev xterm xvfb xdotool x11-utils)
 
 missing=()

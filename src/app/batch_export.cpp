@@ -1,5 +1,8 @@
 #include "app/batch_export.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -18,23 +21,48 @@
 #include "export/module/module_process.h"
 #include "model/bbs_collection.h"
 #include "model/data_dir.h"
+#include "search/criteria.h"
 #include "search/keyword_search.h"
 #include "search/search_engine.h"
 #include "table/dbf_table.h"
 
 namespace {
 
+// Every line on standard error names the program, so that a script's log
+// shows whose it is.
+constexpr std::string_view kPrefix = "bbsview: ";
+
 // One line on standard error. Texts of the program are code page 437; the
 // terminal reads UTF-8.
 void Say(std::string_view cp437Text) {
-    const std::string line = HostPathFromCp437(cp437Text) + "\n";
+    const std::string line = std::string(kPrefix) + HostPathFromCp437(cp437Text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 // A host path as it stands (bytes typed by the user or given by the system).
 void SayPath(const std::string& path, std::string_view rest) {
-    const std::string line = Printable(path) + std::string(rest) + "\n";
+    const std::string line = std::string(kPrefix) + Printable(path) + std::string(rest) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Whether the path leads to what standard output is open on (/dev/stdout,
+// /proc/self/fd/1), so that -o - is what was meant.
+bool IsStandardOutput(const std::string& path) {
+    struct stat named = {};
+    struct stat out = {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
+// Why a file could not be made: the system's reason, or what the path is
+// when the guarded writer refused it for holding no file.
+std::string FailureReason(const std::string& path, TOutputRefusal refusal, int error) {
+    std::string reason = error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+    if (refusal == TOutputRefusal::NotAFile && error == 0) {
+        reason = ": it is a pipe or a socket, not a file";
+        if (IsStandardOutput(path)) reason += "; -o - writes to standard output";
+    }
+    return reason;
 }
 
 inline constexpr const char* kNothingToExport = "There are no boards to export";
@@ -61,6 +89,31 @@ bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
     const TSearchEnd end =
         SearchKeyword(keyword, CurrentIssue().Path(TIssueFile::Blurbs), candidates, out.window,
                       [](std::string_view notice) { Say(notice); });
+    out.report = candidates.Report();
+    switch (end) {
+        case TSearchEnd::Found:
+            return true;
+        case TSearchEnd::NothingFound:
+            if (out.report.CutShort) Say(DamagedTableText(out.report.BoardsRead));
+            Say("No records found");
+            return false;
+        case TSearchEnd::TableUnreadable:
+            break;
+    }
+    Say(kBbsOpenError);
+    return false;
+}
+
+// The boards of a criteria search's "Search Result" window: the whole table
+// searched with the entries checked, as the dialog's search does it.
+bool LoadCriteriaResult(const TCommandLine& line, TLoadedList& out) {
+    const TCriteria* criteria = CriteriaFor(line.ListSearch);
+    TCandidates candidates(nullptr);
+    if (criteria == nullptr || !candidates.Open()) {
+        Say(kBbsOpenError);
+        return false;
+    }
+    const TSearchEnd end = SearchCriteria(*criteria, line.ListChoice, candidates, out.window);
     out.report = candidates.Report();
     switch (end) {
         case TSearchEnd::Found:
@@ -105,6 +158,8 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
         }
         case TListKind::Keyword:
             return LoadKeywordResult(line.ListArg, out);
+        case TListKind::Criteria:
+            return LoadCriteriaResult(line, out);
     }
     if (!out.window) Say(kBbsOpenError);
     return out.window.has_value();
@@ -125,7 +180,7 @@ int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) 
     const bool toOutput = line.Output == kStandardOutput;
     if (outcome->Failed()) {
         const std::string reason =
-            outcome->Error != 0 ? std::string(": ") + std::strerror(outcome->Error) : std::string();
+            FailureReason(outcome->FileName, outcome->Refusal, outcome->Error);
         if (outcome->Refusal == TOutputRefusal::IssueFile)
             Say(kIssueFileError);
         else if (toOutput)
@@ -202,8 +257,7 @@ int RunModuleExport(const TCommandLine& line, TBoardView boards, bool partial) {
         return kExitFailed;
     }
     if (outcome.Run.Failed || outcome.Refusal != TOutputRefusal::None) {
-        const std::string reason =
-            outcome.Error != 0 ? std::string(": ") + std::strerror(outcome.Error) : std::string();
+        const std::string reason = FailureReason(target, outcome.Refusal, outcome.Error);
         SayPath(target, (outcome.Incomplete ? " is incomplete" : " could not be created") + reason);
         return kExitFailed;
     }

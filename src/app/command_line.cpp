@@ -14,8 +14,8 @@
 #include "model/bbs_record.h"
 #include "model/commands.h"
 #include "model/dialling.h"
+#include "search/criteria.h"
 #include "search/keyword.h"
-
 
 namespace {
 
@@ -28,6 +28,10 @@ constexpr TFormat kFormats[] = {
     {"ansi", cmExportAnsi},
     {"csv", cmExportCsv},
     {"bluewave", cmExportBluewave},
+    // The formats made for scripts: UTF-8, LF, every field by its name.
+    {"tsv", cmExportTsv},
+    {"json", cmExportJson},
+    {"jsonl", cmExportJsonLines},
 };
 
 // The widths of the fields the values go into.
@@ -49,6 +53,71 @@ std::optional<std::string> FieldValue(std::string_view text, std::size_t width,
         value.reset();
     }
     return value;
+}
+
+// The criteria searches of the Search menu as --list kinds.
+struct TCriteriaKind {
+    std::string_view kind;
+    uint16_t command;
+};
+constexpr TCriteriaKind kCriteriaKinds[] = {
+    {"modem", cmSearchModem}, {"software", cmSearchSoftware}, {"network", cmSearchNetwork},
+    {"mail", cmSearchMail},   {"feature", cmSearchFeature},
+};
+
+const TCriteriaKind* CriteriaKindOf(std::string_view kind) {
+    for (const TCriteriaKind& k : kCriteriaKinds)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+// The valid entries of a table for a message: each code and its name, in
+// UTF-8 as the terminal shows them.
+std::string EntriesText(TCodeTable table) {
+    std::string text;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += cp437::ToUtf8(table[i].code) + " " + cp437::ToUtf8(table[i].name);
+    }
+    return text;
+}
+
+// KIND:CODES: codes or names separated by commas, any of which a board may
+// hold, as the check boxes of the criteria dialog combine.
+bool ParseCriteria(const TCriteriaKind& kind, std::string_view arg, TCommandLine& line,
+                   std::string& error) {
+    const TCriteria* criteria = CriteriaFor(kind.command);
+    const std::string valid = " (" + EntriesText(criteria->table) + ")";
+    std::vector<std::string> items;
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = arg.find(',', at);
+        const std::string_view typed =
+            arg.substr(at, comma == std::string_view::npos ? arg.npos : comma - at);
+        if (typed.empty()) {
+            error = "--list " + std::string(kind.kind) +
+                    ": needs codes or names separated by commas" + valid;
+            return false;
+        }
+        std::optional<std::string> item = cp437::FromUtf8(typed, cp437::Missing::Refuse());
+        if (!item) {
+            // A character outside the code page names no entry.
+            error = "unknown " + std::string(kind.kind) + " '" + std::string(typed) + "'" + valid;
+            return false;
+        }
+        items.push_back(std::move(*item));
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+    }
+    std::string wrong;
+    const std::optional<uint16_t> choice = ChoiceOf(criteria->table, items, &wrong);
+    if (!choice) {
+        error = "unknown " + std::string(kind.kind) + " '" + cp437::ToUtf8(wrong) + "'" + valid;
+        return false;
+    }
+    line.List = TListKind::Criteria;
+    line.ListSearch = kind.command;
+    line.ListChoice = *choice;
+    return true;
 }
 
 bool ParseList(std::string_view spec, TCommandLine& line, std::string& error) {
@@ -84,7 +153,12 @@ bool ParseList(std::string_view spec, TCommandLine& line, std::string& error) {
         line.ListArg = *word;
         return true;
     }
-    error = "unknown list '" + std::string(spec) + "' (all, alpha, area:CODE or keyword:WORD)";
+    if (colon != std::string_view::npos)
+        if (const TCriteriaKind* criteria = CriteriaKindOf(kind))
+            return ParseCriteria(*criteria, arg, line, error);
+    error = "unknown list '" + std::string(spec) +
+            "' (all, alpha, area:CODE, keyword:WORD, modem:, software:, network:, mail: or "
+            "feature: with CODES)";
     return false;
 }
 
@@ -98,7 +172,8 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
                 return true;
             }
         }
-        error = "unknown format '" + std::string(value) + "' (ascii, ansi, csv or bluewave)";
+        error = "unknown format '" + std::string(value) +
+                "' (ascii, ansi, csv, bluewave, tsv, json or jsonl)";
         return false;
     }
     if (name == "module") {
@@ -285,13 +360,18 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
         "\n"
         "Options:\n"
         "  --export FORMAT    write an export: ascii (VANO-ASC.TXT), ansi (VANO-ANS.ANS),\n"
-        "                     csv (VANO-ASC.CSV) or bluewave (VANO-NAM.BW)\n"
+        "                     csv (VANO-ASC.CSV), bluewave (VANO-NAM.BW); for scripts,\n"
+        "                     in UTF-8: tsv (VANO.TSV), json (VANO.JSON) or jsonl\n"
+        "                     (VANO.JSONL, one board per line)\n"
         "  --module FILE      write a dialling directory through an export module: a\n"
         "                     module's file name (any letter case), or a path to one\n"
         "  --list LIST        the boards, as a window would list them: all (the whole\n"
         "                     table in its order, the default), alpha (Alt-L),\n"
         "                     area:CODE (that area's window), keyword:WORD (the\n"
-        "                     \"Search Result\" of a keyword search of the whole table)\n"
+        "                     \"Search Result\" of a keyword search of the whole table),\n"
+        "                     modem:, software:, network:, mail: or feature:CODES (that\n"
+        "                     criteria search's result: codes or names separated by\n"
+        "                     commas, any of which a board holds)\n"
         "  -o FILE, --output FILE\n"
         "                     write FILE instead of the format's own name in the current\n"
         "                     directory (or the module's own path); - writes the export\n"
@@ -341,4 +421,8 @@ std::string VersionText() {
 std::string CommandLineErrorLine(std::string_view error) {
     // The error quotes what was typed, which may hold control characters.
     return "bbsview: " + Printable(error) + "\n";
+}
+
+std::string UsageErrorText(std::string_view error) {
+    return CommandLineErrorLine(error) + "Try 'bbsview --help' for more information.\n";
 }

@@ -18,10 +18,11 @@ enum class TRunMode {
 
 // Which board list an export writes, as the screen would show it.
 enum class TListKind {
-    All,      // the whole table in table order
-    Alpha,    // the alphabetic listing
-    Area,     // one area's window
-    Keyword,  // the "Search Result" window of a keyword search
+    All,       // the whole table in table order
+    Alpha,     // the alphabetic listing
+    Area,      // one area's window
+    Keyword,   // the "Search Result" window of a keyword search
+    Criteria,  // the "Search Result" window of a criteria search
 };
 
 struct TCommandLine {
@@ -31,6 +32,10 @@ struct TCommandLine {
     TListKind List = TListKind::All;
     // The area code or the keyword, in code page 437.
     std::string ListArg;
+    // A criteria list: the search command (cmSearchModem ...) and the
+    // entries checked, bit i for entry i of its code table.
+    uint16_t ListSearch = 0;
+    uint16_t ListChoice = 0;
     // -o: empty for the format's own file name (or the module's path);
     // "-" for standard output. A path, kept as typed: it is checked and
     // written as these bytes.
@@ -65,5 +70,9 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir);
 // What --version prints.
 std::string VersionText();
 
-// The one line a wrong command line gets on stderr before the usage.
+// A message of the command line on stderr: "bbsview: " and the error.
 std::string CommandLineErrorLine(std::string_view error);
+
+// What a wrong command line gets on stderr: the error line, then where the
+// usage is to be had.
+std::string UsageErrorText(std::string_view error);

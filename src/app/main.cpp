@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
 
     // Everything about the command line is settled before the screen is.
     if (!parsed.Line) {
-        std::fputs(CommandLineErrorLine(parsed.Error).c_str(), stderr);
-        std::fputs(UsageText(ownDir, ShippedModuleDir).c_str(), stderr);
+        std::fputs(UsageErrorText(parsed.Error).c_str(), stderr);
         return kExitUsage;
     }
     const TCommandLine& line = *parsed.Line;

@@ -116,9 +116,20 @@ inline constexpr char kAnsiFileName[] = "VANO-ANS.ANS";
 inline constexpr char kCsvFileName[] = "VANO-ASC.CSV";
 // One line per sysop with a FIDO address, runs left out.
 inline constexpr char kBluewaveFileName[] = "VANO-NAM.BW";
+// The formats made for scripts (the command line's only, no menu offers
+// them): UTF-8 with LF, every field of a board by its column name.
+// Tab-separated, a header row first.
+inline constexpr char kTsvFileName[] = "VANO.TSV";
+// One JSON array of board objects.
+inline constexpr char kJsonFileName[] = "VANO.JSON";
+// One JSON board object per line.
+inline constexpr char kJsonLinesFileName[] = "VANO.JSONL";
 
 // Each format's writer.
 std::unique_ptr<TBoardWriter> MakeAsciiWriter(const std::string& target);
 std::unique_ptr<TBoardWriter> MakeAnsiWriter(const std::string& target);
 std::unique_ptr<TBoardWriter> MakeCsvWriter(const std::string& target);
 std::unique_ptr<TBoardWriter> MakeBluewaveWriter(const std::string& target);
+std::unique_ptr<TBoardWriter> MakeTsvWriter(const std::string& target);
+std::unique_ptr<TBoardWriter> MakeJsonWriter(const std::string& target);
+std::unique_ptr<TBoardWriter> MakeJsonLinesWriter(const std::string& target);

@@ -19,6 +19,9 @@ constexpr TBuiltIn kBuiltIns[] = {
     {cmExportCsv, MakeCsvWriter, kCsvFileName},
     {cmExportBluewave, MakeBluewaveWriter, kBluewaveFileName},
     {cmExportAnsi, MakeAnsiWriter, kAnsiFileName},
+    {cmExportTsv, MakeTsvWriter, kTsvFileName},
+    {cmExportJson, MakeJsonWriter, kJsonFileName},
+    {cmExportJsonLines, MakeJsonLinesWriter, kJsonLinesFileName},
 };
 
 const TBuiltIn* BuiltIn(uint16_t command) {

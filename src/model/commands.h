@@ -14,6 +14,11 @@ constexpr uint16_t cmExportCsv = 1101;
 constexpr uint16_t cmExportOther = 1102;
 constexpr uint16_t cmExportBluewave = 1103;
 constexpr uint16_t cmExportAnsi = 1104;
+// The formats made for scripts: only the command line asks for them, so no
+// menu item, list window or dispatcher ever sees these numbers.
+constexpr uint16_t cmExportTsv = 1110;
+constexpr uint16_t cmExportJson = 1111;
+constexpr uint16_t cmExportJsonLines = 1112;
 constexpr uint16_t cmSearchKeyword = 1200;
 constexpr uint16_t cmWelcome = 1201;
 constexpr uint16_t cmSearchModem = 1202;

@@ -87,3 +87,52 @@ TCriteriaItems BuildCriteriaItems(TCodeTable table) {
     }
     return items;
 }
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto fold = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+// The entry an item names: a code wins over a name, so that a code that
+// happens to spell some name still means its own entry.
+std::optional<std::size_t> EntryOf(TCodeTable table, std::string_view item) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].code == item) return i;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (SameName(table[i].name, item)) return i;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<uint16_t> ChoiceOf(TCodeTable table, const std::vector<std::string>& items,
+                                 std::string* wrong) {
+    uint16_t choice = 0;
+    for (const std::string& item : items) {
+        const std::optional<std::size_t> entry = EntryOf(table, item);
+        if (!entry || *entry >= 16) {
+            if (wrong) *wrong = item;
+            return std::nullopt;
+        }
+        choice = static_cast<uint16_t>(choice | 1u << *entry);
+    }
+    if (choice == 0) {
+        if (wrong) wrong->clear();
+        return std::nullopt;
+    }
+    return choice;
+}
+
+TSearchEnd SearchCriteria(const TCriteria& criteria, uint16_t choice, TCandidates& candidates,
+                          std::optional<TBbsCollection>& result) {
+    return CollectMatches(result, candidates, criteria.columns,
+                          [&](const TBbsRecord& board) { return criteria.test(choice, board); });
+}

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/bbs_record.h"
 #include "model/code_tables.h"
+#include "search/search_engine.h"
 
 // A board test of the criteria searches: bit i of the choice is entry i of the
 // code table. Checked entries combine by "or"; nothing checked matches nothing.
@@ -40,3 +42,15 @@ struct TCriteriaItems {
     int longest = 0;
 };
 TCriteriaItems BuildCriteriaItems(TCodeTable table);
+
+// The dialog's choice for entries named by code or by name, as a script
+// names them: codes exactly as the table has them, names in any letter case
+// (ASCII letters). The first item that is neither, in `wrong`, gives
+// nothing. No item gives nothing too.
+std::optional<uint16_t> ChoiceOf(TCodeTable table, const std::vector<std::string>& items,
+                                 std::string* wrong = nullptr);
+
+// Runs a criteria command's test with the choice over the candidates, as the
+// dialog's search does once it is accepted.
+TSearchEnd SearchCriteria(const TCriteria& criteria, uint16_t choice, TCandidates& candidates,
+                          std::optional<TBbsCollection>& result);

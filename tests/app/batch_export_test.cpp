@@ -2,9 +2,11 @@
 // bytes the screen's export of the same list writes, tell the outcome on
 // stderr and end with 0, 1 or 2; nothing but an export reaches stdout.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,20 +52,35 @@ const Format kFormats[] = {
     {"ansi", cmExportAnsi, kAnsiFileName},
     {"csv", cmExportCsv, kCsvFileName},
     {"bluewave", cmExportBluewave, kBluewaveFileName},
+    // The scripts' formats have no menu item; a list window still writes
+    // them when handed the command, which is how the screen's list is had.
+    {"tsv", cmExportTsv, kTsvFileName},
+    {"json", cmExportJson, kJsonFileName},
+    {"jsonl", cmExportJsonLines, kJsonLinesFileName},
 };
 
 // A list as the command line names it, and how the screen gets to it.
-enum class Via { WholeTable, AlphaWindow, AreaWindow, KeywordSearch };
+enum class Via { WholeTable, AlphaWindow, AreaWindow, KeywordSearch, CriteriaSearch };
 struct List {
     const char* spec;
     Via via;
     const char* arg;
+    // A criteria search: its command and the check boxes checked.
+    uint16_t search = 0;
+    std::vector<int> checked = {};
 };
 const List kLists[] = {
     {"all", Via::WholeTable, ""},
     {"alpha", Via::AlphaWindow, ""},
     {"area:011", Via::AreaWindow, "011"},
     {"keyword:fido", Via::KeywordSearch, "fido"},
+    // Codes, names in other letter cases, several of them: any one is enough.
+    {"network:F,I", Via::CriteriaSearch, "", cmSearchNetwork, {0, 1}},
+    {"network:rsanet", Via::CriteriaSearch, "", cmSearchNetwork, {3}},
+    {"modem:HS,V3", Via::CriteriaSearch, "", cmSearchModem, {0, 4}},
+    {"software:Remote Access,X", Via::CriteriaSearch, "", cmSearchSoftware, {2, 4}},
+    {"mail:QWK,B", Via::CriteriaSearch, "", cmSearchMail, {0, 3}},
+    {"feature:free bbs,N", Via::CriteriaSearch, "", cmSearchFeature, {1, 6}},
 };
 
 // The sample issue in a data folder of its own; the screen's exports land in
@@ -103,6 +120,20 @@ class BatchExportTest : public apptest::IssueTest {
                 hb_->Type(list.arg).Key(ui::Key::Enter).Key(ui::Key::Enter).Alt('x');
                 app_->Run();
                 break;
+            case Via::CriteriaSearch: {
+                // Space checks a box, Down moves to the next; then Ok, and
+                // the count.
+                app_->PutEvent(ui::Event::Command(list.search));
+                for (int box = 0; box <= list.checked.back(); ++box) {
+                    if (std::find(list.checked.begin(), list.checked.end(), box) !=
+                        list.checked.end())
+                        hb_->Char(' ');
+                    hb_->Key(ui::Key::Down);
+                }
+                hb_->Alt('o').Key(ui::Key::Enter).Alt('x');
+                app_->Run();
+                break;
+            }
         }
         EXPECT_EQ(OpenWindowCount, 1);
         app_->PutEvent(ui::Event::Command(format.command));
@@ -143,7 +174,7 @@ TEST_F(BatchExportTest, EveryFormatAndListIsTheScreensExport) {
                 RunProgram({"--export", format.name, "--list", list.spec, data_}, runDir_);
             EXPECT_EQ(file.code, 0) << file.err;
             EXPECT_EQ(file.out, "");
-            EXPECT_EQ(file.err, std::string(format.fileName) + " was created\n");
+            EXPECT_EQ(file.err, "bbsview: " + std::string(format.fileName) + " was created\n");
             EXPECT_TRUE(ReadFile(runDir_ + format.fileName) == expected) << "the file differs";
         }
     }
@@ -153,6 +184,7 @@ TEST_F(BatchExportTest, EveryFormatAndListIsTheScreensExport) {
 
 TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
     fs::create_symlink("/dev/full", runDir_ + "full.csv");
+    ASSERT_EQ(::mkfifo((runDir_ + "fifo").c_str(), 0644), 0);
     bbstest::TempDir noTables;
     const std::string notAFolder = data_ + "bbs.dbf";
     struct Case {
@@ -165,33 +197,33 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
         {"a write to a full disk",
          {"--export", "csv", "-o", "full.csv", data_},
          1,
-         "full.csv could not be created: No space left on device"},
+         "bbsview: full.csv could not be created: No space left on device"},
         {"standard output on a full disk",
          {"--export", "csv", "-o", "-", data_},
          1,
-         "Standard output could not be written: No space left on device",
+         "bbsview: Standard output could not be written: No space left on device",
          Stdout::DevFull},
         {"standard output nobody reads",
          {"--export", "csv", "-o", "-", data_},
          1,
-         "Standard output could not be written: Broken pipe",
+         "bbsview: Standard output could not be written: Broken pipe",
          Stdout::ClosedPipe},
         {"a file that cannot be made",
          {"--export", "ascii", "-o", "no/such/dir/x.txt", data_},
          1,
-         "no/such/dir/x.txt could not be created: No such file or directory"},
+         "bbsview: no/such/dir/x.txt could not be created: No such file or directory"},
         {"a search that finds nothing",
          {"--export", "csv", "--list", "keyword:qqqzzz", data_},
          1,
-         "No records found"},
+         "bbsview: No records found"},
         {"an area the issue lacks",
          {"--export", "csv", "--list", "area:099", data_},
          1,
-         "There is no area 099 in AREAS.DBF"},
+         "bbsview: There is no area 099 in AREAS.DBF"},
         {"a folder without the tables",
          {"--export", "csv", noTables.Path()},
          1,
-         "AREAS.DBF Missing"},
+         "bbsview: AREAS.DBF Missing"},
         {"a folder that does not exist",
          {"--export", "csv", data_ + "gone"},
          2,
@@ -201,11 +233,22 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
         {"a module that is not there",
          {"--module", "nosuch.bin", data_},
          1,
-         "nosuch.bin is not an export module in " + data_},
+         "bbsview: nosuch.bin is not an export module in " + data_},
         {"a file of the issue",
          {"--export", "csv", "-o", data_ + "BBS.DBF", data_},
          1,
-         "The output path is a file of the list"},
+         "bbsview: The output path is a file of the list"},
+        // Standard output is a pipe here: it holds no file, and -o - is meant.
+        {"/dev/stdout into a pipe",
+         {"--export", "json", "-o", "/dev/stdout", data_},
+         1,
+         "bbsview: /dev/stdout could not be created: it is a pipe or a socket, not a file; "
+         "-o - writes to standard output\n",
+         Stdout::ClosedPipe},
+        {"a FIFO of one's own",
+         {"--export", "tsv", "-o", "fifo", data_},
+         1,
+         "bbsview: fifo could not be created: it is a pipe or a socket, not a file\n"},
     };
     const std::string table = ReadFile(data_ + "bbs.dbf");
     for (const Case& c : cases) {
@@ -215,10 +258,18 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    // A wrong command line shows the usage after its reason.
-    const TRun wrong = RunProgram({"--list", "alpha"}, runDir_);
-    EXPECT_EQ(wrong.code, 2);
-    EXPECT_NE(wrong.err.find("Usage: bbsview [DIR]"), std::string::npos) << wrong.err;
+    // A wrong command line gets its reason and where help is, nothing more.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--list", "alpha"}, {"--frobnicate"}, {"--export"}}) {
+        const TRun wrong = RunProgram(args, runDir_);
+        EXPECT_EQ(wrong.code, 2);
+        EXPECT_EQ(wrong.err.rfind("bbsview: ", 0), 0u) << wrong.err;
+        EXPECT_EQ(std::count(wrong.err.begin(), wrong.err.end(), '\n'), 2) << wrong.err;
+        EXPECT_NE(wrong.err.find("\nTry 'bbsview --help' for more information.\n"),
+                  std::string::npos)
+            << wrong.err;
+        EXPECT_EQ(wrong.out, "");
+    }
     // Nothing was left behind by the failed runs, and the issue is as it was.
     EXPECT_EQ(ReadFile(data_ + "bbs.dbf"), table);
     EXPECT_FALSE(fs::exists(runDir_ + kCsvFileName));
@@ -234,7 +285,7 @@ TEST_F(BatchExportTest, AnEmptyListWritesNothing) {
         const TRun run =
             RunProgram({"--export", format.name, "--list", "area:099", data_}, runDir_);
         EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(run.err, "There are no boards to export\n");
+        EXPECT_EQ(run.err, "bbsview: There are no boards to export\n");
         EXPECT_FALSE(fs::exists(runDir_ + format.fileName));
     }
 }
@@ -248,8 +299,8 @@ TEST_F(BatchExportTest, ATableCutShortKeepsTheFileAndFails) {
         fs::remove(runDir_ + kCsvFileName);
         const TRun run = RunProgram({"--export", "csv", "--list", list, data_}, runDir_);
         EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(run.err, std::string("BBS.DBF is damaged: 3 boards read\n") + kCsvFileName +
-                               " holds only those boards\n");
+        EXPECT_EQ(run.err, std::string("bbsview: BBS.DBF is damaged: 3 boards read\nbbsview: ") +
+                               kCsvFileName + " holds only those boards\n");
         EXPECT_TRUE(fs::exists(runDir_ + kCsvFileName));
     }
 }
@@ -273,7 +324,7 @@ TEST_F(BatchExportTest, ModulesComeFromTheIssueFirstThenFromTheInstalledOnes) {
     const TRun shipped =
         RunProgram({"--module", "DIALTXT.BIN", "--list", "area:011", data_}, runDir_);
     EXPECT_EQ(shipped.code, 0) << shipped.err;
-    EXPECT_EQ(shipped.err, "DIAL.TXT was created\n");
+    EXPECT_EQ(shipped.err, "bbsview: DIAL.TXT was created\n");
     const std::string dial = ReadFile(runDir_ + "DIAL.TXT");
     // The dialog's defaults: code 011 blanked, 9600, Zmodem.
     EXPECT_NE(dial.find("     555-"), std::string::npos) << dial;
@@ -285,7 +336,7 @@ TEST_F(BatchExportTest, ModulesComeFromTheIssueFirstThenFromTheInstalledOnes) {
                                  "--baud", "2400", "--protocol", "X", "-o", "calls.bin", data_},
                                 runDir_);
     EXPECT_EQ(own.code, 0) << own.err;
-    EXPECT_EQ(own.err, "calls.bin was created\n");
+    EXPECT_EQ(own.err, "bbsview: calls.bin was created\n");
     const std::string calls = ReadFile(runDir_ + "calls.bin");
     ASSERT_EQ(calls.size() % 52, 0u);
     ASSERT_GT(calls.size(), 52u);
@@ -307,7 +358,7 @@ TEST_F(BatchExportTest, ModulesComeFromTheIssueFirstThenFromTheInstalledOnes) {
         {"--module", std::string(TEST_MODULE_DIR) + "record.bin", "-o", data_ + "BBS.DBF", data_},
         runDir_);
     EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(refused.err, "The output path is a file of the list\n");
+    EXPECT_EQ(refused.err, "bbsview: The output path is a file of the list\n");
 
     // Nor one of the modules installed with the program, reached by a link.
     const std::string installed =
@@ -318,6 +369,6 @@ TEST_F(BatchExportTest, ModulesComeFromTheIssueFirstThenFromTheInstalledOnes) {
         {"--module", std::string(TEST_MODULE_DIR) + "record.bin", "-o", "mods/DIALCSV.BIN", data_},
         runDir_);
     EXPECT_EQ(shippedRefused.code, 1);
-    EXPECT_EQ(shippedRefused.err, "The output path is a file of the list\n");
+    EXPECT_EQ(shippedRefused.err, "bbsview: The output path is a file of the list\n");
     EXPECT_EQ(ReadFile(installed + "/dialcsv.bin"), before);
 }

@@ -25,7 +25,7 @@ TEST(CommandLineScan, RefusesWhatGetoptWouldTake) {
         // The first wrong argument in the order given is the one named.
         {{"one", "two", "--bogus"}, "more than one folder named: 'one' and 'two'"},
         {{"--bogus", "one", "two"}, "unknown option '--bogus'"},
-        {{"--export", "pdf", "--help"}, "unknown format 'pdf' (ascii, ansi, csv or bluewave)"},
+        {{"--export", "pdf", "--help"}, "unknown format 'pdf' (ascii, ansi, csv, bluewave, tsv, json or jsonl)"},
     };
     for (const Case& c : cases) {
         const TParsedCommandLine parsed = ParseCommandLine(c.args);

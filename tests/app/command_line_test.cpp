@@ -20,13 +20,15 @@ std::vector<std::string_view> Args(const std::vector<const char*>& args) {
 // What a command line came to mean, in a few words.
 std::string Describe(const TCommandLine& line) {
     static const char* const kModes[] = {"browse", "export", "module", "help", "version"};
-    static const char* const kLists[] = {"all", "alpha", "area", "keyword"};
+    static const char* const kLists[] = {"all", "alpha", "area", "keyword", "criteria"};
     std::string d = kModes[static_cast<int>(line.Mode)];
     if (line.Mode == TRunMode::Export) d += " " + std::to_string(line.Command);
     if (line.Mode == TRunMode::Help || line.Mode == TRunMode::Version) return d;
     if (line.Mode == TRunMode::Module) d += " " + line.ModuleFile;
     if (line.List != TListKind::All || !line.ListArg.empty())
         d += std::string(" list=") + kLists[static_cast<int>(line.List)] + ":" + line.ListArg;
+    if (line.List == TListKind::Criteria)
+        d += " " + std::to_string(line.ListSearch) + "/" + std::to_string(line.ListChoice);
     // A module is told its path in its own code page; the file is the typed one.
     if (line.HasOutput)
         d += " -o " + (line.Mode == TRunMode::Module ? line.ModuleOutput : line.Output);
@@ -65,6 +67,28 @@ const Accepted kAccepted[] = {
     {"a keyword keeps its blanks",
      {"--export", "csv", "--list", "keyword: bbs "},
      kCsv + " list=keyword: bbs "},
+    {"the scripts' formats", {"--export", "TSV"}, "export " + std::to_string(cmExportTsv)},
+    {"json", {"--export", "json"}, "export " + std::to_string(cmExportJson)},
+    {"jsonl", {"--export=jsonl"}, "export " + std::to_string(cmExportJsonLines)},
+    // Criteria: bit i for entry i of the code table.
+    {"networks by code",
+     {"--export", "json", "--list", "network:F,I"},
+     "export 1111 list=criteria: 1204/3"},
+    {"a modem by code and one by name in any case",
+     {"--export", "csv", "--list", "modem:V3,us robotics hst"},
+     kCsv + " list=criteria: 1202/17"},
+    {"a software name with a blank",
+     {"--export", "csv", "--list", "software:Remote Access"},
+     kCsv + " list=criteria: 1203/4"},
+    {"a name given twice counts once",
+     {"--export", "csv", "--list", "mail:Q,QWK,Megamail"},
+     kCsv + " list=criteria: 1205/17"},
+    {"a feature code outside ASCII by its name",
+     {"--export", "csv", "--list", "feature:Free BBS,G"},
+     kCsv + " list=criteria: 1206/130"},
+    {"or typed as the character it is",
+     {"--export", "csv", "--list", "feature:\xC6\x92"},
+     kCsv + " list=criteria: 1206/2"},
     {"-o FILE", {"--export", "csv", "-o", "out.csv", "dir"}, kCsv + " -o out.csv dir=dir"},
     {"-oFILE", {"--export", "csv", "-oout.csv"}, kCsv + " -o out.csv"},
     {"--output=FILE", {"--export", "csv", "--output=out.csv"}, kCsv + " -o out.csv"},
@@ -145,6 +169,17 @@ const Refused kRefused[] = {
     {{"--export", "csv", "--list", "area:0111"}, "longer than 3"},
     {{"--export", "csv", "--list", "keyword:123456789012345678901"}, "longer than 20"},
     {{"--export", "csv", "--list", "keyword:\xE2\x82\xAC"}, "code page 437 lacks"},
+    {{"--export", "csv", "--list", "network:Z"},
+     "unknown network 'Z' (F Fidonet, I ILink, + CFCNet (Christian), R RsaNET)"},
+    {{"--export", "csv", "--list", "network:f"}, "unknown network 'f'"},
+    {{"--export", "csv", "--list", "feature:Free"},
+     "unknown feature 'Free' (C Online CD, \xC6\x92 Free BBS, * Subs or Ratios BBS"},
+    {{"--export", "csv", "--list", "modem:V32"}, "unknown modem 'V32' (HS US Robotics HST"},
+    {{"--export", "csv", "--list", "software:\xE2\x82\xAC"}, "unknown software '\xE2\x82\xAC'"},
+    {{"--export", "csv", "--list", "mail:"}, "--list mail: needs codes or names"},
+    {{"--export", "csv", "--list", "mail:Q,,B"}, "--list mail: needs codes or names"},
+    {{"--export", "csv", "--list", "mail:Q,"}, "--list mail: needs codes or names"},
+    {{"--export", "csv", "--list", "modem"}, "unknown list 'modem'"},
     {{"--export", "csv", "-o", ""}, "-o needs a file name"},
     {{"--export", "csv", "one", "two"}, "more than one folder"},
     {{"--export", "csv", "--module", "m.bin"}, "cannot go together"},
@@ -179,9 +214,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRefuses, ::testing::ValuesIn(kRefused
 
 TEST(CommandLine, UsageNamesEveryOptionAndWhereFilesAreLookedFor) {
     const std::string usage = UsageText("/opt/bbs/bin/", "/opt/bbs/share/bbsview/modules/");
-    for (const char* part : {"--export FORMAT", "--module FILE", "--list LIST", "-o FILE",
-                             "--dial-code", "--baud", "--protocol", "--help", "--version", "Alt-L",
-                             "Alt-X", "(/opt/bbs/bin/)", "(/opt/bbs/share/bbsview/modules/)"})
+    for (const char* part :
+         {"--export FORMAT", "--module FILE", "--list LIST", "-o FILE", "tsv", "json", "jsonl",
+          "network:", "feature:", "--dial-code", "--baud", "--protocol", "--help", "--version",
+          "Alt-L", "Alt-X", "(/opt/bbs/bin/)", "(/opt/bbs/share/bbsview/modules/)"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     EXPECT_NE(UsageText("", "").find("(none found)"), std::string::npos);
 }

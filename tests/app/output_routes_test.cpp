@@ -200,6 +200,14 @@ const char* Name(Writer w) {
     return "";
 }
 
+// A message of the command line without the program's name that begins it;
+// a message without the name fails the test.
+std::string Unprefixed(const std::string& err) {
+    constexpr std::string_view kPrefix = "bbsview: ";
+    EXPECT_EQ(err.rfind(kPrefix, 0), 0u) << err;
+    return err.rfind(kPrefix, 0) == 0 ? err.substr(kPrefix.size()) : err;
+}
+
 // What the user is told, and whether it counts as success.
 struct TTold {
     std::string text;
@@ -258,7 +266,7 @@ TEST_F(OutputRoutes, NoRouteWritesIntoTheIssueAndEveryRefusalIsTold) {
             switch (writer) {
                 case Writer::ShellCsv: {
                     const TRun run = Shell("csv", route.path);
-                    told = {run.err, run.code == 0};
+                    told = {Unprefixed(run.err), run.code == 0};
                     EXPECT_EQ(run.code, 1) << run.err;
                     break;
                 }
@@ -279,7 +287,7 @@ TEST_F(OutputRoutes, NoRouteWritesIntoTheIssueAndEveryRefusalIsTold) {
                     // For its own file, the module run is the one in the work folder.
                     const TRun run = ShellModule(route.path == "mine.bin" ? "./mine.bin" : "DIAL.BIN",
                                                  route.path);
-                    told = {run.err, run.code == 0};
+                    told = {Unprefixed(run.err), run.code == 0};
                     EXPECT_EQ(run.code, 1) << run.err;
                     break;
                 }
@@ -384,7 +392,7 @@ TEST_F(OutputRoutes, AFileWrittenInPlaceIsToldIncompleteWhenTheRunFails) {
         BecomeNobody();
     });
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, target + " is incomplete: File too large\n");
+    EXPECT_EQ(run.err, "bbsview: " + target + " is incomplete: File too large\n");
 
     // A module's output there, named through a link, is written in place too.
     fs::create_symlink(target, work_ / "dial.lnk");
@@ -403,7 +411,7 @@ TEST_F(OutputRoutes, AFileWrittenInPlaceIsToldIncompleteWhenTheRunFails) {
         setrlimit(RLIMIT_FSIZE, &rl);
     });
     EXPECT_EQ(whole.code, 1);
-    EXPECT_EQ(whole.err, "out.txt could not be created: File too large\n");
+    EXPECT_EQ(whole.err, "bbsview: out.txt could not be created: File too large\n");
     EXPECT_EQ(ReadFile(work_ / "out.txt"), "earlier");
 }
 
@@ -485,7 +493,7 @@ TEST_F(OutputRoutes, TheShellTellsTheTruth) {
     const TRun damaged =
         RunProgram({"--export", "csv", "--list", "keyword:", "-o", "-", cut.Path()}, work_);
     EXPECT_EQ(damaged.code, 1);
-    EXPECT_EQ(damaged.err, "BBS.DBF is damaged: 2 boards read\n");
+    EXPECT_EQ(damaged.err, "bbsview: BBS.DBF is damaged: 2 boards read\n");
 
     // bbs.txt there but not readable (a folder of that name): told, and the
     // names and sysops are still searched.
@@ -494,7 +502,8 @@ TEST_F(OutputRoutes, TheShellTellsTheTruth) {
     const TRun blurbs =
         RunProgram({"--export", "csv", "--list", "keyword:", "-o", "-", cut.Path()}, work_);
     EXPECT_EQ(blurbs.code, 1);
-    EXPECT_EQ(blurbs.err.rfind("BBS.TXT unreadable. Not searched.\n", 0), 0u) << blurbs.err;
+    EXPECT_EQ(blurbs.err.rfind("bbsview: BBS.TXT unreadable. Not searched.\n", 0), 0u)
+        << blurbs.err;
 }
 
 }  // namespace

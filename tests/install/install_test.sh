@@ -32,7 +32,9 @@ check_prefix() {
         share/bbsview/sample/areas.dbf share/bbsview/sample/bbs.dbf \
         share/bbsview/sample/control.dbf share/bbsview/sample/bbs.txt \
         share/bbsview/sample/special.inx share/bbsview/sample/special.txt \
-        share/man/man1/bbsview.1; do
+        share/man/man1/bbsview.1.gz share/man/man1/bbsview-dbfdump.1.gz \
+        share/man/man1/bbsview-mkissue.1.gz share/doc/bbsview/copyright \
+        share/doc/bbsview/changelog.gz share/bash-completion/completions/bbsview; do
         [ -f "$prefix/$f" ] || fail "$prefix/$f is missing"
     done
     # Debian already has a dbfdump; ours goes by another name. No module or
@@ -60,11 +62,31 @@ check_prefix() {
     rm -rf "$tmp/work" && mkdir "$tmp/work"
     (cd "$tmp/work" && "$prefix/bin/bbsview" --module dialtxt.bin "$prefix/share/bbsview/sample" 2>"$tmp/err") ||
         fail "the installed module did not run from $prefix: $(cat "$tmp/err")"
-    grep -qx "DIAL.TXT was created" "$tmp/err" || fail "module run from $prefix said: $(cat "$tmp/err")"
+    grep -qx "bbsview: DIAL.TXT was created" "$tmp/err" || fail "module run from $prefix said: $(cat "$tmp/err")"
     cmp -s "$tmp/work/DIAL.TXT" "$tmp/intree/DIAL.TXT" || fail "DIAL.TXT from $prefix differs"
 
     "$prefix/bin/bbsview-dbfdump" "$prefix/share/bbsview/sample/areas.dbf" | head -1 | grep -q AREA_C ||
         fail "bbsview-dbfdump from $prefix"
+    for tool in bbsview-dbfdump bbsview-mkissue; do
+        "$prefix/bin/$tool" --help | grep -q "^Usage: $tool " || fail "$tool --help from $prefix"
+        "$prefix/bin/$tool" --version | grep -q "^$tool (bbsview) [0-9]" || fail "$tool --version"
+    done
+
+    # The manual pages are gzipped, read as they are and lint-free; the
+    # copyright is Debian's machine-readable form.
+    for page in bbsview bbsview-dbfdump bbsview-mkissue; do
+        gzip -t "$prefix/share/man/man1/$page.1.gz" || fail "$page.1.gz is no gzip file"
+        if command -v mandoc >/dev/null 2>&1; then
+            gzip -dc "$prefix/share/man/man1/$page.1.gz" >"$tmp/$page.1"
+            lint=$(mandoc -Tlint -W warning "$tmp/$page.1" 2>&1) || fail "mandoc -Tlint $page.1: $lint"
+            [ -z "$lint" ] || fail "mandoc -Tlint $page.1: $lint"
+        fi
+    done
+    head -1 "$prefix/share/doc/bbsview/copyright" |
+        grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+        fail "the copyright file is not in Debian's format"
+    gzip -dc "$prefix/share/doc/bbsview/changelog.gz" | head -1 | grep -q "^bbsview ([0-9.]*) " ||
+        fail "the changelog does not begin with the version"
 }
 
 DESTDIR="$tmp/dest" "$cmake" --install "$build" --prefix /usr/local >/dev/null
@@ -87,9 +109,25 @@ for dep in libncursesw6 libtinfo6 libunicorn2 libc6 libstdc++6; do
 done
 dpkg-deb -c "$deb" >"$tmp/contents"
 for f in ./usr/bin/bbsview ./usr/bin/bbsview-dbfdump ./usr/share/bbsview/modules/dialtxt.bin \
-    ./usr/share/bbsview/sample/bbs.dbf ./usr/share/man/man1/bbsview.1; do
+    ./usr/share/bbsview/sample/bbs.dbf ./usr/share/man/man1/bbsview.1.gz \
+    ./usr/share/doc/bbsview/copyright ./usr/share/doc/bbsview/changelog.gz; do
     grep -q " $f\$" "$tmp/contents" || fail "the package lacks $f"
 done
 dpkg-deb -x "$deb" "$tmp/root"
 check_prefix "$tmp/root/usr"
+# The programs in the package are stripped.
+for f in bbsview bbsview-dbfdump bbsview-mkissue; do
+    file "$tmp/root/usr/bin/$f" 2>/dev/null | grep -q "not stripped" && fail "$f is not stripped"
+done
+
+# lintian: an error fails the test; warnings and notes are shown.
+if command -v lintian >/dev/null 2>&1; then
+    lintian -EvI --pedantic "$deb" >"$tmp/lintian.log" 2>&1
+    grep -v '^N:' "$tmp/lintian.log" || true
+    if grep -q '^E:' "$tmp/lintian.log"; then
+        fail "lintian reports errors"
+    fi
+else
+    echo "lintian not found: the package is not linted"
+fi
 echo "package: ok ($depends)"

@@ -93,4 +93,26 @@ TEST_F(DbfDumpTest, FailuresExitWithOneAndAMessage) {
     }
 }
 
+// --help and --version answer on stdout and succeed; both name the tool by
+// its installed name; a wrong command line says where help is.
+TEST_F(DbfDumpTest, HelpAndVersionNameTheToolAndSucceed) {
+    const DumpResult help = Dump("--help", dir_ / "err");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: bbsview-dbfdump [--all] TABLE\n", 0), 0u) << help.out;
+    EXPECT_EQ(ReadFile(dir_ / "err"), "");
+    const DumpResult version = Dump("--version", dir_ / "err");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("bbsview-dbfdump (bbsview) 3.2.0\nCopyright (C) ", 0), 0u)
+        << version.out;
+    const DumpResult wrong = Dump("--bogus", dir_ / "err");
+    EXPECT_EQ(wrong.exitCode, 1);
+    const std::string err = ReadFile(dir_ / "err");
+    EXPECT_EQ(err.rfind("bbsview-dbfdump: ", 0), 0u) << err;
+    EXPECT_NE(err.find("\nTry 'bbsview-dbfdump --help' for more information.\n"), std::string::npos)
+        << err;
+    // A table that is not there is told under the tool's name too.
+    Dump("'" + dir_ / "nosuch" + "'", dir_ / "err");
+    EXPECT_EQ(ReadFile(dir_ / "err").rfind("bbsview-dbfdump: ", 0), 0u);
+}
+
 }  // namespace

@@ -248,7 +248,17 @@ TEST(MkissueCommand, ExitCodesAndOutputFiles) {
     const std::string tool = MKISSUE_PATH;
     const std::string quiet = " 2>" + (dir / "stderr.txt");
 
+    // --help and --version on stdout, exit 0; a wrong line names the tool and
+    // where help is, exit 2.
+    EXPECT_EQ(RunCommand(tool + " --help >" + (dir / "help.txt") + quiet), 0);
+    EXPECT_EQ(ReadFile(dir / "help.txt").rfind("Usage: bbsview-mkissue SOURCE_DIR OUT_DIR\n", 0),
+              0u);
+    EXPECT_EQ(RunCommand(tool + " --version >" + (dir / "version.txt") + quiet), 0);
+    EXPECT_EQ(ReadFile(dir / "version.txt").rfind("bbsview-mkissue (bbsview) 3.2.0\n", 0), 0u);
     EXPECT_EQ(RunCommand(tool + quiet), 2);
+    EXPECT_EQ(ReadFile(dir / "stderr.txt"),
+              "bbsview-mkissue: SOURCE_DIR and OUT_DIR, or --synthetic N OUT_DIR\n"
+              "Try 'bbsview-mkissue --help' for more information.\n");
     EXPECT_EQ(RunCommand(tool + " --synthetic many " + (dir / "o") + quiet), 2);
     EXPECT_EQ(RunCommand(tool + " " + (dir / "missing") + " " + (dir / "o") + quiet), 1);
     EXPECT_NE(ReadFile(dir / "stderr.txt").find("areas.tsv: cannot be read"), std::string::npos);

@@ -1,7 +1,7 @@
-// dbfdump: prints a dBASE III table as tab-separated text, through the same
-// reader the viewer uses, so what it shows is what the viewer sees.
+// bbsview-dbfdump: prints a dBASE III table as tab-separated text, through
+// the same reader the viewer uses, so what it shows is what the viewer sees.
 //
-//   dbfdump [--all] TABLE
+//   bbsview-dbfdump [--all] TABLE
 //
 // The first line holds the field names; then one line per live record. With
 // --all every record is printed, deleted ones too, behind a leading column
@@ -12,7 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/version.h"
 #include "table/dbf_table.h"
+
+#ifndef BBSVIEW_VERSION
+#error "BBSVIEW_VERSION must give the project's version"
+#endif
 
 namespace {
 
@@ -44,9 +49,31 @@ void PutRecord(const TDbfTable& table, bool all) {
     Put("\n");
 }
 
+// The name it is installed under: Debian's dbf tools already have a dbfdump.
+constexpr const char* kName = "bbsview-dbfdump";
+
+constexpr const char* kUsage =
+    "Usage: bbsview-dbfdump [--all] TABLE\n"
+    "Prints a dBASE III table as tab-separated text: a line of field names,\n"
+    "then one line per live record, read as bbsview reads it. TABLE may be\n"
+    "given without its .dbf ending.\n"
+    "\n"
+    "  --all      every record, deleted ones too, behind a first column that\n"
+    "             holds * for a deleted one\n"
+    "  --help     print this text\n"
+    "  --version  print the version\n"
+    "\n"
+    "Exit status: 0 done; 1 the table could not be read, or a wrong command line.\n";
+
 int Usage() {
-    std::fputs("usage: dbfdump [--all] TABLE\n", stderr);
+    std::fprintf(stderr, "%s: a TABLE to print, and only --all beside it\n", kName);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kName);
     return 1;
+}
+
+int Print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -56,6 +83,10 @@ int main(int argc, char** argv) {
     const char* name = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (arg == "--help") return Print(kUsage);
+        if (arg == "--version")
+            return Print(std::string(kName) + " (bbsview) " + BBSVIEW_VERSION + "\n" +
+                         std::string(kCopyrightNotice));
         if (arg == "--all") {
             all = true;
         } else if (name == nullptr && !arg.starts_with("--")) {
@@ -69,7 +100,8 @@ int main(int argc, char** argv) {
     TDbfTable table(name);
     table.Open();
     if (table.Status != dbOk) {
-        std::fprintf(stderr, "dbfdump: %s: %s\n", table.FileName.c_str(), StatusText(table.Status));
+        std::fprintf(stderr, "%s: %s: %s\n", kName, table.FileName.c_str(),
+                     StatusText(table.Status));
         return 1;
     }
 
@@ -98,7 +130,7 @@ int main(int argc, char** argv) {
     // is damaged, and the rows above are all that could be read.
     int rc = 0;
     if (table.Status != dbOutOfRange && table.Status != dbOk) {
-        std::fprintf(stderr, "dbfdump: %s: record %ld: %s\n", table.FileName.c_str(),
+        std::fprintf(stderr, "%s: %s: record %ld: %s\n", kName, table.FileName.c_str(),
                      static_cast<long>(stop), StatusText(table.Status));
         rc = 1;
     }

@@ -67,8 +67,7 @@ TSearchEnd AskAndCollect(uint16_t command, std::optional<TBbsCollection>& result
     uint16_t choice = 0;
     if (!CriteriaDialog(choice, criteria->rows, items.longest, std::move(items.names)))
         return TSearchEnd::NothingFound;
-    return CollectMatches(result, candidates, criteria->columns,
-                          [&](const TBbsRecord& board) { return criteria->test(choice, board); });
+    return SearchCriteria(*criteria, choice, candidates, result);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "export/board_document.h"
+
+#include "base/cp437.h"
+#include "model/board_info.h"
+#include "model/data_dir.h"
+
+namespace {
+
+// Blanks and the NULs a record may be filled with.
+bool IsPad(char c) {
+    return c == ' ' || c == '\0';
+}
+
+std::string_view TrimEnd(std::string_view s) {
+    while (!s.empty() && IsPad(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view Trim(std::string_view s) {
+    s = TrimEnd(s);
+    while (!s.empty() && IsPad(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::string Utf8(std::string_view cp437Text) {
+    return cp437::ToUtf8(cp437Text, cp437::Reading::Text);
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& DocumentColumns() {
+    static const std::vector<std::string_view> columns = {
+        "name", "number", "area_c", "baud",  "special", "nets", "mail",  "sfware", "sysop",
+        "fido", "ilink",  "rsanet", "hours", "index",   "area", "blurb", "info"};
+    return columns;
+}
+
+void TBoardDocuments::Start() {
+    areas_.Open();
+    blurbs_ = std::make_unique<TBlurbFile>(CurrentIssue().Path(TIssueFile::Blurbs));
+}
+
+void TBoardDocuments::Close() {
+    areas_.Close();
+    blurbs_.reset();
+}
+
+TBoardDocument TBoardDocuments::Of(const TBbsRecord& b) {
+    TBoardDocument d;
+    const std::string_view values[] = {
+        b.NAME.view(),  b.NUMBER.view(), b.AREA_C.view(), b.BAUD.view(),  b.SPECIAL.view(),
+        b.NETS.view(),  b.MAIL.view(),   b.SFWARE.view(), b.SYSOP.view(), b.FIDO.view(),
+        b.ILINK.view(), b.RSANET.view(), b.HOURS.view()};
+    const std::vector<std::string_view>& names = DocumentColumns();
+    d.fields.reserve(std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        d.fields.push_back({names[i], Utf8(values[i])});
+    d.index = b.INDEX;
+
+    // An empty code would find the first area of all, which is not the board's.
+    if (!b.AREA_C.empty())
+        if (const TAreaHeading* area = areas_.Find(b.AREA_C.view())) d.area = Utf8(area->DESC);
+
+    if (b.INDEX != 0 && blurbs_) {
+        const TBlurbRecords records = blurbs_->Read(b.INDEX);
+        for (std::size_t k = 0; k < records.count; ++k)
+            d.blurb.push_back(Utf8(Trim(records.line[k])));
+        while (!d.blurb.empty() && d.blurb.back().empty()) d.blurb.pop_back();
+    }
+
+    for (const std::string& line : ComposeBoardInfo(b).lines) {
+        const std::string_view row = TrimEnd(line);
+        if (!row.empty()) d.info.push_back(Utf8(row));
+    }
+    return d;
+}

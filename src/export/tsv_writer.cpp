@@ -1,0 +1,77 @@
+// "VANO.TSV": UTF-8, a header row of column names, one row per board; a tab,
+// a line end or a backslash inside a value is written as \t, \n (\r) or \\,
+// so that every row is one line of exactly as many fields as the header.
+#include "export/board_document.h"
+#include "export/export.h"
+#include "export/export_file.h"
+#include "export/file_writer.h"
+
+namespace {
+
+void PutEscaped(TExportFile& f, std::string_view s) {
+    for (char c : s) {
+        switch (c) {
+            case '\t':
+                f.Put("\\t");
+                break;
+            case '\n':
+                f.Put("\\n");
+                break;
+            case '\r':
+                f.Put("\\r");
+                break;
+            case '\\':
+                f.Put("\\\\");
+                break;
+            default:
+                f.Put(c);
+        }
+    }
+}
+
+// The lines of a blurb or an information page in one field, each line ending
+// where a \n stands.
+void PutLines(TExportFile& f, const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) f.Put("\\n");
+        PutEscaped(f, lines[i]);
+    }
+}
+
+struct TTsvLines {
+    TBoardDocuments documents;
+
+    void Start(TExportFile& f) {
+        documents.Start();
+        const std::vector<std::string_view>& columns = DocumentColumns();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0) f.Put('\t');
+            f.Put(columns[i]);
+        }
+        f.Put('\n');
+    }
+
+    void Board(TExportFile& f, const TBbsRecord& board) {
+        const TBoardDocument d = documents.Of(board);
+        for (const TDocumentField& field : d.fields) {
+            PutEscaped(f, field.value);
+            f.Put('\t');
+        }
+        f.Put(std::to_string(d.index));
+        f.Put('\t');
+        PutEscaped(f, d.area);
+        f.Put('\t');
+        PutLines(f, d.blurb);
+        f.Put('\t');
+        PutLines(f, d.info);
+        f.Put('\n');
+    }
+
+    void Finish(TExportFile&) { documents.Close(); }
+};
+
+}  // namespace
+
+std::unique_ptr<TBoardWriter> MakeTsvWriter(const std::string& target) {
+    return MakeFileWriter<TTsvLines>(kTsvFileName, target);
+}

@@ -1,0 +1,216 @@
+// The formats made for scripts, byte for byte: TSV, JSON and JSON lines in
+// UTF-8 with every field of a board, the area's description, the blurb and
+// the information page; read back by jq and Python where they are installed.
+#include <cstdio>
+#include <cstdlib>
+
+#include "export_fixture.h"
+#include "model/commands.h"
+
+namespace exporttest {
+namespace {
+
+// Every field set, code page 437 bytes above 127 (0x82 é, 0x9F the "Free
+// BBS" feature code), a comma in the sysop and a blurb.
+TBbsRecord Cafe() {
+    TBbsRecord r;
+    r.NAME = "Caf\x82 Naud\x82";
+    r.NUMBER = "011-555-1234";
+    r.AREA_C = "011";
+    r.BAUD = "V3";
+    r.SPECIAL = "\x9F*";
+    r.NETS = "FI";
+    r.MAIL = "QB";
+    r.SFWARE = "R";
+    r.SYSOP = "Botha, Karel";
+    r.FIDO = "5:7106/1";
+    r.HOURS = "24 hours";
+    r.INDEX = 1;
+    return r;
+}
+
+// No blurb, no area, most fields empty; a tab, quotes and a backslash.
+TBbsRecord Awkward() {
+    TBbsRecord r;
+    r.NAME = "Tab\tBoard";
+    r.SYSOP = "Pat \"Q\" \\ Jones";
+    return r;
+}
+
+// An area code that no area row begins with.
+TBbsRecord Nowhere() {
+    TBbsRecord r;
+    r.NAME = "Nowhere";
+    r.AREA_C = "099";
+    r.NUMBER = "555";
+    return r;
+}
+
+// bbs.txt: record 0 belongs to no board; the Café's blurb is records 1 to 5
+// (padded, a backslash, an empty record inside, blank ones at the end).
+const std::vector<std::string> kBlurbs = {
+    "never shown", "   Welcome to Caf\x82 Naud\x82!", "Files in C:\\BBS", "", "Say \"hi\"", "",
+};
+
+TBoardList Boards() {
+    TBoardList list;
+    for (TBbsRecord r : {Cafe(), Awkward(), Nowhere()})
+        list.push_back(std::make_unique<TBbsRecord>(r));
+    return list;
+}
+
+const std::string kCafeInfo[] = {
+    "Café Naudé is run by Botha, Karel",
+    "and can be reached at 011-555-1234.",
+    "The board is open 24 hours.",
+    "Available networks are :-",
+    " * Fidonet (5:7106/1)          * ILink",
+    "The BBS Software is Remote Access,",
+    "the modem type is CCITT V.32.",
+    "Mail doors are QWK and Bluewave.",
+    "Other features are :-",
+    " * Free BBS                    * Subs or Ratios BBS",
+};
+
+const char kTsv[] =
+    "name\tnumber\tarea_c\tbaud\tspecial\tnets\tmail\tsfware\tsysop\tfido\tilink\trsanet\thours"
+    "\tindex\tarea\tblurb\tinfo\n"
+    // Café
+    "Café Naudé\t011-555-1234\t011\tV3\tƒ*\tFI\tQB\tR\tBotha, Karel\t5:7106/1\t\t\t24 hours"
+    "\t1\tJohannesburg\tWelcome to Café Naudé!\\nFiles in C:\\\\BBS\\n\\nSay \"hi\""
+    "\tCafé Naudé is run by Botha, Karel\\nand can be reached at 011-555-1234.\\n"
+    "The board is open 24 hours.\\nAvailable networks are :-\\n"
+    " * Fidonet (5:7106/1)          * ILink\\nThe BBS Software is Remote Access,\\n"
+    "the modem type is CCITT V.32.\\nMail doors are QWK and Bluewave.\\n"
+    "Other features are :-\\n * Free BBS                    * Subs or Ratios BBS\n"
+    // Tab Board
+    "Tab\\tBoard\t\t\t\t\t\t\t\tPat \"Q\" \\\\ Jones\t\t\t\t\t0\t\t"
+    "\tTab\\tBoard is run by Pat \"Q\" \\\\ Jones\\nand can be reached at .\\n"
+    "The board is open .\\nThe BBS Software is not listed,\\nthe modem type is not listed.\n"
+    // Nowhere
+    "Nowhere\t555\t099\t\t\t\t\t\t\t\t\t\t\t0\t\t"
+    "\tNowhere has no listed Sysop\\nand can be reached at 555.\\nThe board is open .\\n"
+    "The BBS Software is not listed,\\nthe modem type is not listed.\n";
+
+const std::string kCafeJson =
+    R"({"name":"Café Naudé","number":"011-555-1234","area_c":"011","baud":"V3",)"
+    R"("special":"ƒ*","nets":"FI","mail":"QB","sfware":"R","sysop":"Botha, Karel",)"
+    R"("fido":"5:7106/1","ilink":"","rsanet":"","hours":"24 hours","index":1,)"
+    R"("area":"Johannesburg",)"
+    R"("blurb":["Welcome to Café Naudé!","Files in C:\\BBS","","Say \"hi\""],)"
+    R"("info":["Café Naudé is run by Botha, Karel","and can be reached at 011-555-1234.",)"
+    R"("The board is open 24 hours.","Available networks are :-",)"
+    R"(" * Fidonet (5:7106/1)          * ILink","The BBS Software is Remote Access,",)"
+    R"("the modem type is CCITT V.32.","Mail doors are QWK and Bluewave.",)"
+    R"("Other features are :-"," * Free BBS                    * Subs or Ratios BBS"]})";
+const std::string kAwkwardJson =
+    R"({"name":"Tab\tBoard","number":"","area_c":"","baud":"","special":"","nets":"",)"
+    R"("mail":"","sfware":"","sysop":"Pat \"Q\" \\ Jones","fido":"","ilink":"","rsanet":"",)"
+    R"("hours":"","index":0,"area":"","blurb":[],)"
+    R"("info":["Tab\tBoard is run by Pat \"Q\" \\ Jones","and can be reached at .",)"
+    R"("The board is open .","The BBS Software is not listed,",)"
+    R"("the modem type is not listed."]})";
+const std::string kNowhereJson =
+    R"({"name":"Nowhere","number":"555","area_c":"099","baud":"","special":"","nets":"",)"
+    R"("mail":"","sfware":"","sysop":"","fido":"","ilink":"","rsanet":"","hours":"",)"
+    R"("index":0,"area":"","blurb":[],)"
+    R"("info":["Nowhere has no listed Sysop","and can be reached at 555.",)"
+    R"("The board is open .","The BBS Software is not listed,",)"
+    R"("the modem type is not listed."]})";
+
+class ScriptFormats : public ExportTest {
+  protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(bbstest::WriteBlurbs((data_ / "bbs.txt").string(), kBlurbs));
+    }
+
+    std::string Export(uint16_t command, const char* fileName) {
+        const std::optional<TExportOutcome> outcome = ExportList(command, Boards());
+        EXPECT_TRUE(outcome && outcome->End == TExportEnd::Written);
+        if (outcome) {
+            EXPECT_EQ(outcome->FileName, fileName);
+        }
+        return Out(fileName);
+    }
+
+    // What a command prints for the file, or nothing when the tool is missing.
+    std::optional<std::string> Tool(const std::string& check, const std::string& command) {
+        if (std::system((check + " >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
+        std::string out;
+        FILE* p = popen(command.c_str(), "r");
+        if (p == nullptr) return std::nullopt;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0) << command;
+        return out;
+    }
+
+    std::string Path(const char* fileName) const { return (work_ / fileName).string(); }
+};
+
+TEST_F(ScriptFormats, TsvHasAHeaderAndOneEscapedLinePerBoard) {
+    EXPECT_EQ(Export(cmExportTsv, kTsvFileName), kTsv);
+}
+
+TEST_F(ScriptFormats, JsonIsOneArrayAndJsonLinesOneObjectPerLine) {
+    EXPECT_EQ(Export(cmExportJson, kJsonFileName),
+              "[\n" + kCafeJson + ",\n" + kAwkwardJson + ",\n" + kNowhereJson + "\n]\n");
+    EXPECT_EQ(Export(cmExportJsonLines, kJsonLinesFileName),
+              kCafeJson + "\n" + kAwkwardJson + "\n" + kNowhereJson + "\n");
+}
+
+TEST_F(ScriptFormats, ControlBytesAreEscapedInJson) {
+    TBbsRecord r;
+    r.NAME = std::string("a\x01z\x1F\x7F", 5);
+    TBoardList list;
+    list.push_back(std::make_unique<TBbsRecord>(r));
+    ASSERT_TRUE(ExportList(cmExportJsonLines, list));
+    const std::string out = Out(kJsonLinesFileName);
+    EXPECT_EQ(out.rfind("{\"name\":\"a\\u0001z\\u001f\x7F\",", 0), 0u) << out;
+}
+
+// Other readers agree: the values come back as the program holds them, in
+// UTF-8.
+TEST_F(ScriptFormats, JqAndPythonReadThemBack) {
+    Export(cmExportJson, kJsonFileName);
+    Export(cmExportJsonLines, kJsonLinesFileName);
+    Export(cmExportTsv, kTsvFileName);
+    const std::string names = "Café Naudé\nTab\tBoard\nNowhere\n";
+    if (auto jq = Tool("jq --version", "jq -r '.[].name' " + Path(kJsonFileName))) {
+        EXPECT_EQ(*jq, names);
+    }
+    if (auto jq = Tool("jq --version", "jq -r '.info | length' " + Path(kJsonLinesFileName))) {
+        EXPECT_EQ(*jq, "10\n5\n5\n");
+    }
+    if (auto jq =
+            Tool("jq --version", "jq -r '.[0].blurb[1], .[1].sysop' " + Path(kJsonFileName))) {
+        EXPECT_EQ(*jq, "Files in C:\\BBS\nPat \"Q\" \\ Jones\n");
+    }
+
+    const std::string script =
+        "import json, sys\n"
+        "a = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+        "b = [json.loads(l) for l in open(sys.argv[2], encoding='utf-8')]\n"
+        "assert a == b, 'json and jsonl differ'\n"
+        "rows = open(sys.argv[3], encoding='utf-8').read().split('\\n')\n"
+        "head = rows[0].split('\\t')\n"
+        "assert head == list(a[0].keys()), head\n"
+        "for row, board in zip(rows[1:], a):\n"
+        "    cells = row.split('\\t')\n"
+        "    assert len(cells) == len(head), cells\n"
+        "    assert cells[head.index('hours')] == board['hours']\n"
+        "for board in a: print(board['name'] + '|' + board['sysop'] + '|' + board['area'])\n";
+    ASSERT_TRUE(bbstest::WriteFile(Path("check.py"), script));
+    if (auto py = Tool("python3 --version",
+                       "python3 " + Path("check.py") + " " + Path(kJsonFileName) + " " +
+                           Path(kJsonLinesFileName) + " " + Path(kTsvFileName))) {
+        EXPECT_EQ(
+            *py,
+            "Café Naudé|Botha, Karel|Johannesburg\nTab\tBoard|Pat \"Q\" \\ Jones|\nNowhere||\n");
+    }
+}
+
+}  // namespace
+}  // namespace exporttest
