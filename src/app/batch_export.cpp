@@ -20,6 +20,7 @@
 #include "export/module/host_path.h"
 #include "export/module/module_process.h"
 #include "model/bbs_collection.h"
+#include "model/commands.h"
 #include "model/data_dir.h"
 #include "search/criteria.h"
 #include "search/keyword_search.h"
@@ -63,6 +64,10 @@ std::string FailureReason(const std::string& path, TOutputRefusal refusal, int e
         if (IsStandardOutput(path)) reason += "; -o - writes to standard output";
     }
     return reason;
+}
+
+bool IsScriptFormat(uint16_t command) {
+    return command == cmExportTsv || command == cmExportJson || command == cmExportJsonLines;
 }
 
 inline constexpr const char* kNothingToExport = "There are no boards to export";
@@ -171,13 +176,16 @@ int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) 
     // A typed name is checked and written as the bytes it is.
     TExportOptions options;
     if (line.HasOutput) options.Target = line.Output;
+    // The scripts' formats are meant for a pipe: without -o they go to
+    // standard output.
+    else if (IsScriptFormat(line.Command)) options.Target = kStandardOutput;
     const std::optional<TExportOutcome> outcome = ExportList(line.Command, boards, options);
     if (!outcome) return kExitFailed;
     if (outcome->End == TExportEnd::Nothing) {
         Say(kNothingToExport);
         return kExitFailed;
     }
-    const bool toOutput = line.Output == kStandardOutput;
+    const bool toOutput = options.Target == kStandardOutput;
     if (outcome->Failed()) {
         const std::string reason =
             FailureReason(outcome->FileName, outcome->Refusal, outcome->Error);

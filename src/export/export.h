@@ -117,7 +117,9 @@ inline constexpr char kCsvFileName[] = "VANO-ASC.CSV";
 // One line per sysop with a FIDO address, runs left out.
 inline constexpr char kBluewaveFileName[] = "VANO-NAM.BW";
 // The formats made for scripts (the command line's only, no menu offers
-// them): UTF-8 with LF, every field of a board by its column name.
+// them): UTF-8 with LF, every field of a board by its column name. The
+// command line sends them to standard output unless -o names a file; their
+// own names serve a caller that gives no target.
 // Tab-separated, a header row first.
 inline constexpr char kTsvFileName[] = "VANO.TSV";
 // One JSON array of board objects.

@@ -46,6 +46,7 @@ struct Format {
     const char* name;
     uint16_t command;
     const char* fileName;
+    bool toPipe = false;  // standard output without -o
 };
 const Format kFormats[] = {
     {"ascii", cmExportAscii, kAsciiFileName},
@@ -54,9 +55,9 @@ const Format kFormats[] = {
     {"bluewave", cmExportBluewave, kBluewaveFileName},
     // The scripts' formats have no menu item; a list window still writes
     // them when handed the command, which is how the screen's list is had.
-    {"tsv", cmExportTsv, kTsvFileName},
-    {"json", cmExportJson, kJsonFileName},
-    {"jsonl", cmExportJsonLines, kJsonLinesFileName},
+    {"tsv", cmExportTsv, kTsvFileName, true},
+    {"json", cmExportJson, kJsonFileName, true},
+    {"jsonl", cmExportJsonLines, kJsonLinesFileName, true},
 };
 
 // A list as the command line names it, and how the screen gets to it.
@@ -168,11 +169,18 @@ TEST_F(BatchExportTest, EveryFormatAndListIsTheScreensExport) {
             EXPECT_TRUE(piped.out == expected) << "the piped export differs";
             EXPECT_EQ(piped.err, "");
 
-            // Under the format's own name in the working folder.
+            // Without -o: under the format's own name in the working folder;
+            // the scripts' formats, made for a pipe, to standard output.
             fs::remove(runDir_ + format.fileName);
             const TRun file =
                 RunProgram({"--export", format.name, "--list", list.spec, data_}, runDir_);
             EXPECT_EQ(file.code, 0) << file.err;
+            if (format.toPipe) {
+                EXPECT_TRUE(file.out == expected) << "the export to standard output differs";
+                EXPECT_EQ(file.err, "");
+                EXPECT_FALSE(fs::exists(runDir_ + format.fileName));
+                continue;
+            }
             EXPECT_EQ(file.out, "");
             EXPECT_EQ(file.err, "bbsview: " + std::string(format.fileName) + " was created\n");
             EXPECT_TRUE(ReadFile(runDir_ + format.fileName) == expected) << "the file differs";
