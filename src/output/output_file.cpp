@@ -111,8 +111,10 @@ bool TOutputFile::OpenTemporary(const TWriteTarget& target) {
     // The file the user finds has the owner and mode it had, or those a
     // plain create would give it.
     if (old != nullptr) {
-        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
-            (void)::fchown(fd, old->st_uid, old->st_gid);  // only root may give a file away
+        // Only root may give a file away; anyone else keeps it as their own.
+        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+            ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        }
         ::fchmod(fd, old->st_mode & 07777);
     } else {
         ::fchmod(fd, NewFileMode());

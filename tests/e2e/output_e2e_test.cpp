@@ -87,7 +87,7 @@ TEST(OutputE2E, AStoppedExportThroughALinkLeavesTheLinkedFile) {
     SampleIssueCopy issue;
     ASSERT_TRUE(issue.Ok());
     const std::string make =
-        std::string(BBSVIEW_MKISSUE) + " --synthetic 1000000 " + issue.Dir() + " >/dev/null";
+        std::string(BBSVIEW_MKISSUE) + " --synthetic 2000000 " + issue.Dir() + " >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
     bbstest::TempDir elsewhere;
     const std::string small = elsewhere / "mine.txt";
@@ -98,11 +98,16 @@ TEST(OutputE2E, AStoppedExportThroughALinkLeavesTheLinkedFile) {
     ASSERT_TRUE(s.WaitFor("Welcome!")) << s.Screen();
     s.Keys("Enter");
     ASSERT_TRUE(s.WaitGone("Welcome!"));
+    // The table read first, so that no Loading box takes the Esc; typed at
+    // once, the Esc is read when the export's box first shows, about half
+    // way through two million boards on an idle machine.
+    s.Keys("M-l");
+    ASSERT_TRUE(s.WaitFor("Alphabetic Listing", 60000)) << s.Screen();
+    s.Keys("Escape");
+    ASSERT_TRUE(s.WaitGone("Alphabetic Listing")) << s.Screen();
     s.Keys("M-e");
     ASSERT_TRUE(s.WaitFor("CSV Format")) << s.Screen();
-    s.Keys("n");  // Ansi, the slowest
-    ASSERT_TRUE(s.WaitFor("Esc stops", 60000)) << s.Screen();
-    s.Keys("Escape");
+    s.Keys("n Escape");  // Ansi, the slowest, then Esc
     ASSERT_TRUE(s.WaitFor("Stop the export?", 60000)) << s.Screen();
     s.Keys("Enter");
     ASSERT_TRUE(s.WaitFor("Export stopped: VANO-ANS.ANS unchanged", 10000)) << s.Screen();

@@ -312,7 +312,7 @@ TEST_F(ShellE2E, ANamedFolderWithoutTheTablesIsToldAndEndsWithZero) {
 // the boards written, and Esc with Yes stops it, keeping the earlier file.
 TEST_F(ShellE2E, EscStopsALongExportAndTheEarlierFileStays) {
     const std::string make =
-        std::string(BBSVIEW_MKISSUE) + " --synthetic 1000000 " + issue_.Dir() + " >/dev/null";
+        std::string(BBSVIEW_MKISSUE) + " --synthetic 2000000 " + issue_.Dir() + " >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
     const std::string earlier = "an earlier export\r\n";
     ASSERT_TRUE(bbstest::WriteFile(issue_.Dir() + "VANO-ANS.ANS", earlier));
@@ -321,15 +321,21 @@ TEST_F(ShellE2E, EscStopsALongExportAndTheEarlierFileStays) {
     ASSERT_TRUE(s->WaitFor("Welcome!")) << s->Screen();
     s->Keys("Enter");
     ASSERT_TRUE(s->WaitGone("Welcome!"));
+    // The table is read first (its Loading box has no Esc and would take
+    // it), and the window closed: the export then reads nothing but writes.
+    s->Keys("M-l");
+    ASSERT_TRUE(s->WaitFor("Alphabetic Listing", 60000)) << s->Screen();
+    s->Keys("Escape");
+    ASSERT_TRUE(s->WaitGone("Alphabetic Listing")) << s->Screen();
     s->Keys("M-e");
     ASSERT_TRUE(s->WaitFor("CSV Format")) << s->Screen();
-    s->Keys("n");  // Ansi
-    // A slow build first shows the table's Loading box, which has no Esc:
-    // the export's own box is the one that says Esc stops it.
-    ASSERT_TRUE(s->WaitFor("Esc stops", 60000)) << s->Screen();
-    EXPECT_NE(s->Screen().find("Boards done:"), std::string::npos) << s->Screen();
-    s->Keys("Escape");
+    // Esc typed at once waits for the export's box, which reads it when it
+    // first shows: the export of two million boards is then about half
+    // done on an idle machine, so it cannot end before the key is read.
+    s->Keys("n Escape");  // Ansi, then Esc
     ASSERT_TRUE(s->WaitFor("Stop the export?", 60000)) << s->Screen();
+    EXPECT_NE(s->Screen().find("Esc stops"), std::string::npos) << s->Screen();
+    EXPECT_NE(s->Screen().find("Boards done:"), std::string::npos) << s->Screen();
     s->Keys("Enter");
     ASSERT_TRUE(s->WaitFor("Export stopped: VANO-ANS.ANS unchanged", 10000)) << s->Screen();
     s->Keys("Enter");
