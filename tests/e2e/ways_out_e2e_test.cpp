@@ -144,7 +144,9 @@ TEST_P(WaysOut, EndsAsExpectedAndGivesTheTerminalBack) {
             EXPECT_EQ(s.WaitExit(), 0) << "the program did not end with its terminal";
             // The shell ignores SIGHUP and waits on: end it, and the program
             // if it is still there.
-            std::system(("pkill -KILL -P " + shell + " -x bbsview").c_str());
+            // pkill fails when nothing is left to end, which is fine.
+            if (std::system(("pkill -KILL -P " + shell + " -x bbsview").c_str()) != 0) {
+            }
             ::kill(std::stoi(shell), SIGKILL);
             return;  // no terminal is left to look at
         }
