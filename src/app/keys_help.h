@@ -10,10 +10,6 @@ namespace ui {
 class Application;
 }
 
-// The command F1 and the status line's "F1 Help" send. Next to cmInfo (1400)
-// and cmBlurb (1401), the other status-line commands.
-inline constexpr uint16_t cmKeysHelp = 1402;
-
 enum class TKeysTopic { Desktop, BoardList, SpecialList };
 
 // What is in front: the kind of the desktop's current window.
