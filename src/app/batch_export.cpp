@@ -83,17 +83,9 @@ struct TLoadedList {
     }
 };
 
-// The boards of the keyword search's "Search Result" window: the whole table
-// searched as the dialog's search does it.
-bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
-    TCandidates candidates(nullptr);
-    if (!candidates.Open()) {
-        Say(kBbsOpenError);
-        return false;
-    }
-    const TSearchEnd end =
-        SearchKeyword(keyword, CurrentIssue().Path(TIssueFile::Blurbs), candidates, out.window,
-                      [](std::string_view notice) { Say(notice); });
+// What a search of the whole table left in the list, told as the dialogs
+// tell it; true when there are boards to export.
+bool TakeSearchResult(TSearchEnd end, const TCandidates& candidates, TLoadedList& out) {
     out.report = candidates.Report();
     switch (end) {
         case TSearchEnd::Found:
@@ -109,6 +101,20 @@ bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
     return false;
 }
 
+// The boards of the keyword search's "Search Result" window: the whole table
+// searched as the dialog's search does it.
+bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
+    TCandidates candidates(nullptr);
+    if (!candidates.Open()) {
+        Say(kBbsOpenError);
+        return false;
+    }
+    const TSearchEnd end =
+        SearchKeyword(keyword, CurrentIssue().Path(TIssueFile::Blurbs), candidates, out.window,
+                      [](std::string_view notice) { Say(notice); });
+    return TakeSearchResult(end, candidates, out);
+}
+
 // The boards of a criteria search's "Search Result" window: the whole table
 // searched with the entries checked, as the dialog's search does it.
 bool LoadCriteriaResult(const TCommandLine& line, TLoadedList& out) {
@@ -119,19 +125,7 @@ bool LoadCriteriaResult(const TCommandLine& line, TLoadedList& out) {
         return false;
     }
     const TSearchEnd end = SearchCriteria(*criteria, line.ListChoice, candidates, out.window);
-    out.report = candidates.Report();
-    switch (end) {
-        case TSearchEnd::Found:
-            return true;
-        case TSearchEnd::NothingFound:
-            if (out.report.CutShort) Say(DamagedTableText(out.report.BoardsRead));
-            Say("No records found");
-            return false;
-        case TSearchEnd::TableUnreadable:
-            break;
-    }
-    Say(kBbsOpenError);
-    return false;
+    return TakeSearchResult(end, candidates, out);
 }
 
 bool LoadList(const TCommandLine& line, TLoadedList& out) {
