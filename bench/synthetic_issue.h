@@ -1,6 +1,6 @@
 // A generated issue of a million boards for the benchmarks that run the
 // program's own code on it: written once per run into a temporary folder,
-// which DataDir then names, and removed at exit.
+// which BenchData() then is, and removed at exit.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "mkissue/synthetic.h"
-#include "model/data_dir.h"
+#include "bench_data.h"
 #include "support/test_support.h"
 
 constexpr uint32_t kBenchBoards = 1000000;
@@ -23,7 +23,7 @@ class BenchIssue {
             std::fprintf(stderr, "%s: %s\n", program, error.c_str());
             std::abort();
         }
-        DataDir = dir_.Path();
+        BenchData() = TIssue(dir_.Path());
     }
 
   private:

@@ -24,7 +24,7 @@ void NeedIssue() {
 void BM_LoadAlphaList(benchmark::State& state) {
     NeedIssue();
     for (auto _ : state) {
-        auto list = LoadAlphaList();
+        auto list = LoadAlphaList(BenchData());
         benchmark::DoNotOptimize(list);
         state.PauseTiming();
         list.reset();  // freeing a million boards is not part of loading

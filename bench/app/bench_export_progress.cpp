@@ -34,11 +34,11 @@ struct Whole {
     std::unique_ptr<TBbsApp> app;
 
     Whole() {
-        all = LoadAllBoards();
+        all = LoadAllBoards(BenchData());
         if (!all || !work.Ok()) std::abort();
         boards = *all;
         std::filesystem::current_path(work.Path());
-        app = std::make_unique<TBbsApp>(std::make_unique<ui::HeadlessBackend>(80, 25), 0);
+        app = std::make_unique<TBbsApp>(std::make_unique<ui::HeadlessBackend>(80, 25), BenchData(), 0);
     }
 };
 
@@ -51,7 +51,7 @@ void Export(benchmark::State& state, uint16_t command, bool withProgress) {
     Whole& w = Data();
     for (auto _ : state) {
         const std::optional<TExportOutcome> outcome =
-            withProgress ? RunExport(command, w.boards) : ExportList(command, w.boards);
+            withProgress ? RunExport(BenchData(), command, w.boards) : ExportList(command, w.boards, BenchData());
         if (!outcome || outcome->End != TExportEnd::Written) {
             state.SkipWithError("export failed");
             return;
@@ -77,7 +77,7 @@ void HookShare(benchmark::State& state, uint16_t command) {
             inHook += Clock::now() - t;
             return go;
         };
-        const std::optional<TExportOutcome> outcome = ExportList(command, w.boards, options);
+        const std::optional<TExportOutcome> outcome = ExportList(command, w.boards, BenchData(), options);
         total += Clock::now() - start;
         if (!outcome || outcome->End != TExportEnd::Written) {
             state.SkipWithError("export failed");

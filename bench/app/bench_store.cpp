@@ -45,7 +45,7 @@ void BM_Reference(benchmark::State& state) {
     for (auto _ : state) {
         const double cpuStart = CpuSeconds();
         std::vector<std::string> list;
-        TDbfTable t(DataDir + "bbs");
+        TDbfTable t(BenchData().Path(TIssueFile::Bbs));
         t.Open();
         const TDbfTable::FieldRef name = t.Lookup("NAME");
         for (t.First(); t.Status == dbOk; t.Next()) list.emplace_back(t.FieldValue(name));
@@ -124,7 +124,7 @@ BENCHMARK(BM_SecondAltL)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_StepRead(benchmark::State& state) {
     NeedIssue();
     for (auto _ : state) {
-        auto store = TBoardStore::Load(DataDir + "bbs");
+        auto store = TBoardStore::Load(BenchData().Path(TIssueFile::Bbs));
         benchmark::DoNotOptimize(store.get());
         state.PauseTiming();
         store.reset();
@@ -137,7 +137,7 @@ void BM_StepOrder(benchmark::State& state) {
     NeedIssue();
     for (auto _ : state) {
         state.PauseTiming();
-        auto store = TBoardStore::Load(DataDir + "bbs");
+        auto store = TBoardStore::Load(BenchData().Path(TIssueFile::Bbs));
         state.ResumeTiming();
         benchmark::DoNotOptimize(store->Alphabetical().get());
         state.PauseTiming();
@@ -152,7 +152,7 @@ void BM_StepAreas(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto store = TBoardStore::Load(DataDir + "bbs");
+        auto store = TBoardStore::Load(BenchData().Path(TIssueFile::Bbs));
         store->Alphabetical();
         state.ResumeTiming();
         rows = store->AreaRows("011").size();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "../bench_data.h"
 #include "app/bbs_app.h"
 #include "app/list_window.h"
 #include "ui/headless/headless_backend.h"
@@ -12,7 +13,7 @@ struct HeadlessApp {
     HeadlessApp() {
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
         hb = backend.get();
-        app = std::make_unique<TBbsApp>(std::move(backend), 0);
+        app = std::make_unique<TBbsApp>(std::move(backend), BenchData(), 0);
     }
     // Plays what was scripted: every event, each pass drawing the screen.
     void Play() { app->Run(); }

@@ -19,7 +19,7 @@
 
 #include "export/export.h"
 #include "model/commands.h"
-#include "model/data_dir.h"
+#include "../bench_data.h"
 #include "support/test_support.h"
 
 namespace {
@@ -71,7 +71,7 @@ struct Setup {
         }
         fs::create_directories(root / "data");
         fs::create_directories(root / "work");
-        DataDir = (root / "data").string() + "/";
+        BenchData() = TIssue((root / "data").string() + "/");
         fs::current_path(root / "work");
 
         std::vector<DbfRow> areas;
@@ -123,7 +123,7 @@ void Export(benchmark::State& state, uint16_t command, const char* file, bool in
     Setup& d = Data();
     const TBoardList& list = interleaved ? d.interleaved : d.runs;
     for (auto _ : state) {
-        const std::optional<TExportOutcome> outcome = ExportList(command, list);
+        const std::optional<TExportOutcome> outcome = ExportList(command, list, BenchData());
         if (!outcome || outcome->Failed()) {
             state.SkipWithError("export failed");
             return;
@@ -138,7 +138,7 @@ void Export(benchmark::State& state, uint16_t command, const char* file, bool in
 // 256 KiB write(2) calls into a new file.
 void OneBufferedWrite(benchmark::State& state, uint16_t command, const char* file) {
     Setup& d = Data();
-    if (const std::optional<TExportOutcome> outcome = ExportList(command, d.runs);
+    if (const std::optional<TExportOutcome> outcome = ExportList(command, d.runs, BenchData());
         !outcome || outcome->Failed())
         std::abort();
     const std::string text = bbstest::ReadFile((d.root / "work" / file).string());

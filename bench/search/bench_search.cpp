@@ -28,7 +28,7 @@ void NeedIssue() {
 // ---- the floors ----
 
 std::size_t ScanBbs() {
-    TDbfTable t(DataDir + "bbs");
+    TDbfTable t(BenchData().Path(TIssueFile::Bbs));
     t.Open();
     std::size_t rows = 0;
     for (t.First(); t.Status == dbOk; t.Next()) ++rows;
@@ -37,7 +37,7 @@ std::size_t ScanBbs() {
 }
 
 std::size_t ReadBlurbFile() {
-    std::FILE* f = std::fopen((DataDir + "bbs.txt").c_str(), "rb");
+    std::FILE* f = std::fopen((BenchData().Path(TIssueFile::Blurbs)).c_str(), "rb");
     if (f == nullptr) return 0;
     std::vector<char> block(1 << 20);
     std::size_t bytes = 0;
@@ -69,7 +69,7 @@ void BM_StoreLoad(benchmark::State& state) {
     NeedIssue();
     for (auto _ : state) {
         ForgetBoardStore();
-        auto store = DataDirBoardStore();
+        auto store = IssueBoardStore(BenchData());
         benchmark::DoNotOptimize(store.get());
         state.PauseTiming();
         store.reset();
@@ -95,7 +95,7 @@ void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t c
             state.ResumeTiming();
         }
         std::optional<TBbsCollection> result;
-        TCandidates candidates(source);
+        TCandidates candidates(source, BenchData());
         if (!candidates.Open()) {
             state.SkipWithError("bbs.dbf cannot be opened");
             return;
@@ -111,7 +111,7 @@ void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t c
 }
 
 auto Keyword(std::string word) {
-    return [word] { return TKeywordTest(word, DataDir + "bbs.txt"); };
+    return [word] { return TKeywordTest(word, BenchData().Path(TIssueFile::Blurbs)); };
 }
 
 void BM_KeywordSearch(benchmark::State& state, std::string word) {
@@ -157,7 +157,7 @@ BENCHMARK_CAPTURE(BM_CriteriaSearch, network_two, uint16_t{1204}, uint16_t{0x03}
 const TBbsCollection& AlphaList() {
     static const TBbsCollection* list = [] {
         NeedIssue();
-        return new TBbsCollection(*LoadAlphaList());
+        return new TBbsCollection(*LoadAlphaList(BenchData()));
     }();
     return *list;
 }

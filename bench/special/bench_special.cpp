@@ -10,7 +10,7 @@
 
 #include "app/bbs_app.h"
 #include "app/special/special_window_ui.h"
-#include "model/data_dir.h"
+#include "../bench_data.h"
 #include "special/special_list.h"
 #include "support/test_support.h"
 #include "ui/headless/headless_backend.h"
@@ -43,7 +43,7 @@ class Issue {
         if (!bbstest::WriteFile(dir_ / "special.inx", inx) ||
             !bbstest::WriteFile(dir_ / "special.txt", txt))
             std::abort();
-        DataDir = dir_.Path();
+        BenchData() = TIssue(dir_.Path());
     }
     const std::string& Dir() const { return dir_.Path(); }
 
@@ -94,7 +94,7 @@ void BM_AltPToTheEnd(benchmark::State& state) {
     for (auto _ : state) {
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
         ui::HeadlessBackend* hb = backend.get();
-        TBbsApp app(std::move(backend), 0);
+        TBbsApp app(std::move(backend), BenchData(), 0);
         hb->Alt('p').Key(ui::Key::Enter).Key(ui::Key::End).Key(ui::Key::Esc);
         app.Run();
     }
@@ -107,7 +107,7 @@ void BM_WriteLargestList(benchmark::State& state) {
     if (!lines) std::abort();
     const std::string out = issue.Dir() + "spec.txt";
     for (auto _ : state) {
-        if (!WriteSpecialText(out, *lines)) std::abort();
+        if (!WriteSpecialText(out, *lines, BenchData())) std::abort();
     }
 }
 BENCHMARK(BM_WriteLargestList)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,9 @@ std::string AreaWindowTitle(const TAreaRecord& area) {
 void ChooseArea(TBbsApp& app) {
     // Asked before the picker: a choice that cannot open a window is no choice.
     if (!RoomForListWindow(app)) return;
-    const auto areas = LoadAreas();
+    TOsFailure failure;
+    const auto areas = LoadAreas(app.Issue(), &failure);
+    if (failure) return app.EndWith(failure);
     if (!areas) return;  // areas.dbf did not open: nothing to offer, nothing said
     if (areas->empty()) {
         ShowErrorBox(kNoAreasError);
@@ -51,6 +53,6 @@ void ChooseArea(TBbsApp& app) {
 void OpenAreaWindow(TBbsApp& app, const TAreaRecord& area) {
     if (!RoomForListWindow(app)) return;
     TLoadReport report;
-    std::optional<TBbsCollection> list = LoadAreaBoards(area.AREA_C.view(), &report);
+    std::optional<TBbsCollection> list = LoadAreaBoards(app.Issue(), area.AREA_C.view(), &report);
     OpenLoadedList(app, AreaWindowTitle(area), std::move(list), report);
 }

@@ -21,7 +21,6 @@
 #include "export/module/module_process.h"
 #include "model/bbs_collection.h"
 #include "model/commands.h"
-#include "model/data_dir.h"
 #include "search/criteria.h"
 #include "search/keyword_search.h"
 #include "search/search_engine.h"
@@ -85,6 +84,12 @@ struct TLoadedList {
 
 // What a search of the whole table left in the list, told as the dialogs
 // tell it; true when there are boards to export.
+// Why a list could not be had: the system's failure on a file when that was
+// it, else the table that could not be opened.
+void SayNotLoaded(const TLoadReport& report, const char* notOpened = kBbsOpenError) {
+    Say(report.Failure ? report.Failure.Text() : std::string(notOpened));
+}
+
 bool TakeSearchResult(TSearchEnd end, const TCandidates& candidates, TLoadedList& out) {
     out.report = candidates.Report();
     switch (end) {
@@ -97,52 +102,53 @@ bool TakeSearchResult(TSearchEnd end, const TCandidates& candidates, TLoadedList
         case TSearchEnd::TableUnreadable:
             break;
     }
-    Say(kBbsOpenError);
+    SayNotLoaded(out.report);
     return false;
 }
 
 // The boards of the keyword search's "Search Result" window: the whole table
 // searched as the dialog's search does it.
-bool LoadKeywordResult(const std::string& keyword, TLoadedList& out) {
-    TCandidates candidates(nullptr);
+bool LoadKeywordResult(const TIssue& issue, const std::string& keyword, TLoadedList& out) {
+    TCandidates candidates(nullptr, issue);
     if (!candidates.Open()) {
-        Say(kBbsOpenError);
+        SayNotLoaded(candidates.Report());
         return false;
     }
     const TSearchEnd end =
-        SearchKeyword(keyword, CurrentIssue().Path(TIssueFile::Blurbs), candidates, out.window,
+        SearchKeyword(keyword, issue.Path(TIssueFile::Blurbs), candidates, out.window,
                       [](std::string_view notice) { Say(notice); });
     return TakeSearchResult(end, candidates, out);
 }
 
 // The boards of a criteria search's "Search Result" window: the whole table
 // searched with the entries checked, as the dialog's search does it.
-bool LoadCriteriaResult(const TCommandLine& line, TLoadedList& out) {
+bool LoadCriteriaResult(const TIssue& issue, const TCommandLine& line, TLoadedList& out) {
     const TCriteria* criteria = CriteriaFor(line.ListSearch);
-    TCandidates candidates(nullptr);
+    TCandidates candidates(nullptr, issue);
     if (criteria == nullptr || !candidates.Open()) {
-        Say(kBbsOpenError);
+        SayNotLoaded(candidates.Report());
         return false;
     }
     const TSearchEnd end = SearchCriteria(*criteria, line.ListChoice, candidates, out.window);
     return TakeSearchResult(end, candidates, out);
 }
 
-bool LoadList(const TCommandLine& line, TLoadedList& out) {
+bool LoadList(const TIssue& issue, const TCommandLine& line, TLoadedList& out) {
     switch (line.List) {
         case TListKind::All: {
-            out.table = LoadAllBoards(&out.report);
-            if (!out.table) Say(kBbsOpenError);
+            out.table = LoadAllBoards(issue, &out.report);
+            if (!out.table) SayNotLoaded(out.report);
             return out.table.has_value();
         }
         case TListKind::Alpha:
-            out.window = LoadAlphaList(&out.report);
+            out.window = LoadAlphaList(issue, &out.report);
             break;
         case TListKind::Area: {
             // The areas the "Choose Area" picker offers.
-            const std::optional<std::vector<TAreaRecord>> areas = LoadAreas();
+            const std::optional<std::vector<TAreaRecord>> areas =
+                LoadAreas(issue, &out.report.Failure);
             if (!areas) {
-                Say("AREAS.DBF could not be opened");
+                SayNotLoaded(out.report, "AREAS.DBF could not be opened");
                 return false;
             }
             const TAreaRecord* area = nullptr;
@@ -152,34 +158,39 @@ bool LoadList(const TCommandLine& line, TLoadedList& out) {
                 Say("There is no area " + line.ListArg + " in AREAS.DBF");
                 return false;
             }
-            out.window = LoadAreaBoards(area->AREA_C.view(), &out.report);
+            out.window = LoadAreaBoards(issue, area->AREA_C.view(), &out.report);
             break;
         }
         case TListKind::Keyword:
-            return LoadKeywordResult(line.ListArg, out);
+            return LoadKeywordResult(issue, line.ListArg, out);
         case TListKind::Criteria:
-            return LoadCriteriaResult(line, out);
+            return LoadCriteriaResult(issue, line, out);
     }
-    if (!out.window) Say(kBbsOpenError);
+    if (!out.window) SayNotLoaded(out.report);
     return out.window.has_value();
 }
 
 // A table cut short is no success: the file is kept and said to hold only
 // the boards read.
-int RunBuiltInExport(const TCommandLine& line, TBoardView boards, bool partial) {
+int RunBuiltInExport(const TIssue& issue, const TCommandLine& line, TBoardView boards,
+                     bool partial) {
     // A typed name is checked and written as the bytes it is.
     TExportOptions options;
     if (line.HasOutput) options.Target = line.Output;
     // The scripts' formats are meant for a pipe: without -o they go to
     // standard output.
     else if (IsScriptFormat(line.Command)) options.Target = kStandardOutput;
-    const std::optional<TExportOutcome> outcome = ExportList(line.Command, boards, options);
+    const std::optional<TExportOutcome> outcome = ExportList(line.Command, boards, issue, options);
     if (!outcome) return kExitFailed;
     if (outcome->End == TExportEnd::Nothing) {
         Say(kNothingToExport);
         return kExitFailed;
     }
     const bool toOutput = options.Target == kStandardOutput;
+    if (outcome->ReadFailure) {
+        Say(outcome->ReadFailure.Text());
+        return kExitFailed;
+    }
     if (outcome->Failed()) {
         const std::string reason =
             FailureReason(outcome->FileName, outcome->Refusal, outcome->Error);
@@ -208,7 +219,7 @@ struct TFoundModule {
 
 // The module the command line names: a path, or a file name looked for in
 // the module folders as the picker lists them.
-std::optional<TFoundModule> FindModule(const std::string& name) {
+std::optional<TFoundModule> FindModule(const TIssue& issue, const std::string& name) {
     const auto load = [](const std::string& dir, const std::string& file) {
         std::optional<TModuleImage> image = LoadModule(dir, file);
         return image ? std::optional<TFoundModule>(TFoundModule{dir + file, std::move(*image)})
@@ -216,17 +227,19 @@ std::optional<TFoundModule> FindModule(const std::string& name) {
     };
     const std::size_t slash = name.rfind('/');
     if (slash != std::string::npos) return load(name.substr(0, slash + 1), name.substr(slash + 1));
-    for (const TModuleItem& item : ListModules(ModuleDirs()))
+    for (const TModuleItem& item : ListModules(issue.ModuleDirs()))
         if (SameDataFileName(item.FileName, name)) return load(item.Dir, item.FileName);
     return std::nullopt;
 }
 
-int RunModuleExport(const TCommandLine& line, TBoardView boards, bool partial) {
-    std::optional<TFoundModule> module = FindModule(line.ModuleFile);
+int RunModuleExport(const TIssue& issue, const TCommandLine& line, TBoardView boards,
+                    bool partial) {
+    std::optional<TFoundModule> module = FindModule(issue, line.ModuleFile);
     if (!module) {
-        SayPath(line.ModuleFile, " is not an export module in " +
-                                     (DataDir.empty() ? std::string("./") : DataDir) +
-                                     (ShippedModuleDir.empty() ? "" : " or " + ShippedModuleDir));
+        SayPath(line.ModuleFile,
+                " is not an export module in " +
+                    (issue.Dir().empty() ? std::string("./") : issue.Dir()) +
+                    (issue.ShippedModuleDir().empty() ? "" : " or " + issue.ShippedModuleDir()));
         return kExitFailed;
     }
     if (boards.empty()) {
@@ -248,7 +261,7 @@ int RunModuleExport(const TCommandLine& line, TBoardView boards, bool partial) {
         return kExitFailed;
     }
     const TModuleExportOutcome outcome =
-        RunGuardedModule(module->Image, module->Path, boards, info, target, CurrentIssue(),
+        RunGuardedModule(module->Image, module->Path, boards, info, target, issue,
                          [](std::size_t) { return true; });
     if (outcome.Refusal == TOutputRefusal::IssueFile) {
         Say(kIssueFileError);
@@ -273,15 +286,15 @@ int RunModuleExport(const TCommandLine& line, TBoardView boards, bool partial) {
 
 }  // namespace
 
-int RunBatchExport(const TCommandLine& line) {
-    if (const uint16_t missing = CheckDataFiles(DataDir)) {
+int RunBatchExport(const TIssue& issue, const TCommandLine& line) {
+    if (const uint16_t missing = CheckDataFiles(issue.Dir())) {
         Say(FileErrorText[missing]);
         return kExitFailed;
     }
     TLoadedList list;
-    if (!LoadList(line, list)) return kExitFailed;
+    if (!LoadList(issue, line, list)) return kExitFailed;
     if (list.report.CutShort) Say(DamagedTableText(list.report.BoardsRead));
     if (line.Mode == TRunMode::Module)
-        return RunModuleExport(line, list.Boards(), list.report.CutShort);
-    return RunBuiltInExport(line, list.Boards(), list.report.CutShort);
+        return RunModuleExport(issue, line, list.Boards(), list.report.CutShort);
+    return RunBuiltInExport(issue, line, list.Boards(), list.report.CutShort);
 }

@@ -33,8 +33,8 @@ ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) {
 // Weak: the end-to-end tests' build of the program puts its own in its place.
 __attribute__((weak)) void InjectTestFault() {}
 
-TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError)
-    : ui::Application(std::move(backend)), FileError(fileError) {
+TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, uint16_t fileError)
+    : ui::Application(std::move(backend)), FileError(fileError), issue_(std::move(issue)) {
     InitStatusLine();
     InitMenuBar();
     SetTheApp(this);
@@ -99,7 +99,7 @@ void TBbsApp::RunProgram() {
         ShowErrorBox(FileErrorText[FileError]);
         return;
     }
-    ShowWelcome();
+    ShowWelcome(*this);
     Run();
 }
 
@@ -118,7 +118,7 @@ void TBbsApp::HandleEvent(ui::Event& event) {
 void TBbsApp::Dispatch(ui::Event& event) {
     if (event.what == ui::evCommand && IsExportCommand(event.command)) {
         // "Selected" leaves the command to travel on to the front window.
-        if (ExportScopeRule(event.command)) ClearEvent(event);
+        if (ExportScopeRule(issue_, event.command)) ClearEvent(event);
     } else if (event.what == ui::evCommand && IsSearchCommand(event.command)) {
         SearchScopeRule(*this, event.command);
         ClearEvent(event);
@@ -133,7 +133,7 @@ void TBbsApp::Dispatch(ui::Event& event) {
                 ClearEvent(event);
                 break;
             case cmSpecial:
-                ShowSpecialLists(*this);  // left for the desktop, which ignores it
+                ShowSpecialLists(*this, issue_);  // left for the desktop, which ignores it
                 break;
             case cmKeysHelp:
                 ShowKeysHelp(*this);
@@ -141,7 +141,7 @@ void TBbsApp::Dispatch(ui::Event& event) {
                 break;
             case cmWelcome:
                 InjectTestFault();
-                ShowWelcome();  // left for the desktop, which ignores it
+                ShowWelcome(*this);  // left for the desktop, which ignores it
                 break;
             default:
                 break;

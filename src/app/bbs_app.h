@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "base/os_failure.h"
 #include "model/bbs_collection.h"
+#include "model/issue.h"
 #include "ui/app.h"
 #include "widgets/cascade_window.h"
 
@@ -14,7 +16,8 @@ inline constexpr const char* kNoMemoryError = "Not enough memory";
 
 class TBbsApp : public ui::Application {
   public:
-    TBbsApp(std::unique_ptr<ui::Backend> backend, uint16_t fileError);
+    // The issue every command reads; fileError as CheckDataFiles gives it.
+    TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, uint16_t fileError);
     ~TBbsApp() override;
 
     // Shows the missing table, or the welcome box and then the event loop.
@@ -22,12 +25,19 @@ class TBbsApp : public ui::Application {
 
     void HandleEvent(ui::Event& event) override;
 
+    const TIssue& Issue() const { return issue_; }
+    // A failure of the system on a file of the issue: the program cannot go
+    // on, so the run ends and main reports it (EndReport).
+    void EndWith(const TOsFailure& failure) { EndRun(failure.Text()); }
+
     // The list a loader has just built, handed at once to the next window.
     std::optional<TBbsCollection> LoadedList;
     // 0 all tables present; 1, 2, 3: areas.dbf, bbs.dbf, control.dbf missing.
     uint16_t FileError = 0;
 
   private:
+    TIssue issue_;
+
     void Dispatch(ui::Event& event);
     void InitMenuBar();
     void InitStatusLine();

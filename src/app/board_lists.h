@@ -1,6 +1,8 @@
 // Reading the board and area tables into the lists the windows show. Every
-// board list comes from the one board store of the data directory's bbs.dbf,
-// read when first needed and again only after the file has changed.
+// board list comes from the one board store of the issue's bbs.dbf, read when
+// first needed and again only after the file has changed. A failure of the
+// system on a table is handed back in the report (Failure), never reported
+// here.
 #pragma once
 
 #include <cstddef>
@@ -36,16 +38,18 @@ class TTableRows {
 
 // Every live row of bbs.dbf by name, one board per name; nullopt when the
 // table cannot be opened.
-std::optional<TBbsCollection> LoadAlphaList(TLoadReport* report = nullptr);
+std::optional<TBbsCollection> LoadAlphaList(const TIssue& issue, TLoadReport* report = nullptr);
 
 // The boards whose AREA_C begins with the code, by name; nullopt when bbs.dbf
 // cannot be opened. The report counts the area's rows read.
-std::optional<TBbsCollection> LoadAreaBoards(std::string_view areaCode,
+std::optional<TBbsCollection> LoadAreaBoards(const TIssue& issue, std::string_view areaCode,
                                              TLoadReport* report = nullptr);
 
 // Every live row of bbs.dbf in table order, duplicates included; nullopt when
 // the table cannot be opened.
-std::optional<TTableRows> LoadAllBoards(TLoadReport* report = nullptr);
+std::optional<TTableRows> LoadAllBoards(const TIssue& issue, TLoadReport* report = nullptr);
 
-// The live rows of areas.dbf in table order; nullopt when it cannot be opened.
-std::optional<std::vector<TAreaRecord>> LoadAreas();
+// The live rows of areas.dbf in table order; nullopt when it cannot be opened
+// or read, with the system's failure, if that was it, in *failure.
+std::optional<std::vector<TAreaRecord>> LoadAreas(const TIssue& issue,
+                                                  TOsFailure* failure = nullptr);

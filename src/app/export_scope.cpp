@@ -36,7 +36,7 @@ uint16_t AskScope() {
     return app->ExecView(box);
 }
 
-std::optional<TExportOutcome> RunExport(uint16_t command, TBoardView boards,
+std::optional<TExportOutcome> RunExport(const TIssue& issue, uint16_t command, TBoardView boards,
                                         const TProgressTiming& timing) {
     TProgress progress("Export", boards.size(), "Stop the export?", timing);
     TExportOptions options;
@@ -44,10 +44,14 @@ std::optional<TExportOutcome> RunExport(uint16_t command, TBoardView boards,
         progress.Update(done);
         return !progress.StopRequested();
     };
-    return ExportList(command, boards, options);
+    return ExportList(command, boards, issue, options);
 }
 
 void ReportExport(const TExportOutcome& outcome, bool partial) {
+    if (outcome.ReadFailure) {
+        if (ui::Application* app = TheApp()) app->EndRun(outcome.ReadFailure.Text());
+        return;
+    }
     switch (outcome.End) {
         case TExportEnd::Nothing:
             return ShowMessageBox("There are no boards to export");
@@ -66,16 +70,20 @@ std::string PartialExportText(std::string_view fileName) {
     return std::string(fileName) + kPartialExportTail;
 }
 
-void ExportAll(uint16_t command) {
+void ExportAll(const TIssue& issue, uint16_t command) {
     TLoadReport report;
-    std::optional<TTableRows> boards = LoadAllBoards(&report);
+    std::optional<TTableRows> boards = LoadAllBoards(issue, &report);
     if (!boards) {
+        if (report.Failure) {
+            if (ui::Application* app = TheApp()) app->EndRun(report.Failure.Text());
+            return;
+        }
         ShowErrorBox(kBbsOpenError);
         return;
     }
     // Said before the export, so that the outcome can refer to it.
     if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
-    if (const std::optional<TExportOutcome> outcome = RunExport(command, *boards))
+    if (const std::optional<TExportOutcome> outcome = RunExport(issue, command, *boards))
         ReportExport(*outcome, report.CutShort);
 }
 
@@ -90,10 +98,10 @@ TScopeChoice AskExportScope() {
     }
 }
 
-bool ExportScopeRule(uint16_t command) {
+bool ExportScopeRule(const TIssue& issue, uint16_t command) {
     switch (ChooseScope(AskExportScope)) {
         case TScopeChoice::All:
-            ExportAll(command);
+            ExportAll(issue, command);
             return true;
         case TScopeChoice::Selected:
             // Left uncleared: the export command itself travels on to the

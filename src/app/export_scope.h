@@ -10,6 +10,7 @@
 #include "export/export.h"
 #include "model/bbs_record.h"
 #include "model/board_view.h"
+#include "model/issue.h"
 #include "ui/window.h"
 #include "widgets/progress.h"
 
@@ -26,18 +27,19 @@ uint16_t AskScope();
 // The "Verify" box's answer as a scope: All, Selected or Cancelled.
 TScopeChoice AskExportScope();
 
-// Every live row of bbs.dbf in table order, duplicates included, through the
-// export driver; the outcome is reported.
-void ExportAll(uint16_t command);
+// Every live row of the issue's bbs.dbf in table order, duplicates included,
+// through the export driver; the outcome is reported.
+void ExportAll(const TIssue& issue, uint16_t command);
 
 // ExportList with the "Export" progress box: past a moment it shows the
 // boards written, and Esc can stop a built-in writer, whose file is then
 // dropped and the earlier one kept. Returns what ExportList returns.
-std::optional<TExportOutcome> RunExport(uint16_t command, TBoardView boards,
+std::optional<TExportOutcome> RunExport(const TIssue& issue, uint16_t command, TBoardView boards,
                                         const TProgressTiming& timing = {});
 
 // Shows an export's outcome. A partial export (of a table cut short) says
-// that its file holds only the boards that could be read.
+// that its file holds only the boards that could be read. A failure of the
+// system on a file of the issue ends the application's run instead.
 void ReportExport(const TExportOutcome& outcome, bool partial = false);
 
 // The outcome of a partial export that was written: the file name and this,
@@ -47,4 +49,4 @@ std::string PartialExportText(std::string_view fileName);
 
 // Runs the rule for an export command; true when the command is done with,
 // false when it is to travel on to the front window ("Selected").
-bool ExportScopeRule(uint16_t command);
+bool ExportScopeRule(const TIssue& issue, uint16_t command);

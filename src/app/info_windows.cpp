@@ -6,7 +6,6 @@
 #include "model/blurb.h"
 #include "model/board_info.h"
 #include "model/commands.h"
-#include "model/data_dir.h"
 #include "table/dbf_table.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -37,11 +36,11 @@ void ShowBoardInfo(const TBbsRecord& board) {
     app->ExecView(dialog);
 }
 
-void ShowBoardBlurb(const TBbsRecord& board) {
+void ShowBoardBlurb(const TIssue& issue, const TBbsRecord& board) {
     ui::Application* app = TheApp();
     if (app == nullptr) return;
     // Tested on every use: the file may have gone since the last one.
-    const std::string path = CurrentIssue().Path(TIssueFile::Blurbs);
+    const std::string path = issue.Path(TIssueFile::Blurbs);
     if (!FileExists(path)) {
         ShowErrorBox("BBS.TXT missing.");
         return;

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "model/bbs_record.h"
+#include "model/issue.h"
 
 // Shows the board's information sentences until the user closes the dialog.
 void ShowBoardInfo(const TBbsRecord& board);
 
-// Shows the board's blurb, or the "BBS.TXT missing." error when the file is
-// not in the data directory.
-void ShowBoardBlurb(const TBbsRecord& board);
+// Shows the board's blurb, or the "BBS.TXT missing." error when the issue
+// has no bbs.txt.
+void ShowBoardBlurb(const TIssue& issue, const TBbsRecord& board);

@@ -36,8 +36,9 @@ bool StartsWithLetter(const TBbsRecord& board, uint8_t letter) {
 
 // ---- TBbsListView ----
 
-TBbsListView::TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list)
-    : ui::Scroller(bounds, nullptr, vBar), Boards(std::move(list)) {
+TBbsListView::TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list,
+                           TIssue issue)
+    : ui::Scroller(bounds, nullptr, vBar), Boards(std::move(list)), issue_(std::move(issue)) {
     growMode = ui::gfGrowHiX | ui::gfGrowHiY;
     helpCtx = hcBbsList;
     SetLimit(0, static_cast<int>(Boards.Count()));
@@ -96,7 +97,7 @@ void TBbsListView::ShowFromTop() {
 
 void TBbsListView::SearchWithin(uint16_t command) {
     std::optional<TBbsCollection> found;
-    if (!SearchBoards(command, found, &Boards)) return;  // the list stays as it was
+    if (!SearchBoards(command, found, &Boards, issue_)) return;  // the list stays as it was
     Boards = std::move(*found);
     ShowFromTop();
 }
@@ -112,7 +113,7 @@ bool TBbsListView::HandleKey(const ui::KeyEvent& key) {
     if (key.key == ui::Key::Char) {
         if ((key.mods & (ui::kmAlt | ui::kmCtrl)) != 0) return false;
         if (key.ch == ' ') {
-            if (n > 0) ShowBoardBlurb(Boards.At(CurrentIndex));
+            if (n > 0) ShowBoardBlurb(issue_, Boards.At(CurrentIndex));
         } else if (ascii::IsLetter(key.ch)) {
             const std::size_t i = FirstWithLetter(key.ch);
             if (i < n) MoveTo(i, static_cast<long>(i));
@@ -186,7 +187,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             CurrentIndex = i;
             CursorRow = row + 1;
             if (right) {
-                ShowBoardBlurb(Boards.At(i));
+                ShowBoardBlurb(issue_, Boards.At(i));
             } else {
                 ShowBoardInfo(Boards.At(i));
             }
@@ -197,7 +198,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 // "Selected" in the Verify box: this window's own list, in name order.
                 ClearEvent(event);
                 if (const std::optional<TExportOutcome> outcome =
-                        RunExport(event.command, Boards.Items()))
+                        RunExport(issue_, event.command, Boards.Items()))
                     ReportExport(*outcome);
                 break;
             }
@@ -222,7 +223,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 if (info) {
                     ShowBoardInfo(Boards.At(CurrentIndex));
                 } else {
-                    ShowBoardBlurb(Boards.At(CurrentIndex));
+                    ShowBoardBlurb(issue_, Boards.At(CurrentIndex));
                 }
             }
             break;
@@ -256,12 +257,13 @@ void TBbsListView::Draw(ui::Canvas& canvas) {
 // ---- TBbsListWindow ----
 
 TBbsListWindow::TBbsListWindow(const ui::Rect& bounds, const std::string& title,
-                               TBbsCollection list)
+                               TBbsCollection list, TIssue issue)
     : TCascadeWindow(bounds, title) {
     ListBar = StandardScrollBar(true);
     const ui::Point s = Size();
     ListView = Insert(
-        std::make_unique<TBbsListView>(ui::Rect(1, 1, s.x - 1, s.y - 1), ListBar, std::move(list)));
+        std::make_unique<TBbsListView>(ui::Rect(1, 1, s.x - 1, s.y - 1), ListBar, std::move(list),
+                                       std::move(issue)));
 }
 
 // ---- openers ----
@@ -273,13 +275,14 @@ bool RoomForListWindow(TBbsApp& app) {
 TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbsCollection list) {
     ui::Desktop* desktop = app.GetDesktop();
     return desktop->Insert(
-        std::make_unique<TBbsListWindow>(desktop->Extent(), title, std::move(list)));
+        std::make_unique<TBbsListWindow>(desktop->Extent(), title, std::move(list), app.Issue()));
 }
 
 void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded,
                     const TLoadReport& report) {
     app.LoadedList = std::move(loaded);
     if (!app.LoadedList) {
+        if (report.Failure) return app.EndWith(report.Failure);
         ShowErrorBox(kBbsOpenError);
         return;
     }
@@ -293,7 +296,7 @@ void OpenAlphaWindow(TBbsApp& app) {
     // Asked first, so that a refused window costs no load.
     if (!RoomForListWindow(app)) return;
     TLoadReport report;
-    std::optional<TBbsCollection> list = LoadAlphaList(&report);
+    std::optional<TBbsCollection> list = LoadAlphaList(app.Issue(), &report);
     OpenLoadedList(app, "Alphabetic Listing", std::move(list), report);
 }
 

@@ -10,6 +10,7 @@
 #include "app/board_lists.h"
 #include "model/bbs_collection.h"
 #include "model/board_store.h"
+#include "model/issue.h"
 #include "ui/scroll.h"
 #include "widgets/cascade_window.h"
 #include "widgets/progress.h"
@@ -28,7 +29,8 @@ bool StartsWithLetter(const TBbsRecord& board, uint8_t letter);
 
 class TBbsListView : public ui::Scroller {
   public:
-    TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list);
+    // The boards come from the issue, whose bbs.txt holds their blurbs.
+    TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list, TIssue issue);
 
     // Index in Boards of the highlighted board. Wider than a DOS word: a
     // generated issue may hold a million boards.
@@ -48,6 +50,8 @@ class TBbsListView : public ui::Scroller {
     void HandleEvent(ui::Event& event) override;
 
   private:
+    TIssue issue_;
+
     // When the page no longer holds the current board, the first row's board
     // becomes current; CursorRow follows the current board.
     void FollowPage();
@@ -71,7 +75,8 @@ class TBbsListWindow : public TCascadeWindow {
   public:
     // Cascaded and numbered with the other list windows; the list passes to
     // the window's view.
-    TBbsListWindow(const ui::Rect& bounds, const std::string& title, TBbsCollection list);
+    TBbsListWindow(const ui::Rect& bounds, const std::string& title, TBbsCollection list,
+                   TIssue issue);
 
     ui::ScrollBar* ListBar = nullptr;
     TBbsListView* ListView = nullptr;

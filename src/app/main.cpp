@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,8 +13,8 @@
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "base/pending_files.h"
-#include "model/data_dir.h"
-#include "table/dbf_table.h"
+#include "base/fatal_exit.h"
+#include "model/issue.h"
 #include "ui/ncurses/ncurses_backend.h"
 
 #ifndef BBSVIEW_SAMPLE_FROM_BIN
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     const TParsedCommandLine parsed = ParseCommandLine(args);
     const std::string program = ProgramPath(argc > 0 ? argv[0] : "");
     const std::string ownDir = DeriveDataDir(program);
-    ShippedModuleDir = FindShippedModuleDir(program, BBSVIEW_MODULES_FROM_BIN);
+    const std::string shippedModuleDir = FindShippedModuleDir(program, BBSVIEW_MODULES_FROM_BIN);
 
     // Everything about the command line is settled before the screen is.
     if (!parsed.Line) {
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const TCommandLine& line = *parsed.Line;
-    if (line.Mode == TRunMode::Help) return Print(UsageText(ownDir, ShippedModuleDir));
+    if (line.Mode == TRunMode::Help) return Print(UsageText(ownDir, shippedModuleDir));
     if (line.Mode == TRunMode::Version) return Print(VersionText());
     if (line.HasDir) {
         const std::string problem = DataDirProblem(line.Dir);
@@ -63,15 +64,16 @@ int main(int argc, char** argv) {
             return kExitFailed;
         }
     }
-    const TIssueChoice issue =
+    const TIssueChoice choice =
         ChooseIssueDir(line.HasDir ? &line.Dir : nullptr, ownDir, CurrentDirectory());
-    if (issue.Dir.empty()) {
-        std::fputs(NoIssueText(issue.Looked, FindShippedModuleDir(program, BBSVIEW_SAMPLE_FROM_BIN))
-                       .c_str(),
-                   stderr);
+    if (choice.Dir.empty()) {
+        std::fputs(
+            NoIssueText(choice.Looked, FindShippedModuleDir(program, BBSVIEW_SAMPLE_FROM_BIN))
+                .c_str(),
+            stderr);
         return kExitFailed;
     }
-    DataDir = issue.Dir;
+    const TIssue issue(choice.Dir, shippedModuleDir);
     // Past a file-size limit a write then fails with EFBIG, which an export
     // reports, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -82,11 +84,8 @@ int main(int argc, char** argv) {
         std::signal(SIGPIPE, SIG_IGN);
         // Ctrl-C or a kill mid-export leaves no temporary file.
         pending_files::UnlinkOnTerminationSignals();
-        // A table the system fails to read is a failure to read, as the
-        // command line tells it: 1, never the 2 of a wrong command line.
-        SetRuntimeErrorExitCode(kExitFailed);
         try {
-            return RunBatchExport(line);
+            return RunBatchExport(issue, line);
         } catch (const std::exception& e) {
             FatalExit(e.what(), kExitFailed);
         }
@@ -94,14 +93,19 @@ int main(int argc, char** argv) {
 
     ui::TerminalOpen term = ui::OpenTerminal();
     if (!term.backend) FatalExit(term.error, 1);
-    // A failure may end the program from deep inside a command: the screen
-    // must be given back before its report is printed.
+    // An exception that reaches this far ends the program: the screen must
+    // be given back before its report is printed.
     SetFatalCleanup(&ui::RestoreTerminal);
+    std::string failure;
     try {
-        TBbsApp app(std::move(term.backend), CheckDataFiles(DataDir));
+        TBbsApp app(std::move(term.backend), issue, CheckDataFiles(issue.Dir()));
         app.RunProgram();
+        failure = app.EndReport();
     } catch (const std::exception& e) {
         FatalExit(e.what(), 1);
     }
+    // A failure of the system on a file of the issue ended the run: told once
+    // the screen is back, with the screen's code for it, 2.
+    if (!failure.empty()) FatalExit(failure, kExitScreenFailure);
     return 0;
 }

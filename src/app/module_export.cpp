@@ -9,7 +9,6 @@
 #include "export/module/guarded_run.h"
 #include "export/module/module_process.h"
 #include "model/commands.h"
-#include "model/data_dir.h"
 #include "model/dialling.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -76,12 +75,8 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
     return result == ui::cmOK;
 }
 
-std::vector<std::string> ModuleDirs() {
-    return CurrentIssue().ModuleDirs();
-}
-
-std::optional<TExportOutcome> ExportThroughModule(TBoardView boards) {
-    const std::vector<TModuleItem> modules = ListModules(ModuleDirs());
+std::optional<TExportOutcome> ExportThroughModule(TBoardView boards, const TIssue& issue) {
+    const std::vector<TModuleItem> modules = ListModules(issue.ModuleDirs());
     if (modules.empty()) return std::nullopt;
     const std::optional<std::string> fileName = ChooseModule(modules);
     if (!fileName) return std::nullopt;
@@ -107,7 +102,7 @@ std::optional<TExportOutcome> ExportThroughModule(TBoardView boards) {
     TProgress progress("Export", boards.size(), "Stop the export?");
     const TModuleExportOutcome outcome = RunGuardedModule(
         *module, chosen->Dir + chosen->FileName, boards, info, HostPathFromCp437(path),
-        CurrentIssue(), [&progress](std::size_t done) {
+        issue, [&progress](std::size_t done) {
             progress.Update(done);
             return !progress.StopRequested();
         });

@@ -24,12 +24,8 @@ bool DiallingInfoDialog(TDiallingInfoRec& info);
 inline constexpr const char* kEmptyPathError = "The output path is empty";
 inline constexpr const char* kNoRoomForModuleError = "Not enough memory to run the module";
 
-// The folders export modules are looked for in, in order: the issue's own,
-// then the one installed with the program (when there is one).
-std::vector<std::string> ModuleDirs();
-
 // The whole path of command 1102, as the export driver calls it. The module
 // runs in a child process behind a progress box; Esc asks whether to stop.
 // Nothing when the user cancelled, or the run could not start and the
 // "Error" box has said why.
-std::optional<TExportOutcome> ExportThroughModule(TBoardView boards);
+std::optional<TExportOutcome> ExportThroughModule(TBoardView boards, const TIssue& issue);

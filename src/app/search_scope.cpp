@@ -47,7 +47,7 @@ void SearchScopeRule(TBbsApp& app, uint16_t command) {
         case TScopeChoice::All:
             // Asked first, so that no search runs for a window that cannot open.
             if (!RoomForListWindow(app)) return;
-            if (SearchBoards(command, found, nullptr)) OpenResultWindow(app, std::move(*found));
+            if (SearchBoards(command, found, nullptr, app.Issue())) OpenResultWindow(app, std::move(*found));
             return;
         case TScopeChoice::Selected:
             SendToFrontWindow(cmSearchSelected, command);
@@ -55,7 +55,7 @@ void SearchScopeRule(TBbsApp& app, uint16_t command) {
         case TScopeChoice::Merge:
             // The front window copies what it takes; a window that does not
             // merge leaves it. Either way the result goes when this returns.
-            if (SearchBoards(command, found, nullptr))
+            if (SearchBoards(command, found, nullptr, app.Issue()))
                 SendToFrontWindow(cmMergeSelected, 0, &*found);
             return;
         case TScopeChoice::Cancelled:

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "app/bbs_app.h"
 #include "app/version.h"
 #include "model/bbs_record.h"
 #include "model/code_tables.h"
 #include "model/commands.h"
-#include "model/data_dir.h"
 #include "table/dbf_table.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -25,10 +25,11 @@ int ParseMonth(std::string_view text) {
     return value;
 }
 
-std::string WelcomeMonthLine() {
-    TDbfTable table(CurrentIssue().Path(TIssueFile::Control));
+std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure) {
+    TDbfTable table(issue.Path(TIssueFile::Control));
     table.Open();
-    table.First();
+    if (table.Status == dbOk) table.First();
+    if (table.Status == dbOsError && failure != nullptr) *failure = table.Failure();
     if (table.Status != dbOk) return "Date not known";
     const int month = ParseMonth(table.GetField("MONTH"));
     const std::string year = table.GetField("YEAR");
@@ -37,10 +38,10 @@ std::string WelcomeMonthLine() {
     return FixWidth(name.empty() ? "Unknown" : name, 9) + " " + year;
 }
 
-void ShowWelcome() {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return;
-    const std::string monthLine = WelcomeMonthLine();
+void ShowWelcome(TBbsApp& app) {
+    TOsFailure failure;
+    const std::string monthLine = WelcomeMonthLine(app.Issue(), &failure);
+    if (failure) return app.EndWith(failure);
     const std::string rule(27, '\xC4');
 
     struct Line {
@@ -67,5 +68,5 @@ void ShowWelcome() {
         box.Insert(std::make_unique<ui::StaticText>(line.bounds, line.text));
     box.Insert(
         std::make_unique<ui::Button>(ui::Rect(17, 18, 23, 20), "~O~k", ui::cmOK, ui::bfDefault));
-    app->ExecView(box);
+    app.ExecView(box);
 }

@@ -4,12 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "base/os_failure.h"
+#include "model/issue.h"
+
 // MONTH as the box reads it: leading blanks skipped; anything but a whole
 // decimal number gives 0.
 int ParseMonth(std::string_view text);
 
 // The month name blank-filled to 9 columns, a blank and the year; a line a
 // reader understands when the month is not 1-12 or control.dbf has no live row.
-std::string WelcomeMonthLine();
+// A failure of the system on control.dbf is in *failure, when given.
+std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure = nullptr);
 
-void ShowWelcome();
+class TBbsApp;
+// The box over the issue of the application; a failure of the system on
+// control.dbf ends the run instead.
+void ShowWelcome(TBbsApp& app);

@@ -119,8 +119,10 @@ void WriteBoard(TExportFile& f, const TBbsRecord& board) {
 struct TAnsiLines {
     TAreaGroups groups;
 
-    void Start(TExportFile& f) {
-        groups.Start();
+    TOsFailure ReadFailure() const { return groups.ReadFailure(); }
+
+    void Start(TExportFile& f, const TIssue& issue) {
+        groups.Start(issue);
         f.Put(kScreenOpening);
         f.Put(kLineEnd);
         f.EndLine();
@@ -148,6 +150,6 @@ struct TAnsiLines {
 
 }  // namespace
 
-std::unique_ptr<TBoardWriter> MakeAnsiWriter(const std::string& target) {
-    return MakeFileWriter<TAnsiLines>(kAnsiFileName, target);
+std::unique_ptr<TBoardWriter> MakeAnsiWriter(const TIssue& issue, const std::string& target) {
+    return MakeFileWriter<TAnsiLines>(kAnsiFileName, issue, target);
 }

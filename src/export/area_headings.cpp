@@ -1,7 +1,5 @@
 #include "export/area_headings.h"
 
-#include "model/data_dir.h"
-
 namespace {
 
 // The writers read each heading field into a scratch string of this size.
@@ -14,9 +12,9 @@ std::string Scratch(std::string value) {
 
 }  // namespace
 
-void TAreaHeadings::Open() {
+void TAreaHeadings::Open(const TIssue& issue) {
     Close();
-    table_ = std::make_unique<TDbfTable>(CurrentIssue().Path(TIssueFile::Areas));
+    table_ = std::make_unique<TDbfTable>(issue.Path(TIssueFile::Areas));
     table_->Open();
 }
 
@@ -41,4 +39,9 @@ const TAreaHeading* TAreaHeadings::Find(std::string_view code) {
         it = known_.emplace(std::string(code), std::move(heading)).first;
     }
     return it->second ? &*it->second : nullptr;
+}
+
+TOsFailure TAreaHeadings::ReadFailure() const {
+    if (!table_ || table_->Status != dbOsError) return {};
+    return table_->Failure();
 }

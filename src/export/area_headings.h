@@ -7,7 +7,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/os_failure.h"
 #include "model/fixed_str.h"
+#include "model/issue.h"
 #include "table/dbf_table.h"
 
 // The heading fields of one areas.dbf row, as the writers' 40-character
@@ -29,12 +31,16 @@ class TAreaHeadings {
   public:
     // Init with the issue's areas.dbf and Open; a table that fails to open stays
     // in place and finds nothing.
-    void Open();
+    void Open(const TIssue& issue);
     // Close and Done; nothing happens when Open was never called.
     void Close();
 
     // The first live row whose AREA_C begins with the code, or nullptr.
     const TAreaHeading* Find(std::string_view code);
+
+    // A failure of the system on the table since Open (not a damaged or
+    // missing table, which finds nothing as before).
+    TOsFailure ReadFailure() const;
 
   private:
     std::unique_ptr<TDbfTable> table_;
@@ -47,11 +53,12 @@ class TAreaHeadings {
 class TAreaGroups {
   public:
     // Opens areas.dbf; no heading has been written.
-    void Start() {
-        areas_.Open();
+    void Start(const TIssue& issue) {
+        areas_.Open(issue);
         last_ = FixedStr<3>();
     }
     void Close() { areas_.Close(); }
+    TOsFailure ReadFailure() const { return areas_.ReadFailure(); }
 
     // The heading to write before a board of this area code, or nullptr.
     // With a heading, closesGroup tells whether a group with a non-empty code

@@ -64,7 +64,8 @@ void WriteBoard(TExportFile& f, const TBbsRecord& board) {
 struct TAsciiLines {
     TAreaGroups groups;
 
-    void Start(TExportFile&) { groups.Start(); }
+    void Start(TExportFile&, const TIssue& issue) { groups.Start(issue); }
+    TOsFailure ReadFailure() const { return groups.ReadFailure(); }
 
     void Board(TExportFile& f, const TBbsRecord& board) {
         bool closesGroup = false;
@@ -86,6 +87,6 @@ struct TAsciiLines {
 
 }  // namespace
 
-std::unique_ptr<TBoardWriter> MakeAsciiWriter(const std::string& target) {
-    return MakeFileWriter<TAsciiLines>(kAsciiFileName, target);
+std::unique_ptr<TBoardWriter> MakeAsciiWriter(const TIssue& issue, const std::string& target) {
+    return MakeFileWriter<TAsciiLines>(kAsciiFileName, issue, target);
 }

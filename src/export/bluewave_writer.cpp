@@ -30,6 +30,6 @@ struct TBluewaveLines {
 
 }  // namespace
 
-std::unique_ptr<TBoardWriter> MakeBluewaveWriter(const std::string& target) {
-    return MakeFileWriter<TBluewaveLines>(kBluewaveFileName, target);
+std::unique_ptr<TBoardWriter> MakeBluewaveWriter(const TIssue& issue, const std::string& target) {
+    return MakeFileWriter<TBluewaveLines>(kBluewaveFileName, issue, target);
 }

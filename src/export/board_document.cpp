@@ -2,7 +2,6 @@
 
 #include "base/cp437.h"
 #include "model/board_info.h"
-#include "model/data_dir.h"
 
 namespace {
 
@@ -35,9 +34,9 @@ const std::vector<std::string_view>& DocumentColumns() {
     return columns;
 }
 
-void TBoardDocuments::Start() {
-    areas_.Open();
-    blurbs_ = std::make_unique<TBlurbFile>(CurrentIssue().Path(TIssueFile::Blurbs));
+void TBoardDocuments::Start(const TIssue& issue) {
+    areas_.Open(issue);
+    blurbs_ = std::make_unique<TBlurbFile>(issue.Path(TIssueFile::Blurbs));
 }
 
 void TBoardDocuments::Close() {

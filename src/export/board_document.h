@@ -42,9 +42,10 @@ const std::vector<std::string_view>& DocumentColumns();
 // bbs.txt for the blurbs, each opened on first use and closed by Close.
 class TBoardDocuments {
   public:
-    void Start();
+    void Start(const TIssue& issue);
     void Close();
     TBoardDocument Of(const TBbsRecord& board);
+    TOsFailure ReadFailure() const { return areas_.ReadFailure(); }
 
   private:
     TAreaHeadings areas_;

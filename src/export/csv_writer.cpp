@@ -33,6 +33,6 @@ struct TCsvLines {
 
 }  // namespace
 
-std::unique_ptr<TBoardWriter> MakeCsvWriter(const std::string& target) {
-    return MakeFileWriter<TCsvLines>(kCsvFileName, target);
+std::unique_ptr<TBoardWriter> MakeCsvWriter(const TIssue& issue, const std::string& target) {
+    return MakeFileWriter<TCsvLines>(kCsvFileName, issue, target);
 }

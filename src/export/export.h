@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "base/os_failure.h"
 #include "model/bbs_record.h"
 #include "model/board_view.h"
+#include "model/issue.h"
 #include "output/output_file.h"
 
 // How an export ended.
@@ -34,6 +36,10 @@ struct TExportOutcome {
     // A failed or stopped run had to write its file in place over an earlier
     // one, which is therefore gone: the message may not say "unchanged".
     bool Incomplete = false;
+    // The system failed to read a file of the issue the run needed (areas.dbf,
+    // bbs.txt): the run is Failed and its output dropped; the caller reports
+    // this failure, not the output's.
+    TOsFailure ReadFailure;
 
     bool Failed() const { return End == TExportEnd::Failed; }
 };
@@ -69,13 +75,15 @@ bool IsExportCommand(uint16_t command);
 // the caller is to report, or nothing when there is nothing to report (not
 // an export command, or the module export was cancelled). Does not take
 // ownership of the boards.
-std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards,
+// The issue is the one the boards come from: the writers read its areas.dbf
+// and bbs.txt, and no output may reach its files.
+std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards, const TIssue& issue,
                                          const TExportOptions& options = {});
 
 // The export through a module (1102) asks the user which module and where to
 // write; the program plugs in the function that does so. It returns what
 // ExportList returns. Without one, 1102 behaves as when no module exists.
-using TModuleExport = std::optional<TExportOutcome> (*)(TBoardView boards);
+using TModuleExport = std::optional<TExportOutcome> (*)(TBoardView boards, const TIssue& issue);
 void SetModuleExport(TModuleExport fn);
 
 // One run of a built-in writer, made for that run: called with index 0, 1,
@@ -98,7 +106,8 @@ class TBoardWriter {
 
 // The writer of a built-in export command, for a run to the target (empty
 // for its own name); nothing for any other command.
-std::unique_ptr<TBoardWriter> MakeBoardWriter(uint16_t command, const std::string& target = {});
+std::unique_ptr<TBoardWriter> MakeBoardWriter(uint16_t command, const TIssue& issue,
+                                              const std::string& target = {});
 
 // Runs the writer over the list: hands out the boards in order while the
 // writer has not failed and the progress function (if any) answers true,
@@ -128,10 +137,10 @@ inline constexpr char kJsonFileName[] = "VANO.JSON";
 inline constexpr char kJsonLinesFileName[] = "VANO.JSONL";
 
 // Each format's writer.
-std::unique_ptr<TBoardWriter> MakeAsciiWriter(const std::string& target);
-std::unique_ptr<TBoardWriter> MakeAnsiWriter(const std::string& target);
-std::unique_ptr<TBoardWriter> MakeCsvWriter(const std::string& target);
-std::unique_ptr<TBoardWriter> MakeBluewaveWriter(const std::string& target);
-std::unique_ptr<TBoardWriter> MakeTsvWriter(const std::string& target);
-std::unique_ptr<TBoardWriter> MakeJsonWriter(const std::string& target);
-std::unique_ptr<TBoardWriter> MakeJsonLinesWriter(const std::string& target);
+std::unique_ptr<TBoardWriter> MakeAsciiWriter(const TIssue& issue, const std::string& target);
+std::unique_ptr<TBoardWriter> MakeAnsiWriter(const TIssue& issue, const std::string& target);
+std::unique_ptr<TBoardWriter> MakeCsvWriter(const TIssue& issue, const std::string& target);
+std::unique_ptr<TBoardWriter> MakeBluewaveWriter(const TIssue& issue, const std::string& target);
+std::unique_ptr<TBoardWriter> MakeTsvWriter(const TIssue& issue, const std::string& target);
+std::unique_ptr<TBoardWriter> MakeJsonWriter(const TIssue& issue, const std::string& target);
+std::unique_ptr<TBoardWriter> MakeJsonLinesWriter(const TIssue& issue, const std::string& target);

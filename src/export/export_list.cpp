@@ -10,7 +10,7 @@ constexpr std::ptrdiff_t kProgressEvery = 256;
 
 struct TBuiltIn {
     uint16_t command;
-    std::unique_ptr<TBoardWriter> (*make)(const std::string& target);
+    std::unique_ptr<TBoardWriter> (*make)(const TIssue& issue, const std::string& target);
     const char* fileName;
 };
 
@@ -38,9 +38,10 @@ bool IsExportCommand(uint16_t command) {
     return command == cmExportOther || BuiltIn(command) != nullptr;
 }
 
-std::unique_ptr<TBoardWriter> MakeBoardWriter(uint16_t command, const std::string& target) {
+std::unique_ptr<TBoardWriter> MakeBoardWriter(uint16_t command, const TIssue& issue,
+                                              const std::string& target) {
     const TBuiltIn* b = BuiltIn(command);
-    return b ? b->make(target) : nullptr;
+    return b ? b->make(issue, target) : nullptr;
 }
 
 TExportOutcome ForEachBoard(TBoardWriter& writer, TBoardView boards,
@@ -71,10 +72,10 @@ void SetModuleExport(TModuleExport fn) {
     moduleExport = fn;
 }
 
-std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards,
+std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards, const TIssue& issue,
                                          const TExportOptions& options) {
-    if (command == cmExportOther) return moduleExport ? moduleExport(boards) : std::nullopt;
-    std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(command, options.Target);
+    if (command == cmExportOther) return moduleExport ? moduleExport(boards, issue) : std::nullopt;
+    std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(command, issue, options.Target);
     if (!writer) return std::nullopt;
     if (boards.empty()) {
         // The writers create their file with the first board: an empty list

@@ -10,15 +10,18 @@
 
 #include "export/export.h"
 #include "export/export_file.h"
-#include "model/data_dir.h"
+#include "model/issue.h"
 
 // The lines of one format. Board writes a board's lines (it may write none).
-// Two members are optional: Start, called on the index 0 call once the file
-// has been created, writes the format's opening lines; Finish, called on the
-// index -1 call before the file is closed, writes the closing lines. A
-// stopped run drops the file instead of closing it. Both are called even when
-// the file could not be created or has failed: the file drops writes then, so
-// neither needs to check it.
+// Three members are optional: Start, called on the index 0 call once the file
+// has been created, with the issue the boards come from, writes the format's
+// opening lines (and opens what it reads of the issue); Finish, called on the
+// index -1 call before the file is closed, writes the closing lines;
+// ReadFailure tells of a failure of the system on a file of the issue the
+// lines read, which fails the run. A stopped or failed run drops the file
+// instead of closing it. Start and Finish are called even when the file could
+// not be created or has failed: the file drops writes then, so neither needs
+// to check it.
 template <class Lines>
 concept ExportLines = requires(Lines lines, TExportFile& file, const TBbsRecord& board) {
     lines.Board(file, board);
@@ -28,7 +31,8 @@ concept ExportLines = requires(Lines lines, TExportFile& file, const TBbsRecord&
 template <ExportLines Lines>
 class TFileWriter final : public TBoardWriter {
   public:
-    TFileWriter(const char* fileName, const std::string& target) : target_(target) {
+    TFileWriter(const char* fileName, const TIssue& issue, const std::string& target)
+        : issue_(issue), target_(target) {
         outcome_.FileName = target.empty() ? fileName : target;
     }
 
@@ -38,7 +42,7 @@ class TFileWriter final : public TBoardWriter {
         if (board == nullptr || !file_.IsOpen()) return;
         lines_.Board(file_, *board);
         // Sticky: ForEachBoard stops handing out boards once it is set.
-        if (file_.Failed()) Fail();
+        if (file_.Failed() || ReadFailed()) Fail();
     }
     bool Failed() const override { return outcome_.Failed(); }
     void Stop() override { stopped_ = true; }
@@ -47,9 +51,16 @@ class TFileWriter final : public TBoardWriter {
   private:
     void Start() {
         const bool toOutput = target_ == kStandardOutput;
-        if (!(toOutput ? file_.Attach(STDOUT_FILENO) : file_.Create(outcome_.FileName, CurrentIssue())))
+        if (!(toOutput ? file_.Attach(STDOUT_FILENO) : file_.Create(outcome_.FileName, issue_)))
             Fail();
-        if constexpr (requires { lines_.Start(file_); }) lines_.Start(file_);
+        if constexpr (requires { lines_.Start(file_, issue_); }) lines_.Start(file_, issue_);
+        if (ReadFailed()) Fail();
+    }
+
+    bool ReadFailed() const {
+        if constexpr (requires { lines_.ReadFailure(); })
+            return static_cast<bool>(lines_.ReadFailure());
+        return false;
     }
 
     void Finish() {
@@ -58,7 +69,7 @@ class TFileWriter final : public TBoardWriter {
         // A run that never started (an empty list, or one stopped before its
         // first board) leaves no file to close.
         if (!file_.IsOpen()) return;
-        if (stopped_)
+        if (stopped_ || outcome_.ReadFailure)
             file_.Discard();
         else if (!file_.Close())
             Fail();
@@ -68,10 +79,12 @@ class TFileWriter final : public TBoardWriter {
     void Fail() {
         if (outcome_.Failed()) return;
         outcome_.End = TExportEnd::Failed;
+        if constexpr (requires { lines_.ReadFailure(); }) outcome_.ReadFailure = lines_.ReadFailure();
         outcome_.Error = file_.Error();
         outcome_.Refusal = file_.Refusal();
     }
 
+    TIssue issue_;
     std::string target_;
     bool stopped_ = false;
     TExportOutcome outcome_;
@@ -80,6 +93,7 @@ class TFileWriter final : public TBoardWriter {
 };
 
 template <ExportLines Lines>
-std::unique_ptr<TBoardWriter> MakeFileWriter(const char* fileName, const std::string& target) {
-    return std::make_unique<TFileWriter<Lines>>(fileName, target);
+std::unique_ptr<TBoardWriter> MakeFileWriter(const char* fileName, const TIssue& issue,
+                                             const std::string& target) {
+    return std::make_unique<TFileWriter<Lines>>(fileName, issue, target);
 }

@@ -77,8 +77,10 @@ struct TJsonLines {
     TBoardDocuments documents;
     bool first = true;
 
-    void Start(TExportFile& f) {
-        documents.Start();
+    TOsFailure ReadFailure() const { return documents.ReadFailure(); }
+
+    void Start(TExportFile& f, const TIssue& issue) {
+        documents.Start(issue);
         f.Put("[\n");
     }
     void Board(TExportFile& f, const TBbsRecord& board) {
@@ -95,7 +97,9 @@ struct TJsonLines {
 struct TJsonSeqLines {
     TBoardDocuments documents;
 
-    void Start(TExportFile&) { documents.Start(); }
+    TOsFailure ReadFailure() const { return documents.ReadFailure(); }
+
+    void Start(TExportFile&, const TIssue& issue) { documents.Start(issue); }
     void Board(TExportFile& f, const TBbsRecord& board) {
         PutObject(f, documents.Of(board));
         f.Put('\n');
@@ -105,10 +109,10 @@ struct TJsonSeqLines {
 
 }  // namespace
 
-std::unique_ptr<TBoardWriter> MakeJsonWriter(const std::string& target) {
-    return MakeFileWriter<TJsonLines>(kJsonFileName, target);
+std::unique_ptr<TBoardWriter> MakeJsonWriter(const TIssue& issue, const std::string& target) {
+    return MakeFileWriter<TJsonLines>(kJsonFileName, issue, target);
 }
 
-std::unique_ptr<TBoardWriter> MakeJsonLinesWriter(const std::string& target) {
-    return MakeFileWriter<TJsonSeqLines>(kJsonLinesFileName, target);
+std::unique_ptr<TBoardWriter> MakeJsonLinesWriter(const TIssue& issue, const std::string& target) {
+    return MakeFileWriter<TJsonSeqLines>(kJsonLinesFileName, issue, target);
 }

@@ -41,8 +41,10 @@ void PutLines(TExportFile& f, const std::vector<std::string>& lines) {
 struct TTsvLines {
     TBoardDocuments documents;
 
-    void Start(TExportFile& f) {
-        documents.Start();
+    TOsFailure ReadFailure() const { return documents.ReadFailure(); }
+
+    void Start(TExportFile& f, const TIssue& issue) {
+        documents.Start(issue);
         const std::vector<std::string_view>& columns = DocumentColumns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0) f.Put('\t');
@@ -72,6 +74,6 @@ struct TTsvLines {
 
 }  // namespace
 
-std::unique_ptr<TBoardWriter> MakeTsvWriter(const std::string& target) {
-    return MakeFileWriter<TTsvLines>(kTsvFileName, target);
+std::unique_ptr<TBoardWriter> MakeTsvWriter(const TIssue& issue, const std::string& target) {
+    return MakeFileWriter<TTsvLines>(kTsvFileName, issue, target);
 }

@@ -58,9 +58,10 @@ namespace {
 
 // The table's shape as its reader opens it: the record count bounds the rows,
 // and the lengths say how many of them the file can hold whole.
-std::optional<TDbfShape> OpenedShape(const std::string& tablePath) {
+std::optional<TDbfShape> OpenedShape(const std::string& tablePath, TOsFailure& failure) {
     TDbfTable table(tablePath);
     table.Open();
+    if (table.Status == dbOsError) failure = table.Failure();
     if (table.Status != dbOk) return std::nullopt;
     const TDbfShape shape = table.Shape();
     table.Close();
@@ -84,11 +85,14 @@ uint32_t RowSlots(const TDbfShape& shape) {
 
 std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePath,
                                                      const TStoreProgress& progress,
-                                                     bool withOrder) {
+                                                     bool withOrder,
+                                                     TOsFailure* failure) {
+    TOsFailure ignored;
+    TOsFailure& osFailure = failure ? *failure : ignored;
     const Clock::time_point start = Clock::now();
     const std::string path = ResolveDataFile(TDbfTable(tablePath).FileName);
     const TFileIdentity before = IdentityOf(path);
-    const std::optional<TDbfShape> shape = OpenedShape(tablePath);
+    const std::optional<TDbfShape> shape = OpenedShape(tablePath, osFailure);
     if (!shape) return nullptr;
     const uint32_t slots = RowSlots(*shape);
 
@@ -99,11 +103,13 @@ std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePat
     const TRowsRead read =
         ReadRows(tablePath, static_cast<int32_t>(shape->recordCount), slots, store->base_.get(),
                  entries ? entries->get() : nullptr, progress);
-    // A failure of the system while the table was read ends the program, as
-    // it does on any read of a table, but here, on the thread that asked:
-    // never from a reading thread while another still runs.
+    // A failure of the system while the table was read is no store: handed
+    // back once both reading threads have ended.
     for (const TStoreRun& run : read.runs) {
-        if (run.osError != 0) RuntimeError(run.osErrorPath, run.osError);
+        if (run.osError != 0) {
+            osFailure = {run.osErrorPath, run.osError};
+            return nullptr;
+        }
     }
     if (!read.runs[0].opened) return nullptr;
     store->TakeRows(read);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/os_failure.h"
 #include "model/bbs_record.h"
 
 // What tells one state of a file from another without reading it.
@@ -51,9 +52,12 @@ class TBoardStore {
     // ends a scan of the table; CutShort then says so.
     // With the order, the rows' names are keyed and sorted as they are read,
     // each half by the thread that reads it: Alphabetical() is then ready.
+    // Null when the table cannot be opened or the system fails to read it;
+    // the system's failure is then in *failure, when given.
     static std::shared_ptr<const TBoardStore> Load(const std::string& tablePath,
                                                    const TStoreProgress& progress = {},
-                                                   bool withOrder = false);
+                                                   bool withOrder = false,
+                                                   TOsFailure* failure = nullptr);
 
     // A store of the given boards as its rows, in that order.
     static std::shared_ptr<const TBoardStore> FromRecords(std::vector<TBbsRecord> rows);

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "model/data_dir.h"
 #include "table/dbf_table.h"
 
 namespace {
@@ -15,7 +14,7 @@ std::shared_ptr<const TBoardStore> gCurrent;
 
 std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
                                                      const TStoreProgress& progress,
-                                                     bool withOrder) {
+                                                     bool withOrder, TOsFailure* failure) {
     std::lock_guard<std::mutex> lock(gCurrentMutex);
     if (gCurrent && gCurrentPath == tablePath) {
         const TFileIdentity now = IdentityOf(ResolveDataFile(TDbfTable(tablePath).FileName));
@@ -24,7 +23,7 @@ std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePat
     // Dropped before the new read, so that an unused old store does not
     // stand beside the new one.
     gCurrent.reset();
-    gCurrent = TBoardStore::Load(tablePath, progress, withOrder);
+    gCurrent = TBoardStore::Load(tablePath, progress, withOrder, failure);
     gCurrentPath = tablePath;
     return gCurrent;
 }
@@ -43,10 +42,11 @@ void SetStoreProgressMaker(TStoreProgressMaker maker) {
     gProgressMaker = maker;
 }
 
-std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder) {
-    return CurrentBoardStore(CurrentIssue().Path(TIssueFile::Bbs),
-                             gProgressMaker ? gProgressMaker() : TStoreProgress(),
-                             withOrder);
+std::shared_ptr<const TBoardStore> IssueBoardStore(const TIssue& issue, bool withOrder,
+                                                   TOsFailure* failure) {
+    return CurrentBoardStore(issue.Path(TIssueFile::Bbs),
+                             gProgressMaker ? gProgressMaker() : TStoreProgress(), withOrder,
+                             failure);
 }
 
 std::string DamagedTableText(std::size_t boardsRead) {

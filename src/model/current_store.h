@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "base/os_failure.h"
 #include "model/board_store.h"
+#include "model/issue.h"
 
 // The store of the table file: the one read before while the file's identity
 // (device, inode, size, modification time) is unchanged, or a new read. Null
@@ -14,16 +16,20 @@
 // though lists on it keep it alive.
 // With the order, a store read now has its alphabetical list built in the
 // same pass (a store read before builds it on first use).
+// A failure of the system on the file is in *failure, when given.
 std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
                                                      const TStoreProgress& progress = {},
-                                                     bool withOrder = false);
+                                                     bool withOrder = false,
+                                                     TOsFailure* failure = nullptr);
 
 // What a load or a search could read of bbs.dbf. A table cut short (a record
 // that cannot be read whole) ends the read early: what follows works on the
-// boards before it.
+// boards before it. A failure of the system on the file (Failure) leaves no
+// list at all: the caller hands it on to the report that ends the program.
 struct TLoadReport {
     bool CutShort = false;
     std::size_t BoardsRead = 0;
+    TOsFailure Failure;
 };
 
 // The one wording by which every load, search and export tells of a table cut
@@ -38,9 +44,10 @@ inline constexpr const char* kBbsOpenError = "BBS.DBF could not be opened";
 // file whatever its identity.
 void ForgetBoardStore();
 
-// The board store of DataDir's bbs.dbf, as CurrentBoardStore gives it, with
-// the progress function the program registered for long loads.
-std::shared_ptr<const TBoardStore> DataDirBoardStore(bool withOrder = false);
+// The board store of the issue's bbs.dbf, as CurrentBoardStore gives it,
+// with the progress function the program registered for long loads.
+std::shared_ptr<const TBoardStore> IssueBoardStore(const TIssue& issue, bool withOrder = false,
+                                                   TOsFailure* failure = nullptr);
 
 // Makes the progress function for one load of the data directory's store;
 // the program registers one that shows a box, while tests and tools load

@@ -21,7 +21,6 @@ void ReadRun(const std::string& tablePath, TStoreRun& run) {
     if (run.entries != nullptr)
         Prefault(run.entries, std::size_t{run.capacity} * sizeof(TNameSortEntry));
     TDbfTable table(tablePath);
-    table.ReturnOsErrors();
     auto noteOsError = [&] {
         if (table.Status != dbOsError || run.osError != 0) return;
         run.osError = table.OsError;

@@ -24,14 +24,15 @@ bool IsSearchCommand(uint16_t command) {
     }
 }
 
-TCandidates::TCandidates(const TBbsCollection* source) : source_(source) {
+TCandidates::TCandidates(const TBbsCollection* source, const TIssue& issue)
+    : source_(source), issue_(issue) {
     // Items() takes out the boards removed with Del: they are no candidates.
     if (source_ != nullptr) list_ = source_->Items();
 }
 
 bool TCandidates::Open() {
     if (source_ != nullptr) return true;
-    store_ = DataDirBoardStore();
+    store_ = IssueBoardStore(issue_, false, &failure_);
     if (!store_) return false;
     // An empty table, or one of deleted rows only, has no candidate: that is
     // no failure. A table whose first live row cannot be read is one.
@@ -74,6 +75,7 @@ TBbsCollection TCandidates::TakeMatches() {
 
 TLoadReport TCandidates::Report() const {
     TLoadReport report;
+    report.Failure = failure_;
     if (store_) {
         report.CutShort = store_->CutShort();
         report.BoardsRead = store_->RowCount();

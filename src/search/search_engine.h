@@ -30,14 +30,15 @@ bool IsSearchCommand(uint16_t command);
 // row of bbs.dbf in file order, from the board store of the data directory.
 class TCandidates {
   public:
-    // A null source means the whole bbs.dbf of the data directory.
-    explicit TCandidates(const TBbsCollection* source);
+    // A null source means the whole bbs.dbf of the issue.
+    TCandidates(const TBbsCollection* source, const TIssue& issue);
     TCandidates(const TCandidates&) = delete;
     TCandidates& operator=(const TCandidates&) = delete;
 
     // Gets the store of bbs.dbf (read now unless the file is the one read
     // before), for a search without a source (a list needs nothing). False
-    // when the table cannot be opened or its first live row cannot be read.
+    // when the table cannot be opened or its first live row cannot be read;
+    // a failure of the system on it is then in Report().
     bool Open();
 
     // The next board to examine, or null when none is left. The whole board
@@ -60,7 +61,9 @@ class TCandidates {
   private:
     const TBbsCollection* source_ = nullptr;
     TBoardView list_;
+    TIssue issue_;
     std::shared_ptr<const TBoardStore> store_;
+    TOsFailure failure_;
     std::size_t cursor_ = 0;
     // Indices into the list, or rows of the store.
     std::vector<uint32_t> kept_;

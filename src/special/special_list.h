@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/data_dir.h"
+#include "model/issue.h"
 #include "model/fixed_str.h"
 #include "output/output_file.h"
 
@@ -60,4 +60,4 @@ std::optional<TSpecialLines> ReadSpecialLines(const std::string& path,
 // at the name. Not written when the file could not be created, or a write or
 // the close failed.
 TOutputOutcome WriteSpecialText(const std::string& path, const TSpecialLines& lines,
-                                const TIssue& issue = CurrentIssue());
+                                const TIssue& issue);

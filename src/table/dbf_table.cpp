@@ -108,9 +108,6 @@ struct TDbfTable::Impl {
 
     int fd = -1;
     std::string path;  // the file actually opened
-    // Whether an operating-system failure ends the program (the report and
-    // exit of RuntimeError) or becomes the status dbOsError.
-    bool exitOnOsError = true;
     int osError = 0;
     int64_t fileSize = 0;
     uint16_t headerLength = 0;
@@ -186,10 +183,9 @@ struct TDbfTable::Impl {
         return windowLength >= recordLength ? window.get() : nullptr;
     }
 
-    // An operating-system failure on the file: the end of the program, or
-    // dbOsError for a table that asked to be told.
+    // An operating-system failure on the file: the status dbOsError, with
+    // the system's code kept for the caller to hand on.
     uint16_t OsFailure(int error) {
-        if (exitOnOsError) RuntimeError(path, error);
         osError = error;
         return dbOsError;
     }
@@ -309,7 +305,6 @@ void TDbfTable::Open() {
         Status = dbNoMemory;
         return;
     }
-    t->exitOnOsError = exitOnOsError_;
     Status = t->OpenFile(FileName);
     if (Status == dbOk) {
         Status = t->ReadHeader();
@@ -328,10 +323,6 @@ void TDbfTable::Open() {
     Deleted = 0;
     IsOpen = true;
     RecNo = 1;
-}
-
-void TDbfTable::ReturnOsErrors() {
-    exitOnOsError_ = false;
 }
 
 void TDbfTable::TakeOsError(const std::string& path, int error) {
@@ -355,7 +346,6 @@ void TDbfTable::Close() {
     IsOpen = false;
     Status = dbOk;
     if (const int error = CloseFd(fd); error != 0) {
-        if (exitOnOsError_) RuntimeError(path, error);
         Status = dbOsError;
         TakeOsError(path, error);
     }

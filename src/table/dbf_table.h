@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/os_failure.h"
+
 enum : uint16_t {
     dbOk = 0,
     dbNoMemory = 1,
@@ -17,8 +19,8 @@ enum : uint16_t {
     dbNotOpen = 7,
     dbSeekError = 8,
     dbOutOfRange = 10,
-    // The operating system failed on the file (only for a table that asked,
-    // with ReturnOsErrors, to be told rather than end the program).
+    // The operating system failed on the file (EIO, a lost disk): OsError
+    // and OsErrorPath tell which failure on which file.
     dbOsError = 11,
 };
 
@@ -45,12 +47,6 @@ class TDbfTable {
     // table is not open.
     TDbfShape Shape() const;
 
-    // An operating-system failure on the file (EIO, a lost disk) ends the
-    // program through RuntimeError, unless this was called before Open: then
-    // it leaves Status dbOsError, with the system's code in OsError and the
-    // file in OsErrorPath, for the caller to hand on. For code that reads on
-    // a thread of its own and must not end the program from there.
-    void ReturnOsErrors();
     void GoTo(int32_t n);
     void First();
     void Next();
@@ -66,8 +62,12 @@ class TDbfTable {
     bool IsOpen = false;
     int32_t RecNo = 0;
     int32_t RecCount = 0;
+    // The last operating-system failure (Status dbOsError): the system's code
+    // and the file opened. The reader never ends the program; its caller
+    // hands the failure on (Failure) to the one place that reports it.
     int OsError = 0;
     std::string OsErrorPath;
+    TOsFailure Failure() const { return {OsErrorPath, OsError}; }
 
     // Fast path for bulk loaders: resolve a field once, then read its value
     // from each record without a name search. Lookup sets Status as the field
@@ -92,7 +92,6 @@ class TDbfTable {
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    bool exitOnOsError_ = true;
 };
 
 // Whether a regular file (or a link to one) exists at the path, found with
@@ -109,20 +108,3 @@ std::string ResolveDataFile(std::string_view path);
 // Whether two file names are one data file to ResolveDataFile: equal but for
 // the letter case of A-Z.
 bool SameDataFileName(std::string_view a, std::string_view b);
-
-// Called once before any fatal report, so that the screen is restored first.
-// The program registers the terminal backend's restore.
-using FatalCleanup = void (*)();
-void SetFatalCleanup(FatalCleanup fn);
-
-// The program's one way out on a fatal failure: the registered cleanup (once),
-// then "bbsview: " and the report as one line on stderr, then exit(code).
-[[noreturn]] void FatalExit(std::string_view report, int code);
-
-// Reports an operating-system failure on a data file (one line on stderr with
-// the file name and the system's error text) and ends the program, after the
-// registered cleanup, with the run-time error's exit code: 2 on the screen,
-// as the program has always ended there; the command line sets 1, its code
-// for a file that could not be read (2 is its code for a wrong command line).
-[[noreturn]] void RuntimeError(std::string_view fileName, int err);
-void SetRuntimeErrorExitCode(int code);

@@ -115,7 +115,20 @@ void Application::PutEvent(const Event& event) {
 }
 
 bool Application::InputClosed() const {
-    return pending_.empty() && backend_->InputClosed();
+    return ending_ || (pending_.empty() && backend_->InputClosed());
+}
+
+void Application::EndRun(std::string report) {
+    if (ending_) return;
+    ending_ = true;
+    endReport_ = std::move(report);
+}
+
+bool Application::EndCurrentLoop(Event& event) {
+    event = Event{};
+    View* top = top_ ? top_ : this;
+    top->EndModal(top == this ? cmQuit : cmCancel);
+    return false;
 }
 
 bool Application::ReadBackend(Event& event, int timeoutMs) {
@@ -150,6 +163,10 @@ bool Application::TakeQueued(Event& event) {
 }
 
 bool Application::PollEvent(Event& event) {
+    if (ending_) {
+        event = Event{};
+        return false;
+    }
     if (TakeQueued(event)) return true;
     while (ReadBackend(event, 0))
         if (event.what != evNothing) return true;  // else a resize: look again
@@ -157,14 +174,13 @@ bool Application::PollEvent(Event& event) {
 }
 
 bool Application::GetEvent(Event& event) {
+    if (ending_) return EndCurrentLoop(event);
     if (!TakeQueued(event)) {
         Idle();
         Redraw();
         if (!ReadBackend(event, 250)) {
             if (!backend_->InputClosed()) return true;
-            View* top = top_ ? top_ : this;
-            top->EndModal(top == this ? cmQuit : cmCancel);
-            return false;
+            return EndCurrentLoop(event);
         }
         if (event.what == evNothing) return true;  // a resize
     }

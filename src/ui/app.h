@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/backend.h"
@@ -72,6 +73,12 @@ class Application : public Group {
     // unlike GetEvent it ends no modal loop when input has closed.
     bool PollEvent(Event& event);
     bool InputClosed() const;
+    // Ends the program's run for a failure it cannot go on after: every modal
+    // loop ends as when input closes (dialogs with Cancel, Run with Quit), and
+    // whoever called Run reports EndReport once the screen is given back.
+    // The first report is kept.
+    void EndRun(std::string report);
+    const std::string& EndReport() const { return endReport_; }
     // A key the current modal dialog left: the status line may turn it into
     // its item's command.
     void OfferStatusLine(Event& event);
@@ -103,6 +110,8 @@ class Application : public Group {
     View* ViewAt(Point global) const;
 
   private:
+    // Ends the current modal loop because the run is over; false.
+    bool EndCurrentLoop(Event& event);
     // The first queued event; false (and an empty event) when none is.
     bool TakeQueued(Event& event);
     // One event from the backend within the time; a resize is applied and
@@ -118,6 +127,8 @@ class Application : public Group {
     StatusLine* statusLine_ = nullptr;
     View* top_ = nullptr;
     std::deque<Event> pending_;
+    bool ending_ = false;
+    std::string endReport_;
     std::vector<std::unique_ptr<View>> graveyard_;
     int lastPut_ = 0;
     // Double-click timing for backends that leave it to the layer.

@@ -7,7 +7,6 @@
 #include "app/board_lists.h"
 #include "app/startup.h"
 #include "model/blurb.h"
-#include "model/data_dir.h"
 #include "support/data_dir_test.h"
 #include "support/test_support.h"
 
@@ -121,13 +120,13 @@ TEST_F(IssueDir, AlphaListSortsKeepsFirstOfANameAndSkipsDeletedRows) {
                  {{"Gone", "3", "011", "", "0"}, true},
                  {{"Alpha", "4", "011", "second", "0"}},
                  {{"alpha", "5", "011", "", "0"}}});
-    auto list = LoadAlphaList();
+    auto list = LoadAlphaList(issue_);
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(Names(*list), (std::vector<std::string>{"Alpha", "Zeta", "alpha"}));
     EXPECT_EQ(list->At(0).SYSOP.str(), "first");
     EXPECT_EQ(list->At(0).INDEX, 5);
 
-    auto all = LoadAllBoards();
+    auto all = LoadAllBoards(issue_);
     ASSERT_TRUE(all.has_value());
     ASSERT_EQ(all->size(), 4u);  // table order, duplicates kept, deleted row left out
     EXPECT_EQ((*all)[3]->NAME.str(), "alpha");
@@ -138,10 +137,10 @@ TEST_F(IssueDir, AreaBoardsMatchByPrefixOfTheAreaCode) {
                  {{"A", "2", "012", "", "0"}},
                  {{"C", "3", "01", "", "0"}},
                  {{"D", "4", "011", "", "0"}, true}});
-    EXPECT_EQ(Names(*LoadAreaBoards("011")), (std::vector<std::string>{"B"}));
-    EXPECT_EQ(Names(*LoadAreaBoards("01")), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(Names(*LoadAreaBoards("")), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_TRUE(LoadAreaBoards("099")->Empty());
+    EXPECT_EQ(Names(*LoadAreaBoards(issue_, "011")), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(Names(*LoadAreaBoards(issue_, "01")), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Names(*LoadAreaBoards(issue_, "")), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(LoadAreaBoards(issue_, "099")->Empty());
 }
 
 // Without an INDEX column every board still loads (with no blurb): the missing
@@ -149,24 +148,24 @@ TEST_F(IssueDir, AreaBoardsMatchByPrefixOfTheAreaCode) {
 TEST_F(IssueDir, AreaBoardsWithoutAnIndexColumnAreAllListed) {
     ASSERT_TRUE(WriteDbf(dir_ + "bbs.dbf", {{"NAME", 30}, {"AREA_C", 3}},
                          {{{"B", "011"}}, {{"Z", "012"}}, {{"A", "011"}}, {{"C", "011"}}}));
-    const auto area = LoadAreaBoards("011");
+    const auto area = LoadAreaBoards(issue_, "011");
     ASSERT_TRUE(area.has_value());
     EXPECT_EQ(Names(*area), (std::vector<std::string>{"A", "B", "C"}));
     for (std::size_t i = 0; i < area->Count(); ++i) EXPECT_EQ(area->At(i).INDEX, 0);
 }
 
 TEST_F(IssueDir, MissingTablesGiveNoList) {
-    EXPECT_FALSE(LoadAlphaList().has_value());
-    EXPECT_FALSE(LoadAreaBoards("011").has_value());
-    EXPECT_FALSE(LoadAllBoards().has_value());
-    EXPECT_FALSE(LoadAreas().has_value());
+    EXPECT_FALSE(LoadAlphaList(issue_).has_value());
+    EXPECT_FALSE(LoadAreaBoards(issue_, "011").has_value());
+    EXPECT_FALSE(LoadAllBoards(issue_).has_value());
+    EXPECT_FALSE(LoadAreas(issue_).has_value());
 }
 
 TEST_F(IssueDir, AreasComeInTableOrderWithoutDeletedRows) {
     WriteAreas({{{"021", "Cape Town", "Western Cape"}},
                 {{"011", "Johannesburg", "Gauteng"}, true},
                 {{"012", "Pretoria", "Tshwane"}}});
-    auto areas = LoadAreas();
+    auto areas = LoadAreas(issue_);
     ASSERT_TRUE(areas.has_value());
     ASSERT_EQ(areas->size(), 2u);
     EXPECT_EQ((*areas)[0].DESC.str(), "Cape Town");

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/bbs_app.h"
-#include "model/data_dir.h"
 #include "support/data_dir_test.h"
 #include "support/test_support.h"
 #include "ui/headless/headless_backend.h"
@@ -23,8 +22,8 @@ inline DbfRow Board(std::string name, std::string area, std::string sysop = "",
              std::move(sysop), std::move(fido), "", "", "24 hours", std::move(index)}};
 }
 
-// Data and working directories of their own, removed afterwards; DataDir
-// points at the data directory and the working directory is the other one.
+// Data and working directories of their own, removed afterwards; issue_ is
+// the data directory's issue and the working directory is the other one.
 class IssueTest : public bbstest::IssueDirsTest {
   protected:
     void SetUp() override {
@@ -46,7 +45,7 @@ class IssueTest : public bbstest::IssueDirsTest {
     void MakeApp(uint16_t fileError = 0) {
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
         hb_ = backend.get();
-        app_ = std::make_unique<TBbsApp>(std::move(backend), fileError);
+        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_, fileError);
     }
 
     const std::string data_ = dirs_.Data(), work_ = dirs_.Work();

@@ -95,7 +95,7 @@ TEST_F(ShellTest, WelcomeBoxShowsTheIssueMonthAndYear) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.month);
         WriteControl(c.month, c.year, c.deleted);
-        EXPECT_EQ(WelcomeMonthLine(), c.line);
+        EXPECT_EQ(WelcomeMonthLine(issue_), c.line);
     }
     WriteControl("9", "1994");
     snaps_.clear();
@@ -104,7 +104,7 @@ TEST_F(ShellTest, WelcomeBoxShowsTheIssueMonthAndYear) {
           {"ok", OnScreen(37, 19, 43, 20)},
           {"status", ui::Rect(0, 24, 80, 25)}});
     hb_->Key(ui::Key::Enter);
-    ShowWelcome();
+    ShowWelcome(*app_);
     EXPECT_NE(snaps_["title"].find(" Welcome! "), std::string::npos);
     EXPECT_EQ(snaps_["month"], "September 1994  ");
     EXPECT_EQ(snaps_["ok"].find("Ok") != std::string::npos, true) << snaps_["ok"];
@@ -257,7 +257,7 @@ class Recorder : public ui::Window {
 TEST_F(ShellTest, ExportWithNoWindowWritesTheWholeTableAtOnce) {
     Snap({{"box", OnScreen(10, 8, 42, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(cmExportCsv);
+    ExportScopeRule(issue_, cmExportCsv);
     EXPECT_NE(snaps_["box"].find("VANO-ASC.CSV was created"), std::string::npos) << snaps_["box"];
     // Table order, duplicates included: Zulu before Alpha.
     const std::string csv = ReadFile(work_ + "VANO-ASC.CSV");
@@ -354,7 +354,7 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     WriteBoards({Board("Alpha Board", "011", "Al", "5:7101/1")});
     Snap({{"full", OnScreen(10, 8, 48, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(cmExportBluewave);
+    ExportScopeRule(issue_, cmExportBluewave);
     EXPECT_NE(snaps_["full"].find("Error"), std::string::npos);
     EXPECT_NE(snaps_["full"].find("VANO-NAM.BW could not be created"), std::string::npos)
         << snaps_["full"];
@@ -362,7 +362,7 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     WriteBoards({});
     Snap({{"empty", OnScreen(10, 8, 47, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(cmExportAscii);
+    ExportScopeRule(issue_, cmExportAscii);
     EXPECT_NE(snaps_["empty"].find("There are no boards to export"), std::string::npos)
         << snaps_["empty"];
     EXPECT_FALSE(std::filesystem::exists(work_ + "VANO-ASC.TXT"));
@@ -370,7 +370,7 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     std::filesystem::remove(data_ + "bbs.dbf");
     Snap({{"missing", OnScreen(10, 8, 45, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(cmExportAscii);
+    ExportScopeRule(issue_, cmExportAscii);
     EXPECT_NE(snaps_["missing"].find("BBS.DBF could not be opened"), std::string::npos)
         << snaps_["missing"];
 }
@@ -403,7 +403,7 @@ TEST_F(ShellTest, ErrorBoxAndWelcomeBoxAsTheyLook) {
     ShowErrorBox("BBS.TXT missing.");
     hb_->Then([&] { welcome = hb_->Text(OnScreen(20, 1, 60, 22)); });
     hb_->Key(ui::Key::Enter);
-    ShowWelcome();
+    ShowWelcome(*app_);
     EXPECT_EQ(error,
               "╔═[■]═ Error ══════╗\n"
               "║                  ║\n"

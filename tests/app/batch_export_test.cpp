@@ -106,13 +106,13 @@ class BatchExportTest : public apptest::IssueTest {
         switch (list.via) {
             case Via::WholeTable:
                 hb_->Key(ui::Key::Enter);  // the "Message" box
-                ExportScopeRule(format.command);
+                ExportScopeRule(issue_, format.command);
                 return ReadFile(work_ + format.fileName);
             case Via::AlphaWindow:
                 OpenAlphaWindow(*app_);
                 break;
             case Via::AreaWindow:
-                OpenLoadedList(*app_, "Area", LoadAreaBoards(list.arg));
+                OpenLoadedList(*app_, "Area", LoadAreaBoards(issue_, list.arg));
                 break;
             case Via::KeywordSearch:
                 // Search/Keyword with no window open: the dialog, then the
@@ -356,7 +356,7 @@ TEST_F(BatchExportTest, ModulesComeFromTheIssueFirstThenFromTheInstalledOnes) {
     EXPECT_EQ(calls.substr(calls.size() - 52, 2), "\xFF\xFF");
     // The alphabetic list's first board, and its number with code 021 blanked
     // when it is in that area.
-    const std::optional<TBbsCollection> alpha = LoadAlphaList();
+    const std::optional<TBbsCollection> alpha = LoadAlphaList(issue_);
     ASSERT_TRUE(alpha && alpha->Count() > 0);
     EXPECT_EQ(calls.substr(3, alpha->At(0).NAME.view().size()), alpha->At(0).NAME.view());
     EXPECT_EQ(calls.size() / 52, alpha->Count() + 1);

@@ -135,7 +135,7 @@ TEST_P(BlurbDialog, FiveRowsFromTheIndex) {
     board.INDEX = c.index;
     DialogParts parts;
     hb_->Then([&] { parts = Inspect(app_->TopView()); });
-    ShowBoardBlurb(board);
+    ShowBoardBlurb(issue_, board);
     EXPECT_EQ(parts.title, "Special Info");
     EXPECT_EQ(parts.bounds, Rect(2, 5, 76, 16));
     EXPECT_EQ(parts.helpCtx, hcDialog);
@@ -165,10 +165,10 @@ TEST_F(BrowseTest, BlurbFileFoundInAnyCaseAndMissingFileIsAnError) {
     TBbsRecord board = MakeBoard("B", "", "");
     std::vector<DialogParts> seen;
     hb_->Then([&] { seen.push_back(Inspect(app_->TopView())); });
-    ShowBoardBlurb(board);
+    ShowBoardBlurb(issue_, board);
     std::filesystem::remove(dir_ + "BBS.TXT");
     hb_->Then([&] { seen.push_back(Inspect(app_->TopView())); });
-    ShowBoardBlurb(board);
+    ShowBoardBlurb(issue_, board);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].title, "Special Info");
     EXPECT_EQ(seen[0].texts.at(0).second, FixWidth("upper-case name", 70));

@@ -12,7 +12,6 @@
 
 #include "app/bbs_app.h"
 #include "app/list_window.h"
-#include "model/data_dir.h"
 #include "support/data_dir_test.h"
 #include "support/test_support.h"
 #include "ui/app.h"
@@ -79,7 +78,7 @@ class BrowseTest : public bbstest::DataDirTest {
         app_.reset();
         auto backend = std::make_unique<ui::HeadlessBackend>(width, height);
         hb_ = backend.get();
-        app_ = std::make_unique<TBbsApp>(std::move(backend), 0);
+        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_, 0);
     }
 
     void WriteBoards(const std::vector<DbfRow>& rows) {

@@ -447,7 +447,7 @@ TEST_F(BrowseTest, RunningOutOfMemoryKeepsTheOpenWindows) {
     const std::string make =
         std::string(BBSVIEW_MKISSUE) + " --synthetic 100000 " + dir_ + " >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    const auto areas = LoadAreas();
+    const auto areas = LoadAreas(issue_);
     ASSERT_TRUE(areas && !areas->empty());
     const TAreaRecord area = areas->front();
     EXPECT_EXIT(

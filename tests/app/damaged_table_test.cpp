@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,11 @@
 #include "app/browse_fixture.h"
 #include "app/export_scope.h"
 #include "app/list_window.h"
+#include "app/search/search_ui.h"
+#include "app/welcome.h"
 #include "export/export.h"
 #include "model/commands.h"
+#include "model/current_store.h"
 
 namespace {
 
@@ -82,7 +87,7 @@ TEST_F(DamagedTable, WholeTableExportKeepsItsFileAndSaysItHoldsOnlyThoseBoards) 
     hb_->Key(ui::Key::Enter);
     Capture();
     hb_->Key(ui::Key::Enter);
-    ExportAll(cmExportCsv);
+    ExportAll(issue_, cmExportCsv);
     EXPECT_EQ(boxes_, (std::vector<std::string>{
                           kDamaged, std::string("Message: ") + kCsvFileName + " holds only those boards"}));
     const std::string csv = bbstest::ReadFile(work_ + kCsvFileName);
@@ -95,8 +100,63 @@ TEST_F(DamagedTable, WholeTableIntactSaysNothingMore) {
     WriteBoards({apptest::Board("Alpha", "011")});
     Capture();
     hb_->Key(ui::Key::Enter);
-    ExportAll(cmExportCsv);
+    ExportAll(issue_, cmExportCsv);
     EXPECT_EQ(boxes_, std::vector<std::string>{std::string("Message: ") + kCsvFileName + " was created"});
+}
+
+// A file of the issue the system fails to read (EIO: a link to the process's
+// own memory, which fails at offset 0 even for root): whatever meets it ends
+// the run at once, with no box over it, and leaves the report for main.
+TEST_F(DamagedTable, AFileTheSystemCannotReadEndsTheRunWithItsReport) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(TBbsApp&, const TIssue&)> run;
+    };
+    const auto keys = [this](char alt) {
+        return [this, alt](TBbsApp& app, const TIssue&) {
+            hb_->Alt(alt);
+            app.Run();
+        };
+    };
+    const Case cases[] = {
+        {"Alt-L", "bbs.dbf", keys('l')},
+        {"Alt-A", "areas.dbf", keys('a')},
+        {"the welcome box", "control.dbf", [](TBbsApp& app, const TIssue&) { ShowWelcome(app); }},
+        {"a search of the table", "bbs.dbf",
+         [](TBbsApp&, const TIssue& issue) {
+             std::optional<TBbsCollection> result;
+             EXPECT_FALSE(SearchBoards(cmSearchKeyword, result, nullptr, issue));
+         }},
+        {"the headings of an export", "areas.dbf",
+         [](TBbsApp&, const TIssue& issue) { ExportAll(issue, cmExportAscii); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBoards({apptest::Board("Alpha", "011")});
+        WriteAreas({{{"011", "Aldwin Metro", "Aldwin"}}});
+        WriteControl("9", "1994");
+        ForgetBoardStore();
+        const std::string path = data_ + c.file;
+        fs::remove(path);
+        fs::create_symlink("/proc/self/mem", path);
+        MakeApp();
+        boxes_.clear();
+        Capture();
+        c.run(*app_, issue_);
+        // Whatever was still to come meets a run that has ended.
+        hb_->Key(ui::Key::Enter);
+        app_->Run();
+        EXPECT_EQ(app_->EndReport(), path + ": Input/output error");
+        EXPECT_EQ(boxes_, std::vector<std::string>{});
+        EXPECT_EQ(app_->GetDesktop()->FrontWindow(), nullptr);
+        // An export that met it leaves no file, whole or temporary.
+        std::vector<std::string> left;
+        for (const fs::directory_entry& e : fs::directory_iterator(work_))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{});
+        fs::remove(path);
+    }
 }
 
 }  // namespace

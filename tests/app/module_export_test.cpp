@@ -50,15 +50,15 @@ class ModuleExportTest : public IssueTest {
 
 TEST_F(ModuleExportTest, WithoutModulesNothingIsShown) {
     hb_->Key(ui::Key::Enter);
-    EXPECT_FALSE(ExportList(cmExportOther, Boards()));
+    EXPECT_FALSE(ExportList(cmExportOther, Boards(), issue_));
     EXPECT_EQ(hb_->Remaining(), 1u);  // no dialog took the key
 }
 
 TEST_F(ModuleExportTest, PickerAndDialogShowTheModulesAndTheDefaults) {
     AddShippedModules();
-    const std::vector<TModuleItem> modules = ListModules(DataDir);
+    const std::vector<TModuleItem> modules = ListModules(data_);
     ASSERT_GE(modules.size(), 2u);
-    std::optional<TModuleImage> first = LoadModule(DataDir, modules[0].FileName);
+    std::optional<TModuleImage> first = LoadModule(data_, modules[0].FileName);
     ASSERT_TRUE(first.has_value());
 
     std::string picker, dialog;
@@ -68,7 +68,7 @@ TEST_F(ModuleExportTest, PickerAndDialogShowTheModulesAndTheDefaults) {
     // "Dialling Info" at (5, 2, 47, 22).
     hb_->Then([&] { dialog = hb_->Text(ui::Rect(5, 3, 47, 23)); });
     hb_->Key(ui::Key::Esc);
-    EXPECT_FALSE(ExportList(cmExportOther, Boards()));
+    EXPECT_FALSE(ExportList(cmExportOther, Boards(), issue_));
 
     EXPECT_NE(picker.find("Choose Option"), std::string::npos) << picker;
     for (const TModuleItem& m : modules)
@@ -86,10 +86,9 @@ TEST_F(ModuleExportTest, PickerAndDialogShowTheModulesAndTheDefaults) {
 // The modules installed with the program join the issue's own in the picker,
 // after them; the issue's module of a shipped one's name stands in for it.
 TEST_F(ModuleExportTest, PickerListsTheIssuesModulesThenTheInstalledOnes) {
-    const std::string before = ShippedModuleDir;
-    ShippedModuleDir = std::string(BBSVIEW_MODULE_DIR) + "/";
+    const TIssue withShipped(data_, std::string(BBSVIEW_MODULE_DIR) + "/");
     fs::copy_file(std::string(TEST_MODULE_DIR) + "nicedial.bin", data_ + "DIALCSV.bin");
-    const std::vector<TModuleItem> shipped = ListModules(ShippedModuleDir);
+    const std::vector<TModuleItem> shipped = ListModules(withShipped.ShippedModuleDir());
     ASSERT_EQ(shipped.size(), 2u);
     const TModuleItem& text = shipped[0].FileName == "dialtxt.bin" ? shipped[0] : shipped[1];
     const TModuleItem& csv = shipped[0].FileName == "dialtxt.bin" ? shipped[1] : shipped[0];
@@ -99,8 +98,7 @@ TEST_F(ModuleExportTest, PickerListsTheIssuesModulesThenTheInstalledOnes) {
     hb_->Key(ui::Key::Down).Key(ui::Key::Enter);  // the second: the shipped text module
     hb_->Then([&] { dialog = hb_->Text(ui::Rect(5, 3, 47, 23)); });
     hb_->Key(ui::Key::Esc);
-    EXPECT_FALSE(ExportList(cmExportOther, Boards()));
-    ShippedModuleDir = before;
+    EXPECT_FALSE(ExportList(cmExportOther, Boards(), withShipped));
 
     const std::size_t own = picker.find("Nice dial list");
     ASSERT_NE(own, std::string::npos) << picker;
@@ -121,7 +119,7 @@ TEST_F(ModuleExportTest, AcceptedDialogRunsTheModuleAndReportsThePathAsStored) {
     for (int i = 0; i < 3; ++i) hb_->Key(ui::Key::Tab);
     hb_->Type(typed);
     hb_->Key(ui::Key::Enter);
-    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards());
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(outcome->FileName, typed.substr(0, 63));
@@ -131,14 +129,14 @@ TEST_F(ModuleExportTest, AcceptedDialogRunsTheModuleAndReportsThePathAsStored) {
 
 TEST_F(ModuleExportTest, WholeTableThroughTheScopeRuleIsReported) {
     AddShippedModules();
-    const std::vector<TModuleItem> modules = ListModules(DataDir);
+    const std::vector<TModuleItem> modules = ListModules(data_);
     ASSERT_FALSE(modules.empty());
-    const std::string path = LoadModule(DataDir, modules[0].FileName)->OutputPath();
+    const std::string path = LoadModule(data_, modules[0].FileName)->OutputPath();
     std::string box;
     hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
     hb_->Then([&] { box = hb_->Text(ui::Rect(10, 9, 50, 16)); });
     hb_->Key(ui::Key::Enter);
-    EXPECT_TRUE(ExportScopeRule(cmExportOther));
+    EXPECT_TRUE(ExportScopeRule(issue_, cmExportOther));
     EXPECT_NE(box.find(path + " was created"), std::string::npos) << box;
     EXPECT_TRUE(fs::exists(work_ + path));
 }
@@ -195,7 +193,7 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
         });
         hb_->Key(ui::Key::Enter);  // Yes
         const auto start = std::chrono::steady_clock::now();
-        const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards());
+        const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
         ASSERT_TRUE(outcome);
         const auto end = std::chrono::steady_clock::now();
         EXPECT_EQ(OutcomeText(*outcome), "OUT.TXT could not be created");
@@ -214,7 +212,7 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
 TEST_F(HostileModuleTest, AModuleThatCrashesTheEmulatorFailsTheExport) {
     UseTestModule("ffe8");
     hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
-    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards());
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(OutcomeText(*outcome), "OUT.TXT could not be created");
     EXPECT_FALSE(fs::exists(work_ + "OUT.TXT"));
@@ -252,7 +250,7 @@ TEST_F(HostileModuleTest, PathsThatCannotBeWrittenAreRefusedWithTheReason) {
         hb_->Key(ui::Key::Enter);
         hb_->Then([&] { box = hb_->Text(ui::Rect(10, 9, 52, 16)); });
         hb_->Key(ui::Key::Enter);
-        EXPECT_FALSE(ExportList(cmExportOther, Boards()));
+        EXPECT_FALSE(ExportList(cmExportOther, Boards(), issue_));
         fs::current_path(work_);
         EXPECT_EQ(shown, ShownPath(c.shownPath));
         EXPECT_NE(box.find("Error"), std::string::npos) << box;
@@ -268,7 +266,7 @@ TEST_F(HostileModuleTest, AnOverlongPathLengthShowsTheNameOnly) {
     hb_->Key(ui::Key::Enter);
     hb_->Then([&] { shown = hb_->Text(OutputPathLine()); });
     hb_->Key(ui::Key::Enter);
-    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards());
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(shown, ShownPath("OUT.TXT"));
     EXPECT_EQ(outcome->End, TExportEnd::Written);

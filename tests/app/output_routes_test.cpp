@@ -24,7 +24,6 @@
 #include "export/export.h"
 #include "export/module/guarded_run.h"
 #include "model/commands.h"
-#include "model/data_dir.h"
 #include "app/special/special_export_ui.h"
 #include "special/special_list.h"
 #include "support/test_support.h"
@@ -140,15 +139,10 @@ class OutputRoutes : public ::testing::Test {
         before_ = Snapshot(issue_);
         saved_ = fs::current_path();
         fs::current_path(work_);
-        DataDir = issue_.string() + "/";
-        // The modules installed with the built program, as it finds them.
-        ShippedModuleDir = std::string(BBSVIEW_MODULE_DIR) + "/";
         shipped_ = Snapshot(BBSVIEW_MODULE_DIR);
     }
     void TearDown() override {
         fs::current_path(saved_);
-        DataDir.clear();
-        ShippedModuleDir.clear();
         EXPECT_EQ(Snapshot(issue_), before_) << "a file of the issue changed, came or went";
         EXPECT_EQ(Snapshot(BBSVIEW_MODULE_DIR), shipped_) << "an installed module changed";
         EXPECT_EQ(Temporaries(work_), std::vector<std::string>{});
@@ -164,6 +158,11 @@ class OutputRoutes : public ::testing::Test {
     }
     TRun ShellModule(const std::string& module, const std::string& output) {
         return RunProgram({"--module", module, "-o", output, issue_}, work_);
+    }
+    // The issue as the program started on it sees it, with the modules
+    // installed with the built program.
+    TIssue Issue() const {
+        return TIssue(issue_.string() + "/", std::string(BBSVIEW_MODULE_DIR) + "/");
     }
 
     bbstest::TempDir root_;
@@ -272,14 +271,14 @@ TEST_F(OutputRoutes, NoRouteWritesIntoTheIssueAndEveryRefusalIsTold) {
                 }
                 case Writer::ScreenCsv: {
                     const TBoardList boards = OneBoard();
-                    const std::optional<TExportOutcome> outcome = ExportList(cmExportCsv, boards);
+                    const std::optional<TExportOutcome> outcome = ExportList(cmExportCsv, boards, Issue());
                     ASSERT_TRUE(outcome);
                     told = {OutcomeText(*outcome), !outcome->Failed()};
                     break;
                 }
                 case Writer::Special: {
                     TSpecialLines lines(1);
-                    const TOutputOutcome outcome = WriteSpecialText(name, lines);
+                    const TOutputOutcome outcome = WriteSpecialText(name, lines, Issue());
                     told = {SpecialExportText(name, outcome), static_cast<bool>(outcome)};
                     break;
                 }
@@ -302,7 +301,7 @@ TEST_F(OutputRoutes, NoRouteWritesIntoTheIssueAndEveryRefusalIsTold) {
                     info.OutputPath = route.path;
                     const TModuleExportOutcome outcome = RunGuardedModule(
                         *module, own ? work_ / "mine.bin" : issue_ / "DIAL.BIN",
-                        boards, info, route.path, CurrentIssue(),
+                        boards, info, route.path, Issue(),
                         [](std::size_t) { return true; });
                     told = {outcome.Refusal == TOutputRefusal::IssueFile
                                 ? refused
@@ -336,13 +335,13 @@ TEST_F(OutputRoutes, ALinkedTargetIsReplacedWholeOrNotAtAll) {
 
     const TBoardList boards = OneBoard();
     std::optional<TExportOutcome> outcome =
-        ExportList(cmExportCsv, boards, {.Target = {}, .Progress = [](std::size_t) { return false; }});
+        ExportList(cmExportCsv, boards, Issue(), {.Target = {}, .Progress = [](std::size_t) { return false; }});
     ASSERT_TRUE(outcome);
     EXPECT_EQ(OutcomeText(*outcome), "Export stopped: VANO-ASC.CSV unchanged");
     EXPECT_EQ(ReadFile(small), "earlier");
     EXPECT_EQ(Temporaries(elsewhere.Path()), std::vector<std::string>{});
 
-    outcome = ExportList(cmExportCsv, boards);
+    outcome = ExportList(cmExportCsv, boards, Issue());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(OutcomeText(*outcome), "VANO-ASC.CSV was created");
     EXPECT_TRUE(fs::is_symlink(work_ / "VANO-ASC.CSV"));
@@ -354,7 +353,7 @@ TEST_F(OutputRoutes, ALinkedTargetIsReplacedWholeOrNotAtAll) {
     const std::string longName = std::string(248, 'n') + ".csv";
     WriteFile(work_ / longName, "earlier");
     TOutputFile out;
-    ASSERT_TRUE(out.Open(longName, CurrentIssue()));
+    ASSERT_TRUE(out.Open(longName, Issue()));
     EXPECT_FALSE(out.InPlace());
     out.Write("new", 3);
     out.Discard();
@@ -378,7 +377,7 @@ TEST_F(OutputRoutes, AFileWrittenInPlaceIsToldIncompleteWhenTheRunFails) {
         for (int i = 0; i < 1000; ++i) boards.push_back(std::move(OneBoard().front()));
         // Stopped once the file is open and written to.
         const std::optional<TExportOutcome> outcome = ExportList(
-            cmExportCsv, boards,
+            cmExportCsv, boards, Issue(),
             {.Target = target, .Progress = [](std::size_t done) { return done == 0; }});
         return outcome ? OutcomeText(*outcome) : std::string("no outcome");
     });
@@ -479,7 +478,23 @@ TEST_F(OutputRoutes, TheShellTellsTheTruth) {
     fs::create_symlink("/proc/self/mem", eio / "bbs.dbf");
     const TRun failed = RunProgram({"--export", "csv", "-o", "-", eio.Path()}, work_);
     EXPECT_EQ(failed.code, 1);
-    EXPECT_NE(failed.err.find("Input/output error"), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err, "bbsview: " + (eio / "bbs.dbf") + ": Input/output error\n");
+    // The same for areas.dbf met by the headings halfway through an export:
+    // the file it was writing is dropped, whatever the list.
+    fs::remove(eio / "bbs.dbf");
+    fs::copy_file(fs::path(BBSVIEW_BIN_DIR) / "bbs.dbf", eio / "bbs.dbf");
+    fs::remove(eio / "areas.dbf");
+    fs::create_symlink("/proc/self/mem", eio / "areas.dbf");
+    for (const char* list : {"all", "alpha"}) {
+        const TRun headings =
+            RunProgram({"--export", "ascii", "--list", list, "-o", "list.txt", eio.Path()}, work_);
+        EXPECT_EQ(headings.code, 1) << list;
+        EXPECT_EQ(headings.err, "bbsview: " + (eio / "areas.dbf") + ": Input/output error\n");
+        EXPECT_FALSE(fs::exists(work_ / "list.txt")) << list;
+    }
+    const TRun areaList = RunProgram({"--export", "csv", "--list", "area:011", eio.Path()}, work_);
+    EXPECT_EQ(areaList.code, 1);
+    EXPECT_EQ(areaList.err, "bbsview: " + (eio / "areas.dbf") + ": Input/output error\n");
 
     const TRun escaped = RunProgram({"--export", "a\x01\x1b[2Jb", issue_}, work_);
     EXPECT_EQ(escaped.code, 2);

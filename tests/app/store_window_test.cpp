@@ -144,7 +144,7 @@ TEST_F(StoreWindowTest, OpenWindowsKeepTheirBoardsWhenTheFileChanges) {
         EXPECT_NE(Inside(2).find("Board 00"), std::string::npos) << Inside(2);
 
         // A list asked for now reads the file as it is.
-        const auto alpha = LoadAlphaList();
+        const auto alpha = LoadAlphaList(issue_);
         ASSERT_EQ(alpha.has_value(), c.alphaAfter.has_value());
         if (alpha) {
             ASSERT_EQ(alpha->Count(), *c.alphaAfter);
@@ -162,7 +162,7 @@ TEST_F(StoreWindowTest, AnUnchangedFileIsReadOnceAndShared) {
     hb_->Alt('l').Alt('l');
     Run();
     ASSERT_EQ(WindowCount(), 2);
-    const auto all = LoadAllBoards();
+    const auto all = LoadAllBoards(issue_);
     ASSERT_TRUE(all.has_value());
     const TBbsCollection& front = Front()->ListView->Boards;
     ASSERT_NE(front.Store(), nullptr);

@@ -8,7 +8,7 @@
 #include "e2e_issue.h"
 #include "model/blurb.h"
 #include "model/board_info.h"
-#include "model/data_dir.h"
+#include "model/issue.h"
 #include "tmux_session.h"
 #include "ui/cp437.h"
 
@@ -25,10 +25,9 @@ TEST(BrowseE2E, AlphaListInfoBlurbAndAnArea) {
 
     // What the screens must show, read from the sample's own tables.
     constexpr int kDown = 4;
-    DataDir = issue.Dir();
-    const auto boards = LoadAlphaList();
-    const auto areas = LoadAreas();
-    DataDir.clear();
+    const TIssue sample(issue.Dir());
+    const auto boards = LoadAlphaList(sample);
+    const auto areas = LoadAreas(sample);
     ASSERT_TRUE(boards && areas);
     ASSERT_GT(boards->Count(), static_cast<size_t>(kDown));
     ASSERT_GE(areas->size(), 2u);

@@ -8,7 +8,7 @@
 
 #include "app/board_lists.h"
 #include "e2e_issue.h"
-#include "model/data_dir.h"
+#include "model/issue.h"
 #include "search/criteria.h"
 #include "search/keyword.h"
 #include "search/search_engine.h"
@@ -20,7 +20,7 @@ namespace {
 // What the program must find, worked out by the engine on the same files.
 std::optional<TBbsCollection> Keyword(const std::string& dir, const std::string& word,
                                       const TBbsCollection* source = nullptr) {
-    TCandidates candidates(source);
+    TCandidates candidates(source, TIssue(dir));
     std::optional<TBbsCollection> result;
     if (candidates.Open())
         CollectMatches(result, candidates, TKeywordTest::kColumns,
@@ -41,23 +41,22 @@ TEST(SearchE2E, KeywordCriteriaWithinAnAreaAndMerge) {
     ASSERT_TRUE(issue.Ok());
     const std::string dir = issue.Dir();
 
-    DataDir = dir;
+    const TIssue sample(dir);
     const auto keyword = Keyword(dir, "tunnel");
     std::optional<TBbsCollection> fidonet;
     {
         const TCriteria* c = CriteriaFor(1204);
-        TCandidates candidates(nullptr);
+        TCandidates candidates(nullptr, sample);
         ASSERT_TRUE(candidates.Open());
         CollectMatches(fidonet, candidates, c->columns,
                        [c](const TBbsRecord& b) { return c->test(0x01, b); });
     }
-    const auto areas = LoadAreas();
+    const auto areas = LoadAreas(sample);
     ASSERT_TRUE(areas && areas->size() >= 2);
     const TAreaRecord& area = (*areas)[1];
-    const auto areaBoards = LoadAreaBoards(area.AREA_C.view());
+    const auto areaBoards = LoadAreaBoards(sample, area.AREA_C.view());
     ASSERT_TRUE(areaBoards.has_value());
     const auto within = Keyword(dir, "the", &*areaBoards);
-    DataDir.clear();
     ASSERT_TRUE(keyword && fidonet && within);
     // The searches must find something, and within the area not everything.
     ASSERT_GT(within->Count(), 1u);

@@ -12,7 +12,7 @@
 #include "app/board_lists.h"
 #include "app/welcome.h"
 #include "e2e_issue.h"
-#include "model/data_dir.h"
+#include "model/issue.h"
 #include "tmux_session.h"
 
 namespace {
@@ -39,9 +39,7 @@ class ShellE2E : public ::testing::Test {
 }  // namespace
 
 TEST_F(ShellE2E, WelcomeMenusAndQuit) {
-    DataDir = issue_.Dir();
-    const std::string monthLine = WelcomeMonthLine();
-    DataDir.clear();
+    const std::string monthLine = WelcomeMonthLine(TIssue(issue_.Dir()));
     ASSERT_EQ(monthLine.size(), 14u) << monthLine;  // the sample names its month and year
 
     for (const char* term : {"tmux-256color", "xterm-256color"}) {
@@ -114,9 +112,7 @@ TEST_F(ShellE2E, ExportWithNoWindowWritesTheWholeTable) {
 }
 
 TEST_F(ShellE2E, SelectedExportWritesTheFrontWindowsList) {
-    DataDir = issue_.Dir();
-    const auto boards = LoadAlphaList();
-    DataDir.clear();
+    const auto boards = LoadAlphaList(TIssue(issue_.Dir()));
     ASSERT_TRUE(boards.has_value());
     auto s = Start();
     ASSERT_TRUE(s->WaitFor("Welcome!"));
@@ -144,9 +140,7 @@ TEST_F(ShellE2E, SelectedExportWritesTheFrontWindowsList) {
 // folder named on the command line, the working directory somewhere else.
 // Lists come from that folder; exports land in the working directory.
 TEST_F(ShellE2E, AnIssueFolderNamedOnTheCommandLine) {
-    DataDir = issue_.Dir();
-    const auto boards = LoadAlphaList();
-    DataDir.clear();
+    const auto boards = LoadAlphaList(TIssue(issue_.Dir()));
     ASSERT_TRUE(boards.has_value());
     bbstest::TempDir work;
     ASSERT_TRUE(work.Ok());
@@ -249,9 +243,7 @@ TEST_F(ShellE2E, EighthBitCharactersAreTextInAnInputLineAndAltElsewhere) {
 
 // NO_COLOR: the list's current row in reverse video, the others not.
 TEST_F(ShellE2E, WithoutColourTheCurrentRowIsInReverseVideo) {
-    DataDir = issue_.Dir();
-    const auto boards = LoadAlphaList();
-    DataDir.clear();
+    const auto boards = LoadAlphaList(TIssue(issue_.Dir()));
     ASSERT_TRUE(boards.has_value() && boards->Count() > 2);
     TmuxSession s("NO_COLOR=1 " + issue_.Program(), issue_.Dir());
     ASSERT_TRUE(s.WaitFor("Welcome!")) << s.Screen();

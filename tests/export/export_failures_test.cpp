@@ -58,7 +58,7 @@ TBoardList ManyBoards(int n) {
 // handing each on.
 class TRecording : public TBoardWriter {
   public:
-    explicit TRecording(uint16_t command) : inner_(MakeBoardWriter(command)) {}
+    TRecording(uint16_t command, const TIssue& issue) : inner_(MakeBoardWriter(command, issue)) {}
     void Write(std::ptrdiff_t index, const TBbsRecord* board) override {
         calls.push_back(index);
         if (beforeCall) beforeCall(index);
@@ -82,7 +82,7 @@ TEST_P(EveryFormat, FullDiskIsReportedAsNotCreated) {
     fs::create_symlink("/dev/full", work_ / f.file);
 
     // A short list fails when the buffer is written at the end of the run.
-    std::optional<TExportOutcome> outcome = ExportList(f.command, ManyBoards(3));
+    std::optional<TExportOutcome> outcome = Export(f.command, ManyBoards(3));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Failed);
     EXPECT_EQ(outcome->FileName, f.file);
@@ -92,7 +92,7 @@ TEST_P(EveryFormat, FullDiskIsReportedAsNotCreated) {
     // finishing call is still made.
     const int n = 50000;
     const TBoardList many = ManyBoards(n);
-    TRecording writer(f.command);
+    TRecording writer(f.command, issue_);
     EXPECT_TRUE(ForEachBoard(writer, many).Failed());
     ASSERT_GE(writer.calls.size(), 2u);
     EXPECT_LT(writer.calls.size(), static_cast<std::size_t>(n) + 1);
@@ -100,7 +100,7 @@ TEST_P(EveryFormat, FullDiskIsReportedAsNotCreated) {
 
     // The next export, which can write, is a run of its own.
     fs::remove(work_ / f.file);
-    outcome = ExportList(f.command, ManyBoards(3));
+    outcome = Export(f.command, ManyBoards(3));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(OutcomeText(*outcome), std::string(f.file) + " was created");
@@ -111,7 +111,7 @@ TEST_P(EveryFormat, FileThatCannotBeCreated) {
     const Format& f = GetParam();
     // Neither root nor anyone else can open a directory for writing.
     fs::create_directory(work_ / f.file);
-    const std::optional<TExportOutcome> outcome = ExportList(f.command, ManyBoards(2));
+    const std::optional<TExportOutcome> outcome = Export(f.command, ManyBoards(2));
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->Failed());
     EXPECT_EQ(OutcomeText(*outcome), std::string(f.file) + " could not be created");
@@ -125,7 +125,7 @@ TEST_P(EveryFormat, WorkingDirectoryRemoved) {
     fs::create_directory(gone);
     fs::current_path(gone);
     fs::remove(gone);
-    const std::optional<TExportOutcome> outcome = ExportList(f.command, ManyBoards(2));
+    const std::optional<TExportOutcome> outcome = Export(f.command, ManyBoards(2));
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->Failed());
     EXPECT_EQ(outcome->FileName, f.file);
@@ -134,7 +134,7 @@ TEST_P(EveryFormat, WorkingDirectoryRemoved) {
 TEST_P(EveryFormat, EmptyListCreatesNothing) {
     const Format& f = GetParam();
     const TBoardList none;
-    std::optional<TExportOutcome> outcome = ExportList(f.command, none);
+    std::optional<TExportOutcome> outcome = Export(f.command, none);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Nothing);
     EXPECT_EQ(outcome->FileName, f.file);
@@ -143,17 +143,17 @@ TEST_P(EveryFormat, EmptyListCreatesNothing) {
     // An earlier export's file is left exactly as it was, whether the empty
     // list comes through ExportList or the writer is finished without a run.
     std::ofstream(work_ / f.file, std::ios::binary) << "earlier";
-    outcome = ExportList(f.command, none);
+    outcome = Export(f.command, none);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Nothing);
-    EXPECT_FALSE(ForEachBoard(*MakeBoardWriter(f.command), none).Failed());
-    const std::unique_ptr<TBoardWriter> unused = MakeBoardWriter(f.command);
+    EXPECT_FALSE(ForEachBoard(*MakeBoardWriter(f.command, issue_), none).Failed());
+    const std::unique_ptr<TBoardWriter> unused = MakeBoardWriter(f.command, issue_);
     unused->Write(-1, nullptr);
     EXPECT_FALSE(unused->Failed());
     EXPECT_EQ(Out(f.file), "earlier");
 
     // The next run with boards writes.
-    outcome = ExportList(f.command, ManyBoards(1));
+    outcome = Export(f.command, ManyBoards(1));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_NE(Out(f.file), "earlier");
@@ -176,14 +176,15 @@ std::function<void(std::ptrdiff_t)> childBeforeCall;
 // Runs an export of the list in a child process after setup, and returns how
 // the child ended; the child's exit code tells whether the run was stopped
 // (2), failed (1) or neither (0).
-int ExportInChild(const Format& f, const TBoardList& list, const std::function<void()>& setup) {
+int ExportInChild(const Format& f, const TIssue& issue, const TBoardList& list,
+                  const std::function<void()>& setup) {
     const pid_t pid = fork();
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);  // as the program does: a write fails with EFBIG
         childProgress = nullptr;
         childBeforeCall = nullptr;
         setup();
-        TRecording writer(f.command);
+        TRecording writer(f.command, issue);
         writer.beforeCall = childBeforeCall;
         const TExportOutcome outcome = ForEachBoard(writer, list, childProgress);
         _exit(outcome.End == TExportEnd::Stopped ? 2 : outcome.Failed() ? 1 : 0);
@@ -235,7 +236,7 @@ const Interruption kInterruptions[] = {
 TEST_P(EveryFormat, AnInterruptedExportLeavesWhatWasAtTheName) {
     const Format& f = GetParam();
     const TBoardList many = ManyBoards(50000);
-    const std::optional<TExportOutcome> first = ExportList(f.command, many);
+    const std::optional<TExportOutcome> first = Export(f.command, many);
     ASSERT_TRUE(first);
     ASSERT_EQ(first->End, TExportEnd::Written);
     const std::string whole = Out(f.file);
@@ -248,7 +249,7 @@ TEST_P(EveryFormat, AnInterruptedExportLeavesWhatWasAtTheName) {
             fs::remove(work_ / f.file);
             ASSERT_EQ(mkfifo((work_ / f.file).c_str(), 0644), 0);
         }
-        const int status = ExportInChild(f, fewer, c.setup);
+        const int status = ExportInChild(f, issue_, fewer, c.setup);
         switch (c.ends) {
             case Ends::Failed:
                 ASSERT_TRUE(WIFEXITED(status)) << "the export blocked or crashed";
@@ -292,7 +293,7 @@ TEST_P(EveryFormat, ASocketAtTheNameIsNotCreated) {
     ASSERT_LT(path.size(), sizeof addr.sun_path);
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    const std::optional<TExportOutcome> outcome = ExportList(f.command, ManyBoards(3));
+    const std::optional<TExportOutcome> outcome = Export(f.command, ManyBoards(3));
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->Failed());
     EXPECT_EQ(OutcomeText(*outcome), std::string(f.file) + " could not be created");
@@ -314,7 +315,7 @@ TEST_P(EveryFormat, AStoppedExportKeepsTheEarlierFileAndSaysSo) {
         };
     };
     std::optional<TExportOutcome> outcome =
-        ExportList(f.command, ManyBoards(5000), {.Target = {}, .Progress = stopAt(1000)});
+        Export(f.command, ManyBoards(5000), {.Target = {}, .Progress = stopAt(1000)});
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Stopped);
     EXPECT_EQ(OutcomeText(*outcome), std::string("Export stopped: ") + f.file + " unchanged");
@@ -327,7 +328,7 @@ TEST_P(EveryFormat, AStoppedExportKeepsTheEarlierFileAndSaysSo) {
 
     // Stopped before the first board: no file is begun.
     heard.clear();
-    outcome = ExportList(f.command, ManyBoards(5), {.Target = {}, .Progress = stopAt(0)});
+    outcome = Export(f.command, ManyBoards(5), {.Target = {}, .Progress = stopAt(0)});
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Stopped);
     EXPECT_EQ(heard, std::vector<std::size_t>{0});
@@ -335,7 +336,7 @@ TEST_P(EveryFormat, AStoppedExportKeepsTheEarlierFileAndSaysSo) {
 
     // A run the function lets finish writes the file and clears the mark.
     heard.clear();
-    outcome = ExportList(f.command, ManyBoards(600), {.Target = {}, .Progress = stopAt(1000)});
+    outcome = Export(f.command, ManyBoards(600), {.Target = {}, .Progress = stopAt(1000)});
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(heard, (std::vector<std::size_t>{0, 256, 512}));
@@ -349,9 +350,9 @@ TEST_F(ExportTest, CommandsWithoutBuiltInWriterWriteNothing) {
     const TBoardList list = ManyBoards(2);
     // The module export is not there yet: it behaves as when no module exists.
     for (uint16_t command : {cmExportOther, uint16_t{1105}, uint16_t{0}, cmAreas}) {
-        EXPECT_FALSE(ExportList(command, list)) << command;
-        EXPECT_FALSE(ExportList(command, TBoardList{})) << command;
-        EXPECT_FALSE(MakeBoardWriter(command)) << command;
+        EXPECT_FALSE(Export(command, list)) << command;
+        EXPECT_FALSE(Export(command, TBoardList{})) << command;
+        EXPECT_FALSE(MakeBoardWriter(command, issue_)) << command;
     }
     EXPECT_TRUE(fs::is_empty(work_));
 }

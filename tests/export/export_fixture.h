@@ -1,5 +1,6 @@
-// Every export test runs in a fresh temporary working directory, with DataDir
-// pointing at a data directory of its own that holds a small areas.dbf.
+// Every export test runs in a fresh temporary working directory, exporting
+// boards of an issue in a data directory of its own that holds a small
+// areas.dbf.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "export/export.h"
-#include "model/data_dir.h"
 #include "support/data_dir_test.h"
 #include "support/test_support.h"
 
@@ -110,6 +110,12 @@ class ExportTest : public bbstest::IssueDirsTest {
     }
 
     std::string Out(const char* name) const { return bbstest::ReadFile((work_ / name).string()); }
+
+    // The export of the boards from this test's issue.
+    std::optional<TExportOutcome> Export(uint16_t command, TBoardView boards,
+                                         const TExportOptions& options = {}) const {
+        return ExportList(command, boards, issue_, options);
+    }
 
     const fs::path work_ = dirs_.Work(), data_ = dirs_.Data();
 };

@@ -126,8 +126,8 @@ class ScriptFormats : public ExportTest {
         ASSERT_TRUE(bbstest::WriteBlurbs((data_ / "bbs.txt").string(), kBlurbs));
     }
 
-    std::string Export(uint16_t command, const char* fileName) {
-        const std::optional<TExportOutcome> outcome = ExportList(command, Boards());
+    std::string Exported(uint16_t command, const char* fileName) {
+        const std::optional<TExportOutcome> outcome = Export(command, Boards());
         EXPECT_TRUE(outcome && outcome->End == TExportEnd::Written);
         if (outcome) {
             EXPECT_EQ(outcome->FileName, fileName);
@@ -151,13 +151,13 @@ class ScriptFormats : public ExportTest {
 };
 
 TEST_F(ScriptFormats, TsvHasAHeaderAndOneEscapedLinePerBoard) {
-    EXPECT_EQ(Export(cmExportTsv, kTsvFileName), kTsv);
+    EXPECT_EQ(Exported(cmExportTsv, kTsvFileName), kTsv);
 }
 
 TEST_F(ScriptFormats, JsonIsOneArrayAndJsonLinesOneObjectPerLine) {
-    EXPECT_EQ(Export(cmExportJson, kJsonFileName),
+    EXPECT_EQ(Exported(cmExportJson, kJsonFileName),
               "[\n" + kCafeJson + ",\n" + kAwkwardJson + ",\n" + kNowhereJson + "\n]\n");
-    EXPECT_EQ(Export(cmExportJsonLines, kJsonLinesFileName),
+    EXPECT_EQ(Exported(cmExportJsonLines, kJsonLinesFileName),
               kCafeJson + "\n" + kAwkwardJson + "\n" + kNowhereJson + "\n");
 }
 
@@ -166,7 +166,7 @@ TEST_F(ScriptFormats, ControlBytesAreEscapedInJson) {
     r.NAME = std::string("a\x01z\x1F\x7F", 5);
     TBoardList list;
     list.push_back(std::make_unique<TBbsRecord>(r));
-    ASSERT_TRUE(ExportList(cmExportJsonLines, list));
+    ASSERT_TRUE(Export(cmExportJsonLines, list));
     const std::string out = Out(kJsonLinesFileName);
     EXPECT_EQ(out.rfind("{\"name\":\"a\\u0001z\\u001f\x7F\",", 0), 0u) << out;
 }
@@ -174,9 +174,9 @@ TEST_F(ScriptFormats, ControlBytesAreEscapedInJson) {
 // Other readers agree: the values come back as the program holds them, in
 // UTF-8.
 TEST_F(ScriptFormats, JqAndPythonReadThemBack) {
-    Export(cmExportJson, kJsonFileName);
-    Export(cmExportJsonLines, kJsonLinesFileName);
-    Export(cmExportTsv, kTsvFileName);
+    Exported(cmExportJson, kJsonFileName);
+    Exported(cmExportJsonLines, kJsonLinesFileName);
+    Exported(cmExportTsv, kTsvFileName);
     const std::string names = "Café Naudé\nTab\tBoard\nNowhere\n";
     if (auto jq = Tool("jq --version", "jq -r '.[].name' " + Path(kJsonFileName))) {
         EXPECT_EQ(*jq, names);

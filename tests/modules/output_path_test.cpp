@@ -13,7 +13,6 @@
 #include "export/module/module_file.h"
 #include "export/module/module_process.h"
 #include "export/module/run_module.h"
-#include "model/data_dir.h"
 #include "module_support.h"
 
 namespace {
@@ -95,15 +94,21 @@ class IssueDirTest : public ::testing::Test {
         ASSERT_EQ(link((data_ / "BBS.DBF").c_str(), (other_ / "copy.dat").c_str()), 0);
         // A link in the data directory is not a data file; the file it names is.
         ASSERT_EQ(link((data_ / "bbs.txt").c_str(), (data_ / "notes.dat").c_str()), 0);
-        DataDir = data_.Path();
         before_ = Snapshot(data_.Path());
     }
     void TearDown() override {
-        DataDir.clear();
         EXPECT_EQ(Snapshot(data_.Path()), before_);  // no file changed, none came
     }
 
+    // The run's record for the path, on the issue in data_.
+    TDiallingInfoRec IssueInfo(std::string path) const {
+        TDiallingInfoRec info = Info(std::move(path));
+        info.Issue = issue_;
+        return info;
+    }
+
     TempDir data_, other_;
+    const TIssue issue_{data_.Path()};
     Files before_;
 };
 
@@ -123,10 +128,10 @@ TEST_F(IssueDirTest, NoOutputPathReachesAFileOfTheIssue) {
     for (const std::string& path : refused) {
         SCOPED_TRACE(path);
         TModuleImage module = TestModule("record");
-        TModuleRunResult result = RunModule(module, NumberedBoards(1), Info(path));
+        TModuleRunResult result = RunModule(module, NumberedBoards(1), IssueInfo(path));
         EXPECT_TRUE(result.Failed);
         EXPECT_EQ(result.Stop, TModuleStop::None);  // refused like any other name
-        EXPECT_TRUE(CurrentIssue().IsIssueFile(path));
+        EXPECT_TRUE(issue_.IsIssueFile(path));
     }
 }
 
@@ -135,7 +140,7 @@ TEST_F(IssueDirTest, OtherNamesInTheDataDirectoryAndIssueNamesElsewhereAreWritte
          {data_ / "DIAL.TXT", other_ / "bbs.dbf", data_ / "sub/bbs.dbf"}) {
         SCOPED_TRACE(path);
         TModuleImage module = TestModule("record");
-        TModuleRunResult result = RunModule(module, NumberedBoards(1), Info(path));
+        TModuleRunResult result = RunModule(module, NumberedBoards(1), IssueInfo(path));
         EXPECT_FALSE(result.Failed);
         EXPECT_EQ(ReadFile(path).size(), 2 * kModuleCallRecSize);
         fs::remove(path);
@@ -149,7 +154,8 @@ TEST_F(IssueDirTest, AModulesDefaultPathCannotOverwriteTheTable) {
     fs::current_path(data_.Path());
     TModuleImage module = TestModule("nicedial");
     ASSERT_EQ(module.Description(), "Nice dial list ");
-    const TDiallingInfoRec info = DefaultDiallingInfo(module);
+    TDiallingInfoRec info = DefaultDiallingInfo(module);
+    info.Issue = issue_;
     ASSERT_EQ(info.OutputPath, "bbs.dbf");
     TModuleRunResult result =
         RunModuleInChild(module, NumberedBoards(1), info, [](std::size_t) { return true; });

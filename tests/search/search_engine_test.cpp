@@ -34,9 +34,9 @@ void ExpectSameCollection(const TBbsCollection& want, const TBbsCollection& got)
 }
 
 // Every live row of bbs.dbf through LoadBoard, in table order.
-TBoardList LiveRows() {
+TBoardList LiveRows(const TIssue& issue) {
     TBoardList rows;
-    TDbfTable t(DataDir + "bbs");
+    TDbfTable t(issue.Path(TIssueFile::Bbs));
     t.Open();
     for (t.First(); t.Status == dbOk; t.Next()) {
         auto b = std::make_unique<TBbsRecord>();
@@ -48,9 +48,9 @@ TBoardList LiveRows() {
 
 // A whole-table (null source) or list search with the test.
 template <typename Test>
-TSearchEnd Search(std::optional<TBbsCollection>& result, const TBbsCollection* source,
-                  uint16_t columns, Test&& test) {
-    TCandidates candidates(source);
+TSearchEnd Search(const TIssue& issue, std::optional<TBbsCollection>& result,
+                  const TBbsCollection* source, uint16_t columns, Test&& test) {
+    TCandidates candidates(source, issue);
     if (!candidates.Open()) return TSearchEnd::TableUnreadable;
     return CollectMatches(result, candidates, columns, test);
 }
@@ -180,7 +180,7 @@ TEST_F(SearchIssue, FirstRowOfANameWinsAndDeletedRowsAreNoCandidates) {
                  BoardRow("Twin", "", "0", {}, "row 4"), BoardRow("Gone", "", "0", {}, "x", true)});
     std::optional<TBbsCollection> result;
     const auto all = [](const TBbsRecord&) { return true; };
-    ASSERT_EQ(Search(result, nullptr, bcName, all), TSearchEnd::Found);
+    ASSERT_EQ(Search(issue_, result, nullptr, bcName, all), TSearchEnd::Found);
     EXPECT_EQ(Names(*result), (std::vector<std::string>{"Alpha", "Twin"}));
     EXPECT_EQ(result->At(1).NUMBER.view(), "row 2");
 }
@@ -226,7 +226,7 @@ bool Reference(const TBbsRecord& b, const std::string& keyword, const std::strin
 TEST_F(RandomIssue, ResultEqualsInsertingTheMatchesOneByOne) {
     for (unsigned seed : {1u, 2u, 3u}) {
         Write(seed);
-        const TBoardList rows = LiveRows();
+        const TBoardList rows = LiveRows(issue_);
         TBbsCollection alpha;
         for (const auto& b : rows) alpha.Insert(std::make_unique<TBbsRecord>(*b));
         for (const std::string keyword : {"beacon", "", "ALPHA", "\x82", "gifs", " 1"}) {
@@ -237,7 +237,7 @@ TEST_F(RandomIssue, ResultEqualsInsertingTheMatchesOneByOne) {
                 if (Reference(*b, keyword, BlurbPath()))
                     want.Insert(std::make_unique<TBbsRecord>(*b));
             std::optional<TBbsCollection> got;
-            Search(got, nullptr, TKeywordTest::kColumns, TKeywordTest(keyword, BlurbPath()));
+            Search(issue_, got, nullptr, TKeywordTest::kColumns, TKeywordTest(keyword, BlurbPath()));
             ASSERT_EQ(got.has_value(), want.Count() > 0);
             if (got) ExpectSameCollection(want, *got);
             if (keyword.empty()) {
@@ -250,7 +250,7 @@ TEST_F(RandomIssue, ResultEqualsInsertingTheMatchesOneByOne) {
                 if (Reference(*b, keyword, BlurbPath()))
                     wantWithin.Insert(std::make_unique<TBbsRecord>(*b));
             std::optional<TBbsCollection> within;
-            Search(within, &alpha, TKeywordTest::kColumns, TKeywordTest(keyword, BlurbPath()));
+            Search(issue_, within, &alpha, TKeywordTest::kColumns, TKeywordTest(keyword, BlurbPath()));
             ASSERT_EQ(within.has_value(), wantWithin.Count() > 0);
             if (within) ExpectSameCollection(wantWithin, *within);
         }
@@ -262,7 +262,7 @@ TEST_F(SearchIssue, ResultsFromAListAreCopies) {
     source->Insert(std::make_unique<TBbsRecord>(Board("Beacon", "Ann", 5)));
     source->Insert(std::make_unique<TBbsRecord>(Board("Other", "Bob")));
     std::optional<TBbsCollection> result;
-    ASSERT_EQ(Search(result, &*source, TKeywordTest::kColumns, TKeywordTest("beacon", "")),
+    ASSERT_EQ(Search(issue_, result, &*source, TKeywordTest::kColumns, TKeywordTest("beacon", "")),
               TSearchEnd::Found);
     source.reset();  // the result must not share a board with it
     ASSERT_EQ(result->Count(), 1u);
@@ -278,7 +278,7 @@ TEST_F(SearchIssue, BoardsTakenOutOfAListAreNoCandidates) {
     list.AtRemove(1);
     list.AtRemove(2);  // "D", now third
     std::optional<TBbsCollection> result;
-    ASSERT_EQ(Search(result, &list, TKeywordTest::kColumns, TKeywordTest("", "")),
+    ASSERT_EQ(Search(issue_, result, &list, TKeywordTest::kColumns, TKeywordTest("", "")),
               TSearchEnd::Found);
     EXPECT_EQ(Names(*result), (std::vector<std::string>{"A", "C"}));
 }
@@ -286,7 +286,7 @@ TEST_F(SearchIssue, BoardsTakenOutOfAListAreNoCandidates) {
 TEST_F(SearchIssue, AnEmptyListFindsNothingWithoutOpeningTheTable) {
     // No bbs.dbf at all: a list search never needs it.
     TBbsCollection empty;
-    TCandidates candidates(&empty);
+    TCandidates candidates(&empty, issue_);
     ASSERT_TRUE(candidates.Open());
     std::optional<TBbsCollection> result;
     EXPECT_EQ(CollectMatches(result, candidates, bcName, [](const TBbsRecord&) { return true; }),
@@ -301,9 +301,9 @@ TEST_F(SearchIssue, ATableCutShortIsSearchedUpToTheDamageAndSaysSo) {
     std::optional<TBbsCollection> result;
 
     // Missing, and too short to hold a header.
-    EXPECT_FALSE(TCandidates(nullptr).Open());
+    EXPECT_FALSE(TCandidates(nullptr, issue_).Open());
     { std::ofstream(dir_ + "bbs.dbf") << "short"; }
-    EXPECT_FALSE(TCandidates(nullptr).Open());
+    EXPECT_FALSE(TCandidates(nullptr, issue_).Open());
 
     // The header promises four rows, the file ends inside the third: the two
     // read are searched, as browsing lists them, and the report says the
@@ -311,8 +311,8 @@ TEST_F(SearchIssue, ATableCutShortIsSearchedUpToTheDamageAndSaysSo) {
     WriteBoards({BoardRow("A"), BoardRow("B"), BoardRow("C"), BoardRow("D")});
     const auto size = std::filesystem::file_size(dir_ + "bbs.dbf");
     std::filesystem::resize_file(dir_ + "bbs.dbf", size - 1 - 150 - 75);  // end mark, D, half C
-    ASSERT_EQ(LiveRows().size(), 2u);
-    TCandidates candidates(nullptr);
+    ASSERT_EQ(LiveRows(issue_).size(), 2u);
+    TCandidates candidates(nullptr, issue_);
     ASSERT_TRUE(candidates.Open());
     EXPECT_EQ(CollectMatches(result, candidates, bcName, all), TSearchEnd::Found);
     ASSERT_TRUE(result.has_value());
@@ -322,21 +322,21 @@ TEST_F(SearchIssue, ATableCutShortIsSearchedUpToTheDamageAndSaysSo) {
 
     // A header that promises rows of which not one can be read gives nothing.
     std::filesystem::resize_file(dir_ + "bbs.dbf", size - 1 - 3 * 150 - 75);
-    EXPECT_FALSE(TCandidates(nullptr).Open());
+    EXPECT_FALSE(TCandidates(nullptr, issue_).Open());
 }
 
 TEST_F(SearchIssue, EmptyTablesAndTablesWithoutAColumnAreNoFailure) {
     const auto all = [](const TBbsRecord&) { return true; };
     std::optional<TBbsCollection> result;
     WriteBoards({});
-    EXPECT_EQ(Search(result, nullptr, bcName, all), TSearchEnd::NothingFound);
+    EXPECT_EQ(Search(issue_, result, nullptr, bcName, all), TSearchEnd::NothingFound);
     WriteBoards({BoardRow("A", "", "0", {}, "", true), BoardRow("B", "", "0", {}, "", true)});
-    EXPECT_EQ(Search(result, nullptr, bcName, all), TSearchEnd::NothingFound);
+    EXPECT_EQ(Search(issue_, result, nullptr, bcName, all), TSearchEnd::NothingFound);
 
     // No INDEX column: every board is still a candidate, without a blurb.
     ASSERT_TRUE(WriteDbf(dir_ + "bbs.dbf", {{"NAME", 30}, {"SYSOP", 35}},
                          {{{"B", "Ann"}}, {{"A", ""}}, {{"C", "Ann"}}}));
-    ASSERT_EQ(Search(result, nullptr, TKeywordTest::kColumns, TKeywordTest("ann", "")),
+    ASSERT_EQ(Search(issue_, result, nullptr, TKeywordTest::kColumns, TKeywordTest("ann", "")),
               TSearchEnd::Found);
     EXPECT_EQ(Names(*result), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(result->At(0).INDEX, 0);
@@ -427,7 +427,7 @@ TEST_F(SearchIssue, CriteriaSearchOverTheTable) {
     const TCriteria* c = CriteriaFor(1204);
     std::optional<TBbsCollection> result;
     const uint16_t choice = 0x03;  // Fidonet, ILink
-    ASSERT_EQ(Search(result, nullptr, c->columns,
+    ASSERT_EQ(Search(issue_, result, nullptr, c->columns,
                      [&](const TBbsRecord& b) { return c->test(choice, b); }),
               TSearchEnd::Found);
     EXPECT_EQ(Names(*result), (std::vector<std::string>{"Both", "Fido", "Ilink"}));

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "model/bbs_record.h"
-#include "model/data_dir.h"
 #include "support/data_dir_test.h"
 #include "support/test_support.h"
 
@@ -37,7 +36,7 @@ inline TBbsRecord Board(std::string_view name, std::string_view sysop = "", int1
     return b;
 }
 
-// A data folder of its own, which DataDir names while the test runs.
+// A data folder of its own, whose issue is issue_.
 class SearchIssue : public bbstest::DataDirTest {
   protected:
     void WriteBoards(const std::vector<DbfRow>& rows) {

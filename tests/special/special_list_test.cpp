@@ -168,17 +168,17 @@ TEST(SpecialExportFile, LinesWithoutColoursEachEndingInCrLf) {
     lines[0] = Line(0x1E, "  NEW BOARDS");
     lines[1] = Line(0x8C, "");
     lines[2] = Line(0x70, std::string(79, 'x'));
-    ASSERT_TRUE(WriteSpecialText(dir / "spec.txt", lines));
+    ASSERT_TRUE(WriteSpecialText(dir / "spec.txt", lines, TIssue(dir.Path())));
     EXPECT_EQ(ReadFile(dir / "spec.txt"), "  NEW BOARDS\r\n\r\n" + std::string(79, 'x') + "\r\n");
 
     // A second export to the name replaces the first, whatever its length.
     lines.resize(1);
     lines[0] = Line(0x07, "short");
-    ASSERT_TRUE(WriteSpecialText(dir / "spec.txt", lines));
+    ASSERT_TRUE(WriteSpecialText(dir / "spec.txt", lines, TIssue(dir.Path())));
     EXPECT_EQ(ReadFile(dir / "spec.txt"), "short\r\n");
 
     // A list without lines gives an empty file.
-    ASSERT_TRUE(WriteSpecialText(dir / "none.txt", {}));
+    ASSERT_TRUE(WriteSpecialText(dir / "none.txt", {}, TIssue(dir.Path())));
     EXPECT_EQ(ReadFile(dir / "none.txt"), "");
 }
 
@@ -190,14 +190,14 @@ TEST(SpecialExportFile, FailuresAreReported) {
 
     // A full disk: the name is a link to /dev/full.
     std::filesystem::create_symlink("/dev/full", dir / "full.txt");
-    EXPECT_FALSE(WriteSpecialText(dir / "full.txt", lines));
+    EXPECT_FALSE(WriteSpecialText(dir / "full.txt", lines, TIssue(dir.Path())));
     // A short list fails only when the buffer is written at the close.
-    EXPECT_FALSE(WriteSpecialText(dir / "full.txt", TSpecialLines(1)));
+    EXPECT_FALSE(WriteSpecialText(dir / "full.txt", TSpecialLines(1), TIssue(dir.Path())));
 
     std::filesystem::create_directory(dir / "folder");
-    EXPECT_FALSE(WriteSpecialText(dir / "folder", lines));
+    EXPECT_FALSE(WriteSpecialText(dir / "folder", lines, TIssue(dir.Path())));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
-    EXPECT_FALSE(WriteSpecialText(dir / "no/such/dir.txt", lines));
+    EXPECT_FALSE(WriteSpecialText(dir / "no/such/dir.txt", lines, TIssue(dir.Path())));
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 //
 //   bbstest::TempDir dir;                 // $TMPDIR/bbsXXXXXX/ (TMPDIR unset or empty: /tmp),
 //   ASSERT_TRUE(dir.Ok());                // removed with everything in it at the end
-//   dir.Path()                            // the directory with its trailing '/', as DataDir
+//   dir.Path()                            // the directory with its trailing '/', as TIssue takes it
 //   dir / "bbs.dbf"                       // Path() + name
 //   dir.Sub("data")                       // a subdirectory, made; its path with a trailing '/'
 //
 //   bbstest::IssueDirs dirs;              // data/ and work/ in a TempDir; work/ is the current
 //   dirs.Data(), dirs.Work()              // directory until the end (exports land there)
 //
-//   support/data_dir_test.h: GoogleTest fixtures that point DataDir at a TempDir (DataDirTest,
+//   support/data_dir_test.h: GoogleTest fixtures whose issue_ is that of a TempDir (DataDirTest,
 //   its dir_) or at IssueDirs (IssueDirsTest, its dirs_) and put it back afterwards.
 //
 //   bbstest::WriteFile(path, bytes);      // whole files, bytes as they are; WriteFile makes

@@ -9,6 +9,7 @@
 // name line.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,10 @@
 
 namespace {
 
-const char* StatusText(uint16_t status) {
-    switch (status) {
+const char* StatusText(const TDbfTable& table) {
+    switch (table.Status) {
+        case dbOsError:
+            return std::strerror(table.OsError);
         case dbNoMemory:
             return "out of memory";
         case dbFileNotFound:
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
     table.Open();
     if (table.Status != dbOk) {
         std::fprintf(stderr, "%s: %s: %s\n", kName, table.FileName.c_str(),
-                     StatusText(table.Status));
+                     StatusText(table));
         return 1;
     }
 
@@ -131,7 +134,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     if (table.Status != dbOutOfRange && table.Status != dbOk) {
         std::fprintf(stderr, "%s: %s: record %ld: %s\n", kName, table.FileName.c_str(),
-                     static_cast<long>(stop), StatusText(table.Status));
+                     static_cast<long>(stop), StatusText(table));
         rc = 1;
     }
     table.Close();

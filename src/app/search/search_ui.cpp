@@ -4,7 +4,6 @@
 
 #include "model/commands.h"
 #include "model/current_store.h"
-#include "model/data_dir.h"
 #include "search/criteria.h"
 #include "search/keyword.h"
 #include "search/keyword_search.h"
@@ -54,11 +53,11 @@ namespace {
 
 // Asks for the terms and runs the command's test over the candidates.
 TSearchEnd AskAndCollect(uint16_t command, std::optional<TBbsCollection>& result,
-                         TCandidates& candidates) {
+                         TCandidates& candidates, const TIssue& issue) {
     if (command == cmSearchKeyword) {
         std::string keyword;
         if (!KeywordDialog(keyword)) return TSearchEnd::NothingFound;
-        return SearchKeyword(keyword, CurrentIssue().Path(TIssueFile::Blurbs), candidates, result,
+        return SearchKeyword(keyword, issue.Path(TIssueFile::Blurbs), candidates, result,
                              [](std::string_view notice) { ShowMessageBox(std::string(notice)); });
     }
     const TCriteria* criteria = CriteriaFor(command);
@@ -73,16 +72,20 @@ TSearchEnd AskAndCollect(uint16_t command, std::optional<TBbsCollection>& result
 }  // namespace
 
 bool SearchBoards(uint16_t command, std::optional<TBbsCollection>& result,
-                  const TBbsCollection* source) {
+                  const TBbsCollection* source, const TIssue& issue) {
     result.reset();
     // The table is opened before any dialog: a search that cannot read it
     // asks nothing and says so, rather than "No records found".
-    TCandidates candidates(source);
+    TCandidates candidates(source, issue);
     if (!candidates.Open()) {
-        ShowErrorBox(kBbsOpenError);
+        // A failure of the system on the table ends the program's run.
+        if (const TOsFailure failure = candidates.Report().Failure; failure && TheApp())
+            TheApp()->EndRun(failure.Text());
+        else
+            ShowErrorBox(kBbsOpenError);
         return false;
     }
-    const TSearchEnd end = AskAndCollect(command, result, candidates);
+    const TSearchEnd end = AskAndCollect(command, result, candidates, issue);
     // A table cut short was searched up to the damage, and is told as
     // browsing tells it.
     if (const TLoadReport report = candidates.Report(); report.CutShort)

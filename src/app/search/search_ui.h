@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/bbs_collection.h"
+#include "model/issue.h"
 
 // The "Keyword Search" dialog; true, with the keyword as typed, on Ok.
 bool KeywordDialog(std::string& keyword);
@@ -18,8 +19,10 @@ bool KeywordDialog(std::string& keyword);
 bool CriteriaDialog(uint16_t& choice, int rows, int longest, std::vector<std::string> items);
 
 // Runs one search (1200, 1202 to 1206) over the source, or over the whole
-// bbs.dbf when the source is null. True exactly when it hands back a result
-// of at least one board, which then belongs to the caller; the count, "No
-// records found" or the table's error has been shown by the time it returns.
+// bbs.dbf of the issue when the source is null. True exactly when it hands
+// back a result of at least one board, which then belongs to the caller; the
+// count, "No records found" or the table's error has been shown by the time
+// it returns. A failure of the system on the table ends the application's
+// run (ui::Application::EndRun) instead.
 bool SearchBoards(uint16_t command, std::optional<TBbsCollection>& result,
-                  const TBbsCollection* source);
+                  const TBbsCollection* source, const TIssue& issue);

@@ -71,7 +71,7 @@ std::string SpecialExportText(const std::string& name, const TOutputOutcome& out
     return name + (outcome.Incomplete ? " is incomplete" : " could not be created");
 }
 
-void ExportSpecial(const TSpecialLines& lines) {
+void ExportSpecial(const TSpecialLines& lines, const TIssue& issue) {
     std::string name = kSpecialDefaultName;
     if (!ExportSpecialDialog(name)) return;
     if (IsBlank(name)) {
@@ -79,6 +79,6 @@ void ExportSpecial(const TSpecialLines& lines) {
         return;
     }
     // The typed name is converted once; those bytes are checked and written.
-    const TOutputOutcome outcome = WriteSpecialText(SpecialExportPath(name), lines);
+    const TOutputOutcome outcome = WriteSpecialText(SpecialExportPath(name), lines, issue);
     if (!outcome) ShowErrorBox(SpecialExportText(name, outcome));
 }

@@ -24,4 +24,4 @@ std::string SpecialExportText(const std::string& name, const TOutputOutcome& out
 
 // Asks for the file name and writes the lines; a failure is reported in the
 // "Error" box, success is silent.
-void ExportSpecial(const TSpecialLines& lines);
+void ExportSpecial(const TSpecialLines& lines, const TIssue& issue);

@@ -6,7 +6,6 @@
 #include "app/special/special_export_ui.h"
 #include "export/export.h"
 #include "model/commands.h"
-#include "model/data_dir.h"
 #include "table/dbf_table.h"
 #include "ui/app.h"
 #include "widgets/message_box.h"
@@ -31,8 +30,9 @@ std::string TSpecialListBox::GetText(int item, int) const {
 
 // ---- TSpecialScroller ----
 
-TSpecialScroller::TSpecialScroller(const ui::Rect& bounds, ui::ScrollBar* vBar, TSpecialLines lines)
-    : ui::Scroller(bounds, nullptr, vBar), lines_(std::move(lines)) {
+TSpecialScroller::TSpecialScroller(const ui::Rect& bounds, ui::ScrollBar* vBar, TSpecialLines lines,
+                                   TIssue issue)
+    : ui::Scroller(bounds, nullptr, vBar), lines_(std::move(lines)), issue_(std::move(issue)) {
     SetLimit(Size().x, static_cast<int>(lines_.size()));
 }
 
@@ -84,7 +84,7 @@ void TSpecialScroller::HandleEvent(ui::Event& event) {
         const bool ascii = event.command == cmExportAscii;
         ClearEvent(event);
         if (ascii) {
-            ExportSpecial(lines_);
+            ExportSpecial(lines_, issue_);
         } else {
             ShowErrorBox("Nothing to Export !");
         }
@@ -94,23 +94,23 @@ void TSpecialScroller::HandleEvent(ui::Event& event) {
 // ---- TSpecialWindow ----
 
 TSpecialWindow::TSpecialWindow(const ui::Rect& bounds, const std::string& title,
-                               TSpecialLines lines)
+                               TSpecialLines lines, TIssue issue)
     : TCascadeWindow(bounds, title) {
     growMode = ui::gfGrowHiX | ui::gfGrowHiY;
     palette = ui::PaletteKind::Cyan;
     Bar = StandardScrollBar(true);
     const ui::Point s = Size();
     Scroller = Insert(std::make_unique<TSpecialScroller>(ui::Rect(1, 1, s.x - 1, s.y - 1), Bar,
-                                                         std::move(lines)));
+                                                         std::move(lines), std::move(issue)));
     Scroller->growMode = growMode;
 }
 
 // ---- openers ----
 
-void ShowSpecialLists(ui::Application& app) {
+void ShowSpecialLists(ui::Application& app, const TIssue& issue) {
     // Asked first: a list that cannot get a window is no choice.
     if (!RoomForCascadeWindow(*app.GetDesktop())) return;
-    const std::string path = CurrentIssue().Path(TIssueFile::SpecialIndex);
+    const std::string path = issue.Path(TIssueFile::SpecialIndex);
     if (!FileExists(path)) {
         ShowErrorBox(kSpecialIndexMissing);
         return;
@@ -129,12 +129,12 @@ void ShowSpecialLists(ui::Application& app) {
     const int chosen =
         RunPicker(layout, std::make_unique<TSpecialListBox>(ui::Rect(2, 2, 42, 11), *entries),
                   static_cast<int>(entries->size()));
-    if (chosen >= 0) OpenSpecialList(app, (*entries)[static_cast<std::size_t>(chosen)]);
+    if (chosen >= 0) OpenSpecialList(app, issue, (*entries)[static_cast<std::size_t>(chosen)]);
 }
 
-void OpenSpecialList(ui::Application& app, const TSpecialIndexEntry& entry) {
+void OpenSpecialList(ui::Application& app, const TIssue& issue, const TSpecialIndexEntry& entry) {
     // Looked for only now: the index alone is enough to offer the lists.
-    const std::string path = CurrentIssue().Path(TIssueFile::SpecialText);
+    const std::string path = issue.Path(TIssueFile::SpecialText);
     if (!FileExists(path)) {
         ShowErrorBox(kSpecialTextMissing);
         return;
@@ -146,5 +146,5 @@ void OpenSpecialList(ui::Application& app, const TSpecialIndexEntry& entry) {
     }
     ui::Desktop* desktop = app.GetDesktop();
     desktop->Insert(
-        std::make_unique<TSpecialWindow>(desktop->Extent(), entry.Title, std::move(*lines)));
+        std::make_unique<TSpecialWindow>(desktop->Extent(), entry.Title, std::move(*lines), issue));
 }

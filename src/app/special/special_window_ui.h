@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/issue.h"
 #include "special/special_list.h"
 #include "ui/scroll.h"
 #include "widgets/cascade_window.h"
@@ -34,7 +35,9 @@ class TSpecialListBox : public TPickListBox {
 // monochrome screen); answers the export commands for its list.
 class TSpecialScroller : public ui::Scroller {
   public:
-    TSpecialScroller(const ui::Rect& bounds, ui::ScrollBar* vBar, TSpecialLines lines);
+    // The lines come from the issue, whose files their export may not reach.
+    TSpecialScroller(const ui::Rect& bounds, ui::ScrollBar* vBar, TSpecialLines lines,
+                     TIssue issue);
 
     const TSpecialLines& Lines() const { return lines_; }
 
@@ -43,20 +46,24 @@ class TSpecialScroller : public ui::Scroller {
 
   private:
     TSpecialLines lines_;
+    TIssue issue_;
 };
 
 class TSpecialWindow : public TCascadeWindow {
   public:
     // Cascaded and numbered with the board list windows; the lines pass to
     // the window's scroller.
-    TSpecialWindow(const ui::Rect& bounds, const std::string& title, TSpecialLines lines);
+    TSpecialWindow(const ui::Rect& bounds, const std::string& title, TSpecialLines lines,
+                   TIssue issue);
 
     ui::ScrollBar* Bar = nullptr;
     TSpecialScroller* Scroller = nullptr;
 };
 
-// Command 1002: reads special.inx, lets the user pick a list and opens it.
-void ShowSpecialLists(ui::Application& app);
+// Command 1002: reads the issue's special.inx, lets the user pick a list and
+// opens it.
+void ShowSpecialLists(ui::Application& app, const TIssue& issue);
 
-// Reads the entry's lines from special.txt and opens their window in front.
-void OpenSpecialList(ui::Application& app, const TSpecialIndexEntry& entry);
+// Reads the entry's lines from the issue's special.txt and opens their window
+// in front.
+void OpenSpecialList(ui::Application& app, const TIssue& issue, const TSpecialIndexEntry& entry);

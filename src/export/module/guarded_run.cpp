@@ -14,6 +14,7 @@ TModuleExportOutcome RunGuardedModule(TModuleImage& module, const std::string& m
         return outcome;
     }
     info.WritePath = out.WritePath();
+    info.Issue = issue;
     outcome.Run = RunModuleInChild(module, boards, info, watch);
     // A module that succeeded without creating its output leaves the name
     // as it was.

@@ -13,7 +13,7 @@
 
 #include "export/module/host_path.h"
 #include "model/bbs_record.h"
-#include "model/data_dir.h"
+#include "model/issue.h"
 #include "model/issue.h"
 
 namespace {
@@ -100,11 +100,12 @@ std::array<uint8_t, kModuleCallRecSize> EncodeCallRec(const TModuleCallRec& rec)
 
 class TModuleHost::Impl {
   public:
-    Impl(const TModuleImage& image, const TModuleLimits& limits, const std::string& writePath)
+    Impl(const TModuleImage& image, const TModuleLimits& limits, const std::string& writePath,
+         const TIssue& issue)
         : limits_(limits),
           outputPath_(image.OutputPath()),
           hostPath_(writePath.empty() ? HostPathFromCp437(outputPath_) : writePath),
-          issue_(CurrentIssue()) {
+          issue_(issue) {
         if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK) {
             uc_ = nullptr;
             stop_ = TModuleStop::EmulatorError;
@@ -460,8 +461,8 @@ class TModuleHost::Impl {
 };
 
 TModuleHost::TModuleHost(const TModuleImage& image, const TModuleLimits& limits,
-                         const std::string& writePath)
-    : impl_(std::make_unique<Impl>(image, limits, writePath)) {}
+                         const std::string& writePath, const TIssue& issue)
+    : impl_(std::make_unique<Impl>(image, limits, writePath, issue)) {}
 
 TModuleHost::~TModuleHost() = default;
 

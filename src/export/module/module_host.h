@@ -9,6 +9,7 @@
 #include <string>
 
 #include "export/module/module_file.h"
+#include "model/issue.h"
 
 // What the module receives on every call, before encoding.
 struct TModuleCallRec {
@@ -56,17 +57,17 @@ struct TModuleLimits {
 // its open files from call to call. The only name it may create or open for
 // writing is the output path in the image's header when the host was built
 // (the module's later changes to its own header do not count), and not even
-// that when it resolves to a file of the issue in DataDir or to a module in
-// ShippedModuleDir; it may read only
-// what it created in this run. Every file it left open is closed when the
+// that when it resolves to a file of the issue or to one of its installed
+// modules; it may read only what it created in this run. Every file it left open is closed when the
 // module is stopped and when the host is destroyed.
 class TModuleHost {
   public:
     // writePath, when given, is where the bytes written under the output
     // path go (a temporary file beside the real target, host bytes); by
-    // default the output path itself.
+    // default the output path itself. issue is the one whose files the
+    // module may not write; by default that in the current folder.
     explicit TModuleHost(const TModuleImage& image, const TModuleLimits& limits = {},
-                         const std::string& writePath = {});
+                         const std::string& writePath = {}, const TIssue& issue = TIssue());
     ~TModuleHost();
     TModuleHost(const TModuleHost&) = delete;
     TModuleHost& operator=(const TModuleHost&) = delete;

@@ -27,7 +27,7 @@ TModuleRunResult RunModule(TModuleImage& module, TBoardView boards,
                            const TBeforeCall& beforeCall) {
     TModuleRunResult result;
     result.OutputPath = module.StoreOutputPath(info.OutputPath);
-    TModuleHost host(module, limits, info.WritePath);
+    TModuleHost host(module, limits, info.WritePath, info.Issue);
 
     TModuleCallRec rec;
     rec.Protocol = ProtocolLetter(info.Protocol);

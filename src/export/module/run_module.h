@@ -11,6 +11,7 @@
 #include "model/bbs_record.h"
 #include "model/board_view.h"
 #include "model/dialling.h"
+#include "model/issue.h"
 
 // The values of the "Dialling Info" dialog, in the order of its controls.
 struct TDiallingInfoRec {
@@ -22,6 +23,9 @@ struct TDiallingInfoRec {
     // path go (host bytes), when the guarded writer chose a temporary file;
     // empty for the output path itself.
     std::string WritePath;
+    // Not the dialog's either: the issue the boards come from, whose files
+    // and installed modules the module may not write.
+    TIssue Issue;
 };
 
 // The dialog's starting values: the defaults and the module's own path.

@@ -1,4 +1,5 @@
-// Operating-system failures on a table end the program with a report.
+// An operating-system failure on a table is a value the reader hands back;
+// the program's one fatal report gives the screen back first.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "dbfwrite/dbf_writer.h"
+#include "base/fatal_exit.h"
+#include "base/os_failure.h"
 #include "support/test_support.h"
 #include "table/dbf_table.h"
 
@@ -18,19 +21,19 @@ void Cleanup() {
     std::fputs("screen restored\n", stderr);
 }
 
-TEST(RuntimeErrorDeathTest, RunsTheCleanupThenReportsAndExits) {
+TEST(FatalExitDeathTest, RunsTheCleanupThenReportsAFailureAndExits) {
     EXPECT_EXIT(
         {
             SetFatalCleanup(Cleanup);
-            RuntimeError("/data/bbs.dbf", ENOENT);
+            FatalExit(TOsFailure{"/data/bbs.dbf", ENOENT}.Text(), 2);
         },
         ::testing::ExitedWithCode(2),
         "^screen restored\nbbsview: /data/bbs\\.dbf: No such file or directory\n$");
-    EXPECT_EXIT(RuntimeError("areas.dbf", EIO), ::testing::ExitedWithCode(2),
+    EXPECT_EXIT(FatalExit(TOsFailure{"areas.dbf", EIO}.Text(), 1), ::testing::ExitedWithCode(1),
                 "^bbsview: areas\\.dbf: Input/output error\n$");
 }
 
-TEST(RuntimeErrorDeathTest, EveryFatalReportRestoresOnceAndKeepsItsExitCode) {
+TEST(FatalExitDeathTest, EveryFatalReportRestoresOnceAndKeepsItsExitCode) {
     // An exception caught by the program's entry goes the same way out, with
     // its own exit code; the cleanup runs once even when reports follow.
     EXPECT_EXIT(
@@ -43,44 +46,24 @@ TEST(RuntimeErrorDeathTest, EveryFatalReportRestoresOnceAndKeepsItsExitCode) {
 
 // A table that names a regular file but cannot be read: /proc/self/mem is one
 // (reading at offset 0 fails with EIO), and it stays unreadable even for root.
-TEST(RuntimeErrorDeathTest, AReadFailureWhileOpeningEndsTheProgram) {
-    TempDir dir;
-    ASSERT_TRUE(dir.Ok());
-    const std::string link = dir / "mem.dbf";
-    ASSERT_EQ(::symlink("/proc/self/mem", link.c_str()), 0);
-    ASSERT_TRUE(FileExists(link));
-    EXPECT_EXIT(
-        {
-            TDbfTable t(dir / "mem");
-            t.Open();
-        },
-        ::testing::ExitedWithCode(2), "^bbsview: " + link + ": Input/output error\n$");
-}
-
-}  // namespace
-
-namespace {
-
-// A reader on a thread of its own asks to be told instead: the failure comes
-// back as the status, with the system's code and the file, and the program
-// goes on.
+// The failure comes back as the status, with the system's code and the file,
+// and the program goes on.
 TEST(OsErrorsAsValues, AReadFailureWhileOpeningIsTheStatus) {
     TempDir dir;
     ASSERT_TRUE(dir.Ok());
     const std::string link = dir / "mem.dbf";
     ASSERT_EQ(::symlink("/proc/self/mem", link.c_str()), 0);
     TDbfTable t(dir / "mem");
-    t.ReturnOsErrors();
     t.Open();
     EXPECT_EQ(t.Status, dbOsError);
     EXPECT_EQ(t.OsError, EIO);
     EXPECT_EQ(t.OsErrorPath, link);
+    EXPECT_EQ(t.Failure().Text(), link + ": Input/output error");
     EXPECT_FALSE(t.IsOpen);
-    // A table that can be read is not touched by the setting.
+    // A table that can be read has no failure to tell.
     const std::string good = dir / "good.dbf";
     ASSERT_TRUE(WriteDbf(good, {{"NAME", 10, 'C'}}, {{{"Alpha"}}}));
     TDbfTable g(dir / "good");
-    g.ReturnOsErrors();
     g.Open();
     ASSERT_EQ(g.Status, dbOk);
     g.First();
