@@ -1,4 +1,4 @@
-// The one board store the program keeps: that of the data directory's
+// The one board store the program keeps: that of the issue's
 // bbs.dbf, read again only when the file has changed.
 #pragma once
 
@@ -49,7 +49,7 @@ void ForgetBoardStore();
 std::shared_ptr<const TBoardStore> IssueBoardStore(const TIssue& issue, bool withOrder = false,
                                                    TOsFailure* failure = nullptr);
 
-// Makes the progress function for one load of the data directory's store;
+// Makes the progress function for one load of the issue's store;
 // the program registers one that shows a box, while tests and tools load
 // without.
 using TStoreProgressMaker = TStoreProgress (*)();

@@ -27,7 +27,7 @@ enum class TSearchEnd {
 bool IsSearchCommand(uint16_t command);
 
 // The boards a search visits: a list's own boards in its order, or every live
-// row of bbs.dbf in file order, from the board store of the data directory.
+// row of bbs.dbf in file order, from the board store of the issue.
 class TCandidates {
   public:
     // A null source means the whole bbs.dbf of the issue.
