@@ -119,7 +119,7 @@ void WriteBoard(TExportFile& f, const TBbsRecord& board) {
 struct TAnsiLines {
     TAreaGroups groups;
 
-    TOsFailure ReadFailure() const { return groups.ReadFailure(); }
+    const TOsFailure& ReadFailure() const { return groups.ReadFailure(); }
 
     void Start(TExportFile& f, const TIssue& issue) {
         groups.Start(issue);

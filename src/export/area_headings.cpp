@@ -16,12 +16,18 @@ void TAreaHeadings::Open(const TIssue& issue) {
     Close();
     table_ = std::make_unique<TDbfTable>(issue.Path(TIssueFile::Areas));
     table_->Open();
+    NoteFailure();
+}
+
+void TAreaHeadings::NoteFailure() {
+    if (table_->Status == dbOsError && !failure_) failure_ = table_->Failure();
 }
 
 void TAreaHeadings::Close() {
     if (table_ && table_->IsOpen) table_->Close();
     table_.reset();
     known_.clear();
+    failure_ = {};
 }
 
 const TAreaHeading* TAreaHeadings::Find(std::string_view code) {
@@ -36,12 +42,9 @@ const TAreaHeading* TAreaHeadings::Find(std::string_view code) {
             heading->FIDO = Scratch(table_->GetField("FIDO"));
             heading->NARR = Scratch(table_->GetField("NARR"));
         }
+        NoteFailure();
         it = known_.emplace(std::string(code), std::move(heading)).first;
     }
     return it->second ? &*it->second : nullptr;
 }
 
-TOsFailure TAreaHeadings::ReadFailure() const {
-    if (!table_ || table_->Status != dbOsError) return {};
-    return table_->Failure();
-}

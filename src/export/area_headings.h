@@ -39,12 +39,16 @@ class TAreaHeadings {
     const TAreaHeading* Find(std::string_view code);
 
     // A failure of the system on the table since Open (not a damaged or
-    // missing table, which finds nothing as before).
-    TOsFailure ReadFailure() const;
+    // missing table, which finds nothing as before). Asked after every
+    // board, so kept rather than worked out.
+    const TOsFailure& ReadFailure() const { return failure_; }
 
   private:
+    void NoteFailure();
+
     std::unique_ptr<TDbfTable> table_;
     std::unordered_map<std::string, std::optional<TAreaHeading>> known_;
+    TOsFailure failure_;
 };
 
 // The grouping of the ASCII and ANSI lists. A board starts a new group when
@@ -58,7 +62,7 @@ class TAreaGroups {
         last_ = FixedStr<3>();
     }
     void Close() { areas_.Close(); }
-    TOsFailure ReadFailure() const { return areas_.ReadFailure(); }
+    const TOsFailure& ReadFailure() const { return areas_.ReadFailure(); }
 
     // The heading to write before a board of this area code, or nullptr.
     // With a heading, closesGroup tells whether a group with a non-empty code

@@ -65,7 +65,7 @@ struct TAsciiLines {
     TAreaGroups groups;
 
     void Start(TExportFile&, const TIssue& issue) { groups.Start(issue); }
-    TOsFailure ReadFailure() const { return groups.ReadFailure(); }
+    const TOsFailure& ReadFailure() const { return groups.ReadFailure(); }
 
     void Board(TExportFile& f, const TBbsRecord& board) {
         bool closesGroup = false;

@@ -45,7 +45,7 @@ class TBoardDocuments {
     void Start(const TIssue& issue);
     void Close();
     TBoardDocument Of(const TBbsRecord& board);
-    TOsFailure ReadFailure() const { return areas_.ReadFailure(); }
+    const TOsFailure& ReadFailure() const { return areas_.ReadFailure(); }
 
   private:
     TAreaHeadings areas_;

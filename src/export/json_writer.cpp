@@ -77,7 +77,7 @@ struct TJsonLines {
     TBoardDocuments documents;
     bool first = true;
 
-    TOsFailure ReadFailure() const { return documents.ReadFailure(); }
+    const TOsFailure& ReadFailure() const { return documents.ReadFailure(); }
 
     void Start(TExportFile& f, const TIssue& issue) {
         documents.Start(issue);
@@ -97,7 +97,7 @@ struct TJsonLines {
 struct TJsonSeqLines {
     TBoardDocuments documents;
 
-    TOsFailure ReadFailure() const { return documents.ReadFailure(); }
+    const TOsFailure& ReadFailure() const { return documents.ReadFailure(); }
 
     void Start(TExportFile&, const TIssue& issue) { documents.Start(issue); }
     void Board(TExportFile& f, const TBbsRecord& board) {

@@ -41,7 +41,7 @@ void PutLines(TExportFile& f, const std::vector<std::string>& lines) {
 struct TTsvLines {
     TBoardDocuments documents;
 
-    TOsFailure ReadFailure() const { return documents.ReadFailure(); }
+    const TOsFailure& ReadFailure() const { return documents.ReadFailure(); }
 
     void Start(TExportFile& f, const TIssue& issue) {
         documents.Start(issue);
