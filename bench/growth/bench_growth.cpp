@@ -73,8 +73,8 @@ class TPeak {
         state.counters["table_MB"] = gTableBytes / (1024 * 1024);
         state.counters["added_per_table"] = static_cast<double>(added_) * 1024 / gTableBytes;
         state.counters["ns_per_board"] = benchmark::Counter(
-            static_cast<double>(gBoards), benchmark::Counter::kIsIterationInvariantRate |
-                                              benchmark::Counter::kInvert);
+            static_cast<double>(gBoards),
+            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 
   private:
@@ -180,9 +180,8 @@ void KeywordSearch(benchmark::State& state, uint32_t boards) {
 
 void CriteriaSearch(benchmark::State& state, uint32_t boards) {
     const TCriteria* c = CriteriaFor(1202);  // one modem of eight
-    Search(state, boards, c->columns, [c] {
-        return [c](const TBbsRecord& b) { return c->test(0x01, b); };
-    });
+    Search(state, boards, c->columns,
+           [c] { return [c](const TBbsRecord& b) { return c->test(0x01, b); }; });
 }
 
 std::vector<uint32_t> Sizes() {
@@ -201,14 +200,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     using Fn = void (*)(benchmark::State&, uint32_t);
-    const std::pair<const char*, Fn> steps[] = {
-        {"Reference", Reference}, {"StoreWithOrder", StoreWithOrder}, {"Scan", Scan},
-        {"KeywordSearch", KeywordSearch}, {"CriteriaSearch", CriteriaSearch}};
+    const std::pair<const char*, Fn> steps[] = {{"Reference", Reference},
+                                                {"StoreWithOrder", StoreWithOrder},
+                                                {"Scan", Scan},
+                                                {"KeywordSearch", KeywordSearch},
+                                                {"CriteriaSearch", CriteriaSearch}};
     // By size, so that each issue is generated once.
     for (const uint32_t n : Sizes()) {
         for (const auto& [name, fn] : steps) {
-            benchmark::RegisterBenchmark((std::string("BM_") + name + "/" + std::to_string(n)).c_str(),
-                                         fn, n)
+            benchmark::RegisterBenchmark(
+                (std::string("BM_") + name + "/" + std::to_string(n)).c_str(), fn, n)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->Iterations(n >= 4000000 ? 2 : 3);

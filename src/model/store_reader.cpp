@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,7 +107,9 @@ uint64_t Load64(const uint8_t* p) {
 // set.
 [[gnu::always_inline]] inline std::size_t TrimmedLength(const uint8_t* p, std::size_t n) {
     constexpr uint64_t kAllButBlankBit = ~0x2020202020202020ULL;
-    const auto lastByte = [](uint64_t m) { return static_cast<std::size_t>(63 - std::countl_zero(m)) / 8; };
+    const auto lastByte = [](uint64_t m) {
+        return static_cast<std::size_t>(63 - std::countl_zero(m)) / 8;
+    };
     for (; n >= 8; n -= 8) {
         if (const uint64_t m = Load64(p + n - 8) & kAllButBlankBit) return n - 8 + lastByte(m) + 1;
     }
@@ -113,16 +118,13 @@ uint64_t Load64(const uint8_t* p) {
     return m != 0 ? lastByte(m) + 1 : 0;
 }
 
-// One column: where it lies in the record and, for a text, where its
-// FixedStr lies in a row.
+// Where one column lies in the record.
 struct TColumnPlace {
     uint16_t from = 0;
     uint16_t length = 0;  // 0 for a column the table lacks
-    uint16_t to = 0;
-    uint16_t capacity = 0;
 };
 
-TColumnPlace Place(TDbfTable& table, const char* name, std::size_t to, std::size_t capacity) {
+TColumnPlace Place(TDbfTable& table, const char* name) {
     TColumnPlace c;
     const TDbfTable::FieldRef f = table.Lookup(name);
     const uint16_t recordLength = table.Shape().recordLength;
@@ -130,8 +132,6 @@ TColumnPlace Place(TDbfTable& table, const char* name, std::size_t to, std::size
         c.from = f.offset;
         c.length = static_cast<uint16_t>(std::min<std::size_t>(f.length, recordLength - f.offset));
     }
-    c.to = static_cast<uint16_t>(to);
-    c.capacity = static_cast<uint16_t>(capacity);
     return c;
 }
 
@@ -141,12 +141,32 @@ TColumnPlace Place(TDbfTable& table, const char* name, std::size_t to, std::size
 // anyway), then the row copied out in one piece.
 class TRowMaker {
   public:
+    // The text columns in the order of the row's fields, then INDEX.
+    static constexpr std::array<const char*, 14> kNames = {
+        "NAME",   "NUMBER", "AREA_C", "BAUD",  "SPECIAL", "NETS",  "MAIL",
+        "SFWARE", "SYSOP",  "FIDO",   "ILINK", "RSANET",  "HOURS", "INDEX"};
+
     explicit TRowMaker(TDbfTable& table) {
+        for (std::size_t k = 0; k < kNames.size(); ++k) columns_[k] = Place(table, kNames[k]);
+        std::memset(scratch_, 0, sizeof scratch_);
+        std::size_t span = 0;
+        useBits_ = true;
+        for (const TColumnPlace& c : columns_) {
+            span = std::max<std::size_t>(span, c.from + c.length);
+            useBits_ = useBits_ && c.length <= 64;
+        }
+        span_ = span;
+        useBits_ = useBits_ && span <= kBitBytes;
+    }
+
+    // The record's bytes must be readable from 8 bytes before it to 64 after.
+    void Make(const uint8_t* record, TBbsRecord& row) {
+        if (useBits_) MarkSignificant(record);
+        // Each field with its size known here, so that its words are copied
+        // without a loop.
         std::size_t k = 0;
-        auto text = [&](const char* name, std::size_t to, std::size_t capacity) {
-            columns_[k++] = Place(table, name, to, capacity);
-        };
-#define BBS_TEXT(F) text(#F, offsetof(TBbsRecord, F), decltype(TBbsRecord::F)::capacity())
+#define BBS_TEXT(F) \
+    Text<offsetof(TBbsRecord, F), decltype(TBbsRecord::F)::capacity()>(record, columns_[k++])
         BBS_TEXT(NAME);
         BBS_TEXT(NUMBER);
         BBS_TEXT(AREA_C);
@@ -161,36 +181,113 @@ class TRowMaker {
         BBS_TEXT(RSANET);
         BBS_TEXT(HOURS);
 #undef BBS_TEXT
-        index_ = Place(table, "INDEX", offsetof(TBbsRecord, INDEX), 0);
-        std::memset(scratch_, 0, sizeof scratch_);
-    }
-
-    // The record's bytes must be readable from 8 bytes before it to 64 after.
-    void Make(const uint8_t* record, TBbsRecord& row) {
-        for (const TColumnPlace& c : columns_) {
-            const uint8_t* p = record + c.from;
-            const std::size_t len = std::min<std::size_t>(TrimmedLength(p, c.length), c.capacity);
-            uint8_t* to = scratch_ + c.to;
-            to[0] = static_cast<uint8_t>(len);
-            for (std::size_t at = 0; at < c.capacity; at += 8) {
-                uint64_t w = Load64(p + at);
-                const std::size_t keep = len > at ? std::min<std::size_t>(len - at, 8) : 0;
-                if (keep < 8) w &= (uint64_t{1} << (8 * keep)) - 1;
-                std::memcpy(to + 1 + at, &w, sizeof w);
-            }
-        }
         std::memset(scratch_ + kTextEnd, 0, sizeof(TBbsRecord) - kTextEnd);
         // INDEX as the loader reads it: the trimmed text's first five bytes.
-        const std::size_t indexLen = TrimmedLength(record + index_.from, index_.length);
-        const int16_t index = ParseIndex(std::string_view(
-            reinterpret_cast<const char*>(record + index_.from), std::min<std::size_t>(indexLen, 5)));
-        std::memcpy(scratch_ + offsetof(TBbsRecord, INDEX), &index, sizeof index);
+        const TColumnPlace& index = columns_[13];
+        const int16_t value =
+            IndexValue(record + index.from, std::min<std::size_t>(Trimmed(record, index), 5));
+        std::memcpy(scratch_ + offsetof(TBbsRecord, INDEX), &value, sizeof value);
         std::memcpy(static_cast<void*>(&row), scratch_, sizeof(TBbsRecord));
     }
 
   private:
-    std::array<TColumnPlace, 13> columns_;
-    TColumnPlace index_;
+    template <std::size_t To, std::size_t N>
+    [[gnu::always_inline]] void Text(const uint8_t* record, const TColumnPlace& c) {
+        const uint8_t* p = record + c.from;
+        const std::size_t len = std::min<std::size_t>(Trimmed(record, c), N);
+        uint8_t* to = scratch_ + To;
+        to[0] = static_cast<uint8_t>(len);
+#if defined(__SSE2__)
+        // Sixteen bytes at a time, those from the length on cleared by a mask
+        // taken from a run of 0xFF bytes followed by zeros.
+        static_assert(N <= kMaskRun);
+        const uint8_t* mask = kKeepMask.data() + kMaskRun - len;
+        for (std::size_t at = 0; at < N; at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 1 + at), _mm_and_si128(v, m));
+        }
+#else
+        for (std::size_t at = 0; at < N; at += 8) {
+            uint64_t w = Load64(p + at);
+            const std::size_t keep = len > at ? std::min<std::size_t>(len - at, 8) : 0;
+            if (keep < 8) w &= (uint64_t{1} << (8 * keep)) - 1;
+            std::memcpy(to + 1 + at, &w, sizeof w);
+        }
+#endif
+    }
+
+    // INDEX as the loader reads it: the trimmed text's first five bytes, as
+    // ParseIndex reads them; blanks and decimal digits alone are read here.
+    static int16_t IndexValue(const uint8_t* text, std::size_t len) {
+        std::size_t i = 0;
+        while (i < len && text[i] == ' ') ++i;
+        if (i == len) return 0;
+        uint32_t value = 0;
+        for (std::size_t k = i; k < len; ++k) {
+            const unsigned d = static_cast<unsigned>(text[k]) - '0';
+            if (d > 9)
+                return ParseIndex(std::string_view(reinterpret_cast<const char*>(text), len));
+            value = value * 10 + d;
+        }
+        return static_cast<int16_t>(static_cast<uint16_t>(value));
+    }
+
+    static constexpr std::size_t kMaskRun = 48;
+    static constexpr auto kKeepMask = [] {
+        std::array<uint8_t, 2 * kMaskRun> m{};
+        for (std::size_t i = 0; i < kMaskRun; ++i) m[i] = 0xFF;
+        return m;
+    }();
+
+    // The columns of a record of the size lie in its first 256 bytes:
+    // one bit per byte of them, set for a byte that is neither blank nor NUL,
+    // made for the whole record at once, gives every column's trimmed length
+    // without a loop that stops at a place each value decides.
+    static constexpr std::size_t kBitBytes = 256;
+
+    void MarkSignificant(const uint8_t* record) {
+#if defined(__SSE2__)
+        const __m128i blank = _mm_set1_epi8(0x20);
+        for (std::size_t at = 0; at < span_; at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + at));
+            const __m128i pad = _mm_cmpeq_epi8(_mm_or_si128(v, blank), blank);
+            const uint64_t bits = ~static_cast<uint64_t>(_mm_movemask_epi8(pad)) & 0xFFFF;
+            if (at % 64 == 0) bits_[at / 64] = 0;
+            bits_[at / 64] |= bits << (at % 64);
+        }
+#else
+        for (std::size_t at = 0; at < span_; at += 8) {
+            uint64_t t = Load64(record + at) & ~0x2020202020202020ULL;
+            t |= t >> 4;
+            t |= t >> 2;
+            t |= t >> 1;
+            t &= 0x0101010101010101ULL;
+            if constexpr (std::endian::native == std::endian::little) {
+                const uint64_t bits = (t * 0x8040201008040201ULL) >> 56;
+                if (at % 64 == 0) bits_[at / 64] = 0;
+                bits_[at / 64] |= bits << (at % 64);
+            }
+        }
+#endif
+        // The word past the last one marked reads as no bytes at all.
+        bits_[(span_ + 63) / 64] = 0;
+    }
+
+    std::size_t Trimmed(const uint8_t* record, const TColumnPlace& c) const {
+        if (!useBits_) return TrimmedLength(record + c.from, c.length);
+        const std::size_t w = c.from / 64;
+        const unsigned shift = c.from % 64;
+        // Two shifts, so that a shift of 0 does not shift by 64.
+        uint64_t bits = bits_[w] >> shift | (bits_[w + 1] << 1) << (63 - shift);
+        if (c.length < 64) bits &= (uint64_t{1} << c.length) - 1;
+        return bits != 0 ? static_cast<std::size_t>(64 - std::countl_zero(bits)) : 0;
+    }
+
+    std::array<TColumnPlace, 14> columns_;
+    std::size_t span_ = 0;
+    bool useBits_ = false;
+    uint64_t bits_[kBitBytes / 64 + 2] = {};
     static constexpr std::size_t kTextEnd = offsetof(TBbsRecord, HOURS) + sizeof(TBbsRecord::HOURS);
     // Room for the last field's whole words past the row's end.
     alignas(TBbsRecord) uint8_t scratch_[sizeof(TBbsRecord) + 64];
@@ -221,13 +318,14 @@ class TRecordBlocks {
     const uint8_t* Read(int64_t n) {
         first_ = n;
         count_ = 0;
-        const std::size_t records = static_cast<std::size_t>(
-            std::min<int64_t>(static_cast<int64_t>(perBlock_), int64_t{shape_.recordCount} - n + 1));
+        const std::size_t records = static_cast<std::size_t>(std::min<int64_t>(
+            static_cast<int64_t>(perBlock_), int64_t{shape_.recordCount} - n + 1));
         const std::size_t want = records * shape_.recordLength;
         const int64_t offset = shape_.headerLength + (n - 1) * int64_t{shape_.recordLength};
         std::size_t got = 0;
         while (got < want) {
-            const ssize_t r = ::pread(fd_, Data() + got, want - got, static_cast<off_t>(offset + got));
+            const ssize_t r =
+                ::pread(fd_, Data() + got, want - got, static_cast<off_t>(offset + got));
             if (r > 0) {
                 got += static_cast<std::size_t>(r);
             } else if (r == 0) {
@@ -254,7 +352,8 @@ class TRecordBlocks {
 // The next live record from n on, as the table reader's Next finds it: dbOk
 // with the record, dbOutOfRange past the header's count, dbShortRead for a
 // record the file does not hold whole, dbOsError when the system failed.
-[[gnu::always_inline]] inline uint16_t NextLive(TRecordBlocks& blocks, const TDbfShape& shape, int64_t& n, const uint8_t*& record) {
+[[gnu::always_inline]] inline uint16_t NextLive(TRecordBlocks& blocks, const TDbfShape& shape,
+                                                int64_t& n, const uint8_t*& record) {
     for (;; ++n) {
         if (n > INT32_MAX || n > int64_t{shape.recordCount}) return dbOutOfRange;
         if (shape.recordLength == 0) return dbShortRead;
