@@ -5,6 +5,8 @@
 #                                    from outside the program
 #   scripts/bench.sh --outside-only  only the figures from outside
 #   BENCH_BOARDS=1000000             the size of the issue timed from outside
+#   BENCH_PROGRAMS=DIR               bbsview and bbsview-dbfdump from another build
+#                                    (an older one, to compare), the rest from build-bench
 #
 # From outside, on a generated issue, each beside its reference in the same run,
 # first on the machine as it is and then with one core kept busy (stress-ng):
@@ -42,6 +44,7 @@ if [ "${#need[@]}" -gt 0 ]; then
 fi
 
 bin=$(realpath build-bench/bin)
+programs=$(realpath "${BENCH_PROGRAMS:-$bin}")
 work=$(mktemp -d /tmp/bbsbench_XXXXXX)
 load_pid=""
 cleanup() {
@@ -53,31 +56,41 @@ boards=${BENCH_BOARDS:-1000000}
 "$bin/bbsview-mkissue" --synthetic "$boards" "$work/issue" >/dev/null
 table_mb=$(echo "scale=1; $(stat -c %s "$work/issue/bbs.dbf") / 1048576" | bc)
 
-# Mean seconds of a command over the runs, from hyperfine's export.
+# Mean seconds of a command over the runs, from hyperfine's export, and the
+# processor seconds (user and system) it took.
 mean_s() {
     hyperfine -N -w 1 -r "${RUNS:-5}" --output=pipe --export-json "$work/h.json" "$1" >/dev/null
     awk -F': ' '/"mean"/ { gsub(",", "", $2); print $2; exit }' "$work/h.json"
 }
+cpu_of_last() {
+    awk -F': ' '/"user"/ { gsub(",", "", $2); u = $2 } /"system"/ { gsub(",", "", $2); s = $2 }
+                END { print u + s }' "$work/h.json"
+}
 
 measure() {  # the label of the machine's state
-    echo "== $1 (issue of $boards boards, bbs.dbf $table_mb MB) =="
-    local ref alt rss
+    echo "== $1 (issue of $boards boards, bbs.dbf $table_mb MB; $programs) =="
+    local ref ref_cpu alt alt_cpu rss
     ref=$(mean_s "$bin/reference_names $work/issue/bbs.dbf")
-    # The first window of a fresh program, three times; its seconds are the
-    # first line's figure, the peak the last line's.
+    ref_cpu=$(cpu_of_last)
+    # The first window of a fresh program, five times; its seconds are the
+    # first line's figures, the peak the last line's.
     alt=0
-    for run in 1 2 3; do
-        rss=$(bash bench/peak_rss.sh "$bin/bbsview" "$work/issue" 3)
-        first=$(echo "$rss" | awk '/^window 1:/ { print $3 }')
-        alt=$(echo "$alt + $first" | bc -l)
+    alt_cpu=0
+    for run in 1 2 3 4 5; do
+        rss=$(bash bench/peak_rss.sh "$programs/bbsview" "$work/issue" 3)
+        alt=$(echo "$alt + $(echo "$rss" | awk '/^window 1:/ { print $3 }')" | bc -l)
+        alt_cpu=$(echo "$alt_cpu + $(echo "$rss" | awk '/^window 1:/ { print $6 }')" | bc -l)
     done
-    alt=$(echo "scale=3; $alt / 3" | bc -l)
+    alt=$(echo "scale=3; $alt / 5" | bc -l)
+    alt_cpu=$(echo "scale=3; $alt_cpu / 5" | bc -l)
     peak=$(echo "$rss" | awk '/^peak:/ { print $3 }')
     printf 'first Alt-L %.3f s, reference %.3f s: %.2fx\n' "$alt" "$ref" "$(echo "$alt / $ref" | bc -l)"
+    printf '  processor time: first Alt-L %.3f s, reference %.3f s: %.2fx\n' "$alt_cpu" "$ref_cpu" \
+        "$(echo "$alt_cpu / $ref_cpu" | bc -l)"
     printf 'peak after three windows %s MB, table %s MB: %.2fx\n' "$peak" "$table_mb" \
         "$(echo "$peak / $table_mb" | bc -l)"
     local dump view
-    dump=$(mean_s "$bin/bbsview-dbfdump $work/issue/bbs.dbf")
+    dump=$(mean_s "$programs/bbsview-dbfdump $work/issue/bbs.dbf")
     view=$(mean_s "dbview -b $work/issue/bbs.dbf")
     printf 'dbfdump %.3f s, dbview -b %.3f s: %.2fx\n' "$dump" "$view" "$(echo "$dump / $view" | bc -l)"
 }
