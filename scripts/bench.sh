@@ -54,6 +54,9 @@ cleanup() {
 trap cleanup EXIT
 boards=${BENCH_BOARDS:-1000000}
 "$bin/bbsview-mkissue" --synthetic "$boards" "$work/issue" >/dev/null
+# The new files written out before anything is timed: their write-back would
+# otherwise run beside the first figures.
+sync
 table_mb=$(echo "scale=1; $(stat -c %s "$work/issue/bbs.dbf") / 1048576" | bc)
 
 # Mean seconds of a command over the runs, from hyperfine's export, and the
