@@ -5,8 +5,9 @@
 #   bench/peak_rss.sh PROGRAM ISSUE_DIR [WINDOWS]
 #
 # Make a large issue first, e.g. `build/bin/bbsview-mkissue --synthetic 1000000 /tmp/big`.
-# Prints one line per window (seconds from the key to the drawn window,
-# VmRSS) and VmHWM at the end, all in MB.
+# Prints one line per window (seconds from the key to the drawn window, the
+# processor seconds the program used meanwhile, VmRSS) and VmHWM at the end,
+# all in MB.
 set -euo pipefail
 program=$(realpath "$1")
 issue=$(realpath "$2")
@@ -29,6 +30,8 @@ wait_for() {  # text, timeout in tenths of a second
     tm capture-pane -p -t 0 >&2
     return 1
 }
+# User and system time of the program so far, in seconds.
+cpu_s() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$pid/stat"; }
 status_mb() { awk -v k="$1:" '$1 == k { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 
 wait_for "Welcome!"
@@ -36,12 +39,14 @@ tm send-keys -t 0 Enter
 sleep 0.5
 echo "start: VmRSS $(status_mb VmRSS) MB"
 for ((w = 1; w <= windows; w++)); do
+    cpu_start=$(cpu_s)
     start=$(date +%s.%N)
     tm send-keys -t 0 M-l
     # The window's number in its frame says it is drawn.
     wait_for "Alphabetic Listing.*$w" 4500
     end=$(date +%s.%N)
-    printf 'window %d: %.2f s, VmRSS %s MB\n' "$w" "$(echo "$end - $start" | bc)" "$(status_mb VmRSS)"
+    printf 'window %d: %.2f s, cpu %.2f s, VmRSS %s MB\n' "$w" "$(echo "$end - $start" | bc)" \
+        "$(echo "$(cpu_s) - $cpu_start" | bc)" "$(status_mb VmRSS)"
 done
 echo "peak: VmHWM $(status_mb VmHWM) MB"
 tm send-keys -t 0 M-x

@@ -19,6 +19,7 @@
 #include "headless_app.h"
 #include "model/board_store.h"
 #include "model/current_store.h"
+#include "model/name_sort.h"
 #include "table/dbf_table.h"
 
 namespace {
@@ -146,6 +147,24 @@ void BM_StepOrder(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StepOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The sort a reading thread does at the end of its half: the keys of half the
+// rows, copied afresh for each iteration.
+void BM_StepSortHalf(benchmark::State& state) {
+    NeedIssue();
+    auto store = TBoardStore::Load(DataDir + "bbs");
+    const uint32_t n = store->RowCount() / 2;
+    std::vector<TNameSortEntry> keys(n), work(n);
+    for (uint32_t r = 0; r < n; ++r) keys[r] = MakeEntry(store->Row(r), r);
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = keys;
+        state.ResumeTiming();
+        SortEntries(work.data(), work.data() + n);
+    }
+    state.counters["entries"] = n;
+}
+BENCHMARK(BM_StepSortHalf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StepAreas(benchmark::State& state) {
     NeedIssue();

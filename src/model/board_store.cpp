@@ -191,11 +191,32 @@ void TBoardStore::NumberNames(const TNameSortEntry* a, uint32_t aCount, const TN
                               uint32_t bCount) const {
     // The rows of b follow those of a: on a tie of names a's row comes first.
     auto alpha = std::make_shared<std::vector<uint32_t>>();
+    // Room for every name at once: the pages past the last name are never
+    // touched, and the list is never copied to grow.
+    alpha->reserve(count_);
     ranks_.assign(count_, 0);
     const TNameSortEntry* aEnd = a + aCount;
     const TNameSortEntry* bEnd = b + bCount;
     const TNameSortEntry* last = nullptr;
+    // The keys merged so far go back to the system as the merge goes on, so
+    // that the list grows into the room they leave.
+    constexpr std::size_t kRelease = std::size_t{1} << 16;
+    const TNameSortEntry* aFreed = a;
+    const TNameSortEntry* bFreed = b;
+    std::size_t sinceFreed = 0;
     while (a != aEnd || b != bEnd) {
+        if (++sinceFreed == kRelease) {
+            sinceFreed = 0;
+            // The entry last compared stays.
+            if (a - aFreed > 1) {
+                ReleasePages(aFreed, a - 1);
+                aFreed = a - 1;
+            }
+            if (b - bFreed > 1) {
+                ReleasePages(bFreed, b - 1);
+                bFreed = b - 1;
+            }
+        }
         const TNameSortEntry* e;
         uint32_t row;
         if (b == bEnd || (a != aEnd && CompareKeys(*b, *a) >= 0)) {
@@ -209,7 +230,6 @@ void TBoardStore::NumberNames(const TNameSortEntry* a, uint32_t aCount, const TN
         ranks_[row] = static_cast<uint32_t>(alpha->size() - 1);
         last = e;
     }
-    alpha->shrink_to_fit();
     alpha_ = std::move(alpha);
     orderBuilt_.store(true, std::memory_order_release);
 }

@@ -14,6 +14,10 @@ void UnmapBlock(void* block, std::size_t bytes);
 // come a fault at a time.
 void Prefault(void* from, std::size_t bytes);
 
+// Gives the whole pages between the two addresses back to the system: a part
+// of a block that will not be read again. They read as zeros afterwards.
+void ReleasePages(const void* from, const void* to);
+
 // Room for n + 1 values of T in a block of its own.
 template <typename T>
 class TMapped {

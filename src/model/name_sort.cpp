@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 namespace {
 
@@ -17,25 +16,52 @@ struct EntryLess {
     }
 };
 
-}  // namespace
+// Byte k (0 to 7) of the name, from the entry's first word.
+inline unsigned FirstWordByte(const TNameSortEntry& e, unsigned k) {
+    return static_cast<unsigned>(e.key[0] >> (56 - 8 * k)) & 0xFF;
+}
 
-// Runs that are long enough are split by their first byte into buckets first
-// (one counting pass and one move), which leaves each comparison sort a small
-// part of the work.
-void SortEntries(TNameSortEntry* first, TNameSortEntry* last) {
+// Runs that are long enough are split by the name's byte k into buckets in
+// place (one counting pass, then every entry swapped into its bucket), and
+// long buckets again by the next byte of the first word; each comparison sort
+// is then left a small part of the work. In place: a second array as large as
+// the run would cost as much memory as the keys themselves.
+void SortFrom(TNameSortEntry* first, TNameSortEntry* last, unsigned k) {
+    constexpr std::size_t kSmall = 4096;
     const std::size_t n = static_cast<std::size_t>(last - first);
-    if (n < 4096) {
+    if (n < kSmall || k == 8) {
         std::sort(first, last, EntryLess{});
         return;
     }
-    std::size_t count[257] = {};
-    for (TNameSortEntry* e = first; e != last; ++e) ++count[(e->key[0] >> 56) + 1];
-    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-    std::vector<TNameSortEntry> moved(n);
-    std::size_t at[256];
-    std::copy(count, count + 256, at);
-    for (TNameSortEntry* e = first; e != last; ++e) moved[at[e->key[0] >> 56]++] = *e;
-    std::copy(moved.begin(), moved.end(), first);
-    moved = {};
-    for (int b = 0; b < 256; ++b) std::sort(first + count[b], first + count[b + 1], EntryLess{});
+    std::size_t count[256] = {};
+    for (const TNameSortEntry* e = first; e != last; ++e) ++count[FirstWordByte(*e, k)];
+    std::size_t start[257];
+    start[0] = 0;
+    for (unsigned b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+    if (count[FirstWordByte(*first, k)] == n) {
+        // One byte for the whole run: nothing to move.
+        SortFrom(first, last, k + 1);
+        return;
+    }
+    std::size_t next[256];
+    std::copy(start, start + 256, next);
+    for (unsigned b = 0; b < 256; ++b) {
+        while (next[b] < start[b + 1]) {
+            TNameSortEntry e = first[next[b]];
+            unsigned d = FirstWordByte(e, k);
+            // Each swap puts one entry where it belongs for good.
+            while (d != b) {
+                std::swap(e, first[next[d]++]);
+                d = FirstWordByte(e, k);
+            }
+            first[next[b]++] = e;
+        }
+    }
+    for (unsigned b = 0; b < 256; ++b) SortFrom(first + start[b], first + start[b + 1], k + 1);
+}
+
+}  // namespace
+
+void SortEntries(TNameSortEntry* first, TNameSortEntry* last) {
+    SortFrom(first, last, 0);
 }

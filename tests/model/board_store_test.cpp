@@ -249,6 +249,75 @@ TEST_F(BoardStoreTest, RowsAreThoseOfAScanWholeOrCutShort) {
     }
 }
 
+// The store turns whole records into rows from the file's bytes; the loader
+// reads them a field at a time. On a layout unlike the (columns out of
+// order, wider and narrower than the rows' fields, one missing, INDEX last and
+// in hex, padding of blanks and NULs mixed) both must give the same rows, to
+// the spare bytes, read in one run and in two.
+TEST_F(BoardStoreTest, RowsOfAnOddLayoutAreTheLoadersByteForByte) {
+    // A column of 9 bytes keeps the record short; one of 250 puts INDEX past the
+    // part of a record the store marks byte by byte, so it trims a column at a time.
+    for (const uint8_t extra : {uint8_t{9}, uint8_t{250}}) {
+        SCOPED_TRACE(int{extra});
+        const std::vector<DbfField> fields = {
+            {"SYSOP", 5, 'C'},   {"NAME", 40, 'C'},  {"HOURS", 3, 'C'},   {"EXTRA", extra, 'C'},
+            {"NUMBER", 1, 'C'},  {"BAUD", 12, 'C'},  {"SPECIAL", 6, 'C'}, {"NETS", 5, 'C'},
+            {"MAIL", 3, 'C'},    {"SFWARE", 1, 'C'}, {"FIDO", 10, 'C'},   {"ILINK", 10, 'C'},
+            {"RSANET", 10, 'C'}, {"INDEX", 7, 'N'}};
+        // Lengths 0 to 39, each with its spare bytes in another word place.
+        static const std::string texts[] = {"",
+                                            "a",
+                                            "Ab c",
+                                            "x\xFF\x01y",
+                                            "Seven b",
+                                            "  lead",
+                                            "\x9F\xE0 end  ",
+                                            "fifteen letters",
+                                            "Name of forty bytes, all of them used!!"};
+        static const std::string indexes[] = {"5", "-12", "$1F", "  $ff", "123456", "x1", ""};
+        auto build = [&](std::size_t n) {
+            std::mt19937 rng(7);
+            std::vector<DbfRow> rows;
+            for (std::size_t i = 0; i < n; ++i) {
+                DbfRow row;
+                for (std::size_t k = 0; k + 1 < fields.size(); ++k)
+                    row.values.push_back(texts[rng() % std::size(texts)]);
+                row.values.push_back(indexes[rng() % 7]);
+                row.deleted = rng() % 9 == 0;
+                rows.push_back(row);
+            }
+            std::string bytes = BuildDbf(fields, rows);
+            // Some padding as NULs: every third record's blanks after its NAME text.
+            const std::size_t header = 32 + 32 * fields.size() + 1;
+            std::size_t record = 1;
+            for (const DbfField& f : fields) record += f.length;
+            for (std::size_t i = 0; i < n; i += 3) {
+                char* name = bytes.data() + header + i * record + 1 + 5;
+                for (std::size_t k = 39; k > 0 && name[k] == ' '; --k) name[k] = '\0';
+            }
+            return bytes;
+        };
+        for (const std::size_t n : {std::size_t{500}, std::size_t{70001}}) {
+            SCOPED_TRACE(n);
+            ASSERT_TRUE(bbstest::WriteFile(File(), build(n)));
+            const std::vector<TBbsRecord> scan = ScanRows(File());
+            const auto store = TBoardStore::Load(Table(), {}, true);
+            ASSERT_NE(store, nullptr);
+            EXPECT_FALSE(store->CutShort());
+            ASSERT_EQ(store->RowCount(), scan.size());
+            for (uint32_t r = 0; r < scan.size(); ++r) {
+                if (std::memcmp(&scan[r], &store->Row(r), sizeof(TBbsRecord)) != 0) {
+                    ExpectSameBoard(scan[r], store->Row(r), "row " + std::to_string(r));
+                    ADD_FAILURE() << "row " << r << " differs in its bytes";
+                    break;
+                }
+            }
+            ExpectSameList(RefList::Of(scan), TBbsCollection::OnStore(store, store->Alphabetical()),
+                           "alphabetical");
+        }
+    }
+}
+
 TEST_F(BoardStoreTest, ATableThatCannotBeOpenedGivesNoStore) {
     EXPECT_EQ(TBoardStore::Load(Table()), nullptr);       // no file
     ASSERT_TRUE(bbstest::WriteFile(File(), "\x03\x5E"));  // shorter than a header

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/version.h"
 #include "table/dbf_table.h"
@@ -39,17 +40,28 @@ const char* StatusText(const TDbfTable& table) {
     }
 }
 
-void Put(std::string_view s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
+// Lines are gathered and handed to stdio a megabyte at a time: a call per
+// field was most of the time of a big table's dump.
+std::string gOut;
+constexpr std::size_t kFlushAt = std::size_t{1} << 20;
+
+void Flush() {
+    std::fwrite(gOut.data(), 1, gOut.size(), stdout);
+    gOut.clear();
 }
 
-void PutRecord(const TDbfTable& table, bool all) {
-    if (all) Put(table.Deleted == '*' ? "*\t" : "\t");
-    for (uint16_t k = 1; k <= table.FieldCount; ++k) {
-        if (k > 1) Put("\t");
-        Put(table.FieldValue(table.FieldAt(k)));
+void Put(std::string_view s) {
+    gOut.append(s);
+}
+
+void PutRecord(const TDbfTable& table, const std::vector<TDbfTable::FieldRef>& fields, bool all) {
+    if (all) gOut.append(table.Deleted == '*' ? "*\t" : "\t");
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (k > 0) gOut.push_back('\t');
+        gOut.append(table.FieldValue(fields[k]));
     }
-    Put("\n");
+    gOut.push_back('\n');
+    if (gOut.size() >= kFlushAt) Flush();
 }
 
 // The name it is installed under: Debian's dbf tools already have a dbfdump.
@@ -108,10 +120,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    gOut.reserve(kFlushAt + 4096);
+    std::vector<TDbfTable::FieldRef> fields;
     if (all) Put("\t");
     for (uint16_t k = 1; k <= table.FieldCount; ++k) {
         if (k > 1) Put("\t");
         Put(table.FieldName(k));
+        fields.push_back(table.FieldAt(k));
     }
     Put("\n");
 
@@ -122,12 +137,13 @@ int main(int argc, char** argv) {
             stop = static_cast<int32_t>(n);
             table.GoTo(stop);
             if (table.Status != dbOk) break;
-            PutRecord(table, all);
+            PutRecord(table, fields, all);
         }
     } else {
-        for (table.First(); table.Status == dbOk; table.Next()) PutRecord(table, all);
+        for (table.First(); table.Status == dbOk; table.Next()) PutRecord(table, fields, all);
         stop = table.RecNo;
     }
+    Flush();
 
     // A scan ends normally past the last record; anything else means the file
     // is damaged, and the rows above are all that could be read.

@@ -1,0 +1,222 @@
+// How the costs grow with the table: the board store with its name order (the
+// model's part of the first Alt-L), its minimal reference (read, sort and
+// dedupe of the names), the scan the searches are held to, and a keyword and
+// a criteria search, on generated issues of 100,000, 1,000,000 and 4,000,000
+// boards (the last a table of 600 MB, written into the benchmark's temporary
+// folder and removed with it). Each figure comes with the peak resident
+// memory it added, so that time and memory can both be read per board.
+//
+//   bench_growth [--benchmark_filter=...]   (BENCH_GROWTH_SIZES=100000,1000000 for fewer)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../synthetic_issue.h"
+#include "model/bbs_collection.h"
+#include "model/board_store.h"
+#include "model/current_store.h"
+#include "search/criteria.h"
+#include "search/keyword.h"
+#include "search/search_engine.h"
+#include "table/dbf_table.h"
+
+namespace {
+
+// One issue at a time: the sizes run one after another, each generated once.
+uint32_t gBoards = 0;
+std::unique_ptr<BenchIssue> gIssue;
+double gTableBytes = 0;
+
+void NeedIssue(uint32_t boards) {
+    if (gBoards == boards) return;
+    ForgetBoardStore();
+    gIssue.reset();
+    gIssue = std::make_unique<BenchIssue>("bench_growth", boards);
+    gBoards = boards;
+    std::ifstream table(DataDir + "bbs.dbf", std::ios::binary | std::ios::ate);
+    gTableBytes = static_cast<double>(table.tellg());
+}
+
+long StatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string want = std::string(key) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(want, 0) == 0) return std::stol(line.substr(want.size()));
+    }
+    return 0;
+}
+
+// The peak resident size from now on: Linux resets it to the present size.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Peak memory of each iteration above the resident size before it.
+class TPeak {
+  public:
+    void Start() {
+        ResetPeak();
+        before_ = StatusKb("VmRSS");
+    }
+    void Stop() { added_ = std::max(added_, StatusKb("VmHWM") - before_); }
+    void Report(benchmark::State& state) const {
+        state.counters["added_MB"] = static_cast<double>(added_) / 1024;
+        state.counters["table_MB"] = gTableBytes / (1024 * 1024);
+        state.counters["added_per_table"] = static_cast<double>(added_) * 1024 / gTableBytes;
+        state.counters["ns_per_board"] = benchmark::Counter(
+            static_cast<double>(gBoards),
+            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+
+  private:
+    long before_ = 0;
+    long added_ = 0;
+};
+
+void Reference(benchmark::State& state, uint32_t boards) {
+    NeedIssue(boards);
+    TPeak peak;
+    for (auto _ : state) {
+        peak.Start();
+        std::vector<std::string> list;
+        TDbfTable t(DataDir + "bbs");
+        t.Open();
+        const TDbfTable::FieldRef name = t.Lookup("NAME");
+        for (t.First(); t.Status == dbOk; t.Next()) list.emplace_back(t.FieldValue(name));
+        t.Close();
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        benchmark::DoNotOptimize(list.data());
+        peak.Stop();
+        state.PauseTiming();
+        list = {};
+        state.ResumeTiming();
+    }
+    peak.Report(state);
+}
+
+// The store read with its order built in the same pass, as the first Alt-L
+// asks for it.
+void StoreWithOrder(benchmark::State& state, uint32_t boards) {
+    NeedIssue(boards);
+    TPeak peak;
+    TBoardStore::TTimings steps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetBoardStore();
+        state.ResumeTiming();
+        peak.Start();
+        auto store = DataDirBoardStore(true);
+        benchmark::DoNotOptimize(store->Alphabetical().get());
+        peak.Stop();
+        steps = store->Timings();
+        state.PauseTiming();
+        store.reset();
+        ForgetBoardStore();
+        state.ResumeTiming();
+    }
+    peak.Report(state);
+    state.counters["read_s"] = steps.read;
+    state.counters["merge_s"] = steps.order;
+}
+
+void Scan(benchmark::State& state, uint32_t boards) {
+    NeedIssue(boards);
+    TPeak peak;
+    for (auto _ : state) {
+        peak.Start();
+        TDbfTable t(DataDir + "bbs");
+        t.Open();
+        std::size_t rows = 0;
+        for (t.First(); t.Status == dbOk; t.Next()) ++rows;
+        t.Close();
+        benchmark::DoNotOptimize(rows);
+        peak.Stop();
+    }
+    peak.Report(state);
+}
+
+// A search of the whole table on the store already read, as every search
+// after the first list; what it adds is its result.
+template <typename MakeTest>
+void Search(benchmark::State& state, uint32_t boards, uint16_t columns, MakeTest makeTest) {
+    NeedIssue(boards);
+    DataDirBoardStore(true);
+    TPeak peak;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        peak.Start();
+        std::optional<TBbsCollection> result;
+        TCandidates candidates(nullptr);
+        if (!candidates.Open()) {
+            state.SkipWithError("bbs.dbf cannot be opened");
+            return;
+        }
+        auto test = makeTest();
+        const TSearchEnd end = CollectMatches(result, candidates, columns, test);
+        found = end == TSearchEnd::Found ? result->Count() : 0;
+        peak.Stop();
+        state.PauseTiming();
+        result.reset();
+        state.ResumeTiming();
+    }
+    peak.Report(state);
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void KeywordSearch(benchmark::State& state, uint32_t boards) {
+    Search(state, boards, TKeywordTest::kColumns,
+           [] { return TKeywordTest(std::string(kSyntheticRareWord), DataDir + "bbs.txt"); });
+}
+
+void CriteriaSearch(benchmark::State& state, uint32_t boards) {
+    const TCriteria* c = CriteriaFor(1202);  // one modem of eight
+    Search(state, boards, c->columns,
+           [c] { return [c](const TBbsRecord& b) { return c->test(0x01, b); }; });
+}
+
+std::vector<uint32_t> Sizes() {
+    std::vector<uint32_t> sizes;
+    const char* given = std::getenv("BENCH_GROWTH_SIZES");
+    std::stringstream list(given != nullptr ? given : "100000,1000000,4000000");
+    for (std::string item; std::getline(list, item, ',');) {
+        if (!item.empty()) sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
+    }
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    using Fn = void (*)(benchmark::State&, uint32_t);
+    const std::pair<const char*, Fn> steps[] = {{"Reference", Reference},
+                                                {"StoreWithOrder", StoreWithOrder},
+                                                {"Scan", Scan},
+                                                {"KeywordSearch", KeywordSearch},
+                                                {"CriteriaSearch", CriteriaSearch}};
+    // By size, so that each issue is generated once.
+    for (const uint32_t n : Sizes()) {
+        for (const auto& [name, fn] : steps) {
+            benchmark::RegisterBenchmark(
+                (std::string("BM_") + name + "/" + std::to_string(n)).c_str(), fn, n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(n >= 4000000 ? 2 : 3);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gIssue.reset();
+    return 0;
+}
