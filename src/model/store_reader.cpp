@@ -369,7 +369,6 @@ bool ReadRunFromBytes(const std::string& tablePath, TStoreRun& run) {
     static const bool layoutHolds = FixedStrLayoutHolds();
     if (!layoutHolds) return false;
     TDbfTable table(tablePath);
-    table.ReturnOsErrors();
     table.Open();
     if (table.Status != dbOk) return false;
     const TDbfShape shape = table.Shape();
