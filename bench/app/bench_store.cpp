@@ -152,7 +152,7 @@ BENCHMARK(BM_StepOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 // rows, copied afresh for each iteration.
 void BM_StepSortHalf(benchmark::State& state) {
     NeedIssue();
-    auto store = TBoardStore::Load(DataDir + "bbs");
+    auto store = TBoardStore::Load(BenchData().Path(TIssueFile::Bbs));
     const uint32_t n = store->RowCount() / 2;
     std::vector<TNameSortEntry> keys(n), work(n);
     for (uint32_t r = 0; r < n; ++r) keys[r] = MakeEntry(store->Row(r), r);

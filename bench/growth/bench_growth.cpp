@@ -41,7 +41,7 @@ void NeedIssue(uint32_t boards) {
     gIssue.reset();
     gIssue = std::make_unique<BenchIssue>("bench_growth", boards);
     gBoards = boards;
-    std::ifstream table(DataDir + "bbs.dbf", std::ios::binary | std::ios::ate);
+    std::ifstream table(BenchData().Path(TIssueFile::Bbs), std::ios::binary | std::ios::ate);
     gTableBytes = static_cast<double>(table.tellg());
 }
 
@@ -88,7 +88,7 @@ void Reference(benchmark::State& state, uint32_t boards) {
     for (auto _ : state) {
         peak.Start();
         std::vector<std::string> list;
-        TDbfTable t(DataDir + "bbs");
+        TDbfTable t(BenchData().Path(TIssueFile::Bbs));
         t.Open();
         const TDbfTable::FieldRef name = t.Lookup("NAME");
         for (t.First(); t.Status == dbOk; t.Next()) list.emplace_back(t.FieldValue(name));
@@ -115,7 +115,7 @@ void StoreWithOrder(benchmark::State& state, uint32_t boards) {
         ForgetBoardStore();
         state.ResumeTiming();
         peak.Start();
-        auto store = DataDirBoardStore(true);
+        auto store = IssueBoardStore(BenchData(), true);
         benchmark::DoNotOptimize(store->Alphabetical().get());
         peak.Stop();
         steps = store->Timings();
@@ -134,7 +134,7 @@ void Scan(benchmark::State& state, uint32_t boards) {
     TPeak peak;
     for (auto _ : state) {
         peak.Start();
-        TDbfTable t(DataDir + "bbs");
+        TDbfTable t(BenchData().Path(TIssueFile::Bbs));
         t.Open();
         std::size_t rows = 0;
         for (t.First(); t.Status == dbOk; t.Next()) ++rows;
@@ -150,13 +150,13 @@ void Scan(benchmark::State& state, uint32_t boards) {
 template <typename MakeTest>
 void Search(benchmark::State& state, uint32_t boards, uint16_t columns, MakeTest makeTest) {
     NeedIssue(boards);
-    DataDirBoardStore(true);
+    IssueBoardStore(BenchData(), true);
     TPeak peak;
     std::size_t found = 0;
     for (auto _ : state) {
         peak.Start();
         std::optional<TBbsCollection> result;
-        TCandidates candidates(nullptr);
+        TCandidates candidates(nullptr, BenchData());
         if (!candidates.Open()) {
             state.SkipWithError("bbs.dbf cannot be opened");
             return;
@@ -175,7 +175,7 @@ void Search(benchmark::State& state, uint32_t boards, uint16_t columns, MakeTest
 
 void KeywordSearch(benchmark::State& state, uint32_t boards) {
     Search(state, boards, TKeywordTest::kColumns,
-           [] { return TKeywordTest(std::string(kSyntheticRareWord), DataDir + "bbs.txt"); });
+           [] { return TKeywordTest(std::string(kSyntheticRareWord), BenchData().Path(TIssueFile::Blurbs)); });
 }
 
 void CriteriaSearch(benchmark::State& state, uint32_t boards) {
