@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../reference_names.h"
 #include "../synthetic_issue.h"
 #include "app/bbs_app.h"
 #include "app/board_lists.h"
@@ -45,14 +46,7 @@ void BM_Reference(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         const double cpuStart = CpuSeconds();
-        std::vector<std::string> list;
-        TDbfTable t(BenchData().Path(TIssueFile::Bbs));
-        t.Open();
-        const TDbfTable::FieldRef name = t.Lookup("NAME");
-        for (t.First(); t.Status == dbOk; t.Next()) list.emplace_back(t.FieldValue(name));
-        t.Close();
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
+        std::vector<std::string> list = *ReferenceNames(BenchData().Path(TIssueFile::Bbs));
         names = list.size();
         benchmark::DoNotOptimize(list.data());
         cpu += CpuSeconds() - cpuStart;

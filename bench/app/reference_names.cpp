@@ -3,30 +3,20 @@
 // many names are left. scripts/bench.sh times it beside the real program.
 //
 //   reference_names TABLE
-#include <algorithm>
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "table/dbf_table.h"
+#include "../reference_names.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: reference_names TABLE\n");
         return 2;
     }
-    std::vector<std::string> names;
-    TDbfTable t(argv[1]);
-    t.Open();
-    if (t.Status != dbOk) {
+    const auto names = ReferenceNames(argv[1]);
+    if (!names) {
         std::fprintf(stderr, "reference_names: %s cannot be opened\n", argv[1]);
         return 1;
     }
-    const TDbfTable::FieldRef name = t.Lookup("NAME");
-    for (t.First(); t.Status == dbOk; t.Next()) names.emplace_back(t.FieldValue(name));
-    t.Close();
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    std::printf("%zu\n", names.size());
+    std::printf("%zu\n", names->size());
     return 0;
 }

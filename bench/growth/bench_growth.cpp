@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "../reference_names.h"
+#include "../search_run.h"
 #include "../synthetic_issue.h"
 #include "model/bbs_collection.h"
 #include "model/board_store.h"
@@ -87,14 +89,7 @@ void Reference(benchmark::State& state, uint32_t boards) {
     TPeak peak;
     for (auto _ : state) {
         peak.Start();
-        std::vector<std::string> list;
-        TDbfTable t(BenchData().Path(TIssueFile::Bbs));
-        t.Open();
-        const TDbfTable::FieldRef name = t.Lookup("NAME");
-        for (t.First(); t.Status == dbOk; t.Next()) list.emplace_back(t.FieldValue(name));
-        t.Close();
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
+        std::vector<std::string> list = *ReferenceNames(BenchData().Path(TIssueFile::Bbs));
         benchmark::DoNotOptimize(list.data());
         peak.Stop();
         state.PauseTiming();
@@ -155,15 +150,14 @@ void Search(benchmark::State& state, uint32_t boards, uint16_t columns, MakeTest
     std::size_t found = 0;
     for (auto _ : state) {
         peak.Start();
+        auto test = makeTest();
         std::optional<TBbsCollection> result;
-        TCandidates candidates(nullptr, BenchData());
-        if (!candidates.Open()) {
+        const std::optional<std::size_t> got = SearchOnce(nullptr, columns, test, result);
+        if (!got) {
             state.SkipWithError("bbs.dbf cannot be opened");
             return;
         }
-        auto test = makeTest();
-        const TSearchEnd end = CollectMatches(result, candidates, columns, test);
-        found = end == TSearchEnd::Found ? result->Count() : 0;
+        found = *got;
         peak.Stop();
         state.PauseTiming();
         result.reset();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../search_run.h"
 #include "../synthetic_issue.h"
 #include "app/board_lists.h"
 #include "model/bbs_collection.h"
@@ -94,15 +95,14 @@ void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t c
             ForgetBoardStore();
             state.ResumeTiming();
         }
+        auto test = makeTest();
         std::optional<TBbsCollection> result;
-        TCandidates candidates(source, BenchData());
-        if (!candidates.Open()) {
+        const std::optional<std::size_t> got = SearchOnce(source, columns, test, result);
+        if (!got) {
             state.SkipWithError("bbs.dbf cannot be opened");
             return;
         }
-        auto test = makeTest();
-        const TSearchEnd end = CollectMatches(result, candidates, columns, test);
-        found = end == TSearchEnd::Found ? result->Count() : 0;
+        found = *got;
         state.PauseTiming();
         result.reset();
         state.ResumeTiming();

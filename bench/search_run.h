@@ -1,0 +1,19 @@
+// One search over the whole table or a list, as the benchmarks time it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "bench_data.h"
+#include "search/search_engine.h"
+
+// The boards found, or nothing when bbs.dbf cannot be opened. The result is
+// left in the slot, for the caller to drop outside the time it takes.
+template <typename Test>
+std::optional<std::size_t> SearchOnce(const TBbsCollection* source, uint16_t columns, Test& test,
+                                     std::optional<TBbsCollection>& result) {
+    TCandidates candidates(source, BenchData());
+    if (!candidates.Open()) return std::nullopt;
+    const TSearchEnd end = CollectMatches(result, candidates, columns, test);
+    return end == TSearchEnd::Found ? result->Count() : 0;
+}
