@@ -36,7 +36,7 @@ void ChooseArea(TBbsApp& app) {
     if (!RoomForListWindow(app)) return;
     TOsFailure failure;
     const auto areas = LoadAreas(app.Issue(), &failure);
-    if (failure) return app.EndWith(failure);
+    if (failure) return EndRunWith(failure);
     if (!areas) return;  // areas.dbf did not open: nothing to offer, nothing said
     if (areas->empty()) {
         ShowErrorBox(kNoAreasError);

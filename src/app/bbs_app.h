@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "base/os_failure.h"
 #include "model/bbs_collection.h"
 #include "model/issue.h"
 #include "ui/app.h"
@@ -26,9 +25,6 @@ class TBbsApp : public ui::Application {
     void HandleEvent(ui::Event& event) override;
 
     const TIssue& Issue() const { return issue_; }
-    // A failure of the system on a file of the issue: the program cannot go
-    // on, so the run ends and main reports it (EndReport).
-    void EndWith(const TOsFailure& failure) { EndRun(failure.Text()); }
 
     // The list a loader has just built, handed at once to the next window.
     std::optional<TBbsCollection> LoadedList;

@@ -48,10 +48,7 @@ std::optional<TExportOutcome> RunExport(const TIssue& issue, uint16_t command, T
 }
 
 void ReportExport(const TExportOutcome& outcome, bool partial) {
-    if (outcome.ReadFailure) {
-        if (ui::Application* app = TheApp()) app->EndRun(outcome.ReadFailure.Text());
-        return;
-    }
+    if (outcome.ReadFailure) return EndRunWith(outcome.ReadFailure);
     switch (outcome.End) {
         case TExportEnd::Nothing:
             return ShowMessageBox("There are no boards to export");
@@ -74,10 +71,7 @@ void ExportAll(const TIssue& issue, uint16_t command) {
     TLoadReport report;
     std::optional<TTableRows> boards = LoadAllBoards(issue, &report);
     if (!boards) {
-        if (report.Failure) {
-            if (ui::Application* app = TheApp()) app->EndRun(report.Failure.Text());
-            return;
-        }
+        if (report.Failure) return EndRunWith(report.Failure);
         ShowErrorBox(kBbsOpenError);
         return;
     }

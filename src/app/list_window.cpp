@@ -282,7 +282,7 @@ void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCo
                     const TLoadReport& report) {
     app.LoadedList = std::move(loaded);
     if (!app.LoadedList) {
-        if (report.Failure) return app.EndWith(report.Failure);
+        if (report.Failure) return EndRunWith(report.Failure);
         ShowErrorBox(kBbsOpenError);
         return;
     }

@@ -41,7 +41,7 @@ std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure) {
 void ShowWelcome(TBbsApp& app) {
     TOsFailure failure;
     const std::string monthLine = WelcomeMonthLine(app.Issue(), &failure);
-    if (failure) return app.EndWith(failure);
+    if (failure) return EndRunWith(failure);
     const std::string rule(27, '\xC4');
 
     struct Line {

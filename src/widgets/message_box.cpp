@@ -40,3 +40,7 @@ void ShowErrorBox(std::string_view text) {
 void ShowMessageBox(std::string_view text) {
     ShowTextBox(text, "Message");
 }
+
+void EndRunWith(const TOsFailure& failure) {
+    if (theApp != nullptr) theApp->EndRun(failure.Text());
+}

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "base/os_failure.h"
+
 namespace ui {
 class Application;
 }
@@ -18,3 +20,8 @@ void SetTheApp(ui::Application* app);
 void ShowTextBox(std::string_view text, std::string_view title);
 void ShowErrorBox(std::string_view text);
 void ShowMessageBox(std::string_view text);
+
+// A failure of the system on a file of the issue, which the program cannot go
+// on after: no box, the application's run ends (ui::Application::EndRun) and
+// main reports it once the screen is back. Nothing without an application.
+void EndRunWith(const TOsFailure& failure);

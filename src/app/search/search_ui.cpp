@@ -79,8 +79,8 @@ bool SearchBoards(uint16_t command, std::optional<TBbsCollection>& result,
     TCandidates candidates(source, issue);
     if (!candidates.Open()) {
         // A failure of the system on the table ends the program's run.
-        if (const TOsFailure failure = candidates.Report().Failure; failure && TheApp())
-            TheApp()->EndRun(failure.Text());
+        if (const TOsFailure failure = candidates.Report().Failure)
+            EndRunWith(failure);
         else
             ShowErrorBox(kBbsOpenError);
         return false;

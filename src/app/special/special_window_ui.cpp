@@ -115,7 +115,7 @@ void ShowSpecialLists(ui::Application& app, const TIssue& issue) {
         ShowErrorBox(kSpecialIndexMissing);
         return;
     }
-    const auto entries = ReadSpecialIndex(ResolveDataFile(path));
+    const auto entries = ReadSpecialIndex(path);
     if (!entries) {
         ShowErrorBox(kSpecialIndexUnreadable);
         return;
@@ -139,7 +139,7 @@ void OpenSpecialList(ui::Application& app, const TIssue& issue, const TSpecialIn
         ShowErrorBox(kSpecialTextMissing);
         return;
     }
-    std::optional<TSpecialLines> lines = ReadSpecialLines(ResolveDataFile(path), entry);
+    std::optional<TSpecialLines> lines = ReadSpecialLines(path, entry);
     if (!lines) {
         ShowErrorBox(kSpecialTextUnreadable);
         return;
