@@ -70,6 +70,41 @@ TEST_F(DbfDumpTest, AllAddsAFlagColumnOnEveryLine) {
               "\t  \x82t\xE9\t\t    0\n");
 }
 
+// A value's tab or line end cannot split its record, a backslash stays
+// readable back, and no control byte (ESC, BEL, DEL) reaches the terminal.
+TEST_F(DbfDumpTest, ControlBytesAndBackslashesAreEscaped) {
+    struct Case {
+        std::string value;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"a\tb", "a\\tb"},
+        {"a\nb", "a\\nb"},
+        {"a\rb", "a\\rb"},
+        {"C:\\BBS\\", "C:\\\\BBS\\\\"},
+        {"\x1b]2;owned\x07\x1b[2J", "\\x1b]2;owned\\x07\\x1b[2J"},
+        {"\x01x\x7fy\x1f", "\\x01x\\x7fy\\x1f"},
+        {"\\t", "\\\\t"},  // a written-out escape is not taken for a tab
+    };
+    std::vector<DbfRow> rows;
+    for (const Case& c : cases) rows.push_back({{c.value, "011"}, false});
+    rows.push_back({{"gone\tline\nend", "012"}, true});
+    ASSERT_TRUE(WriteDbf(dir_ / "hostile.dbf", {{"NAME", 30, 'C'}, {"AREA_C", 3, 'C'}}, rows));
+
+    std::string expected = "NAME\tAREA_C\n";
+    for (const Case& c : cases) expected += c.printed + "\t011\n";
+    DumpResult r = Dump("'" + dir_ / "hostile.dbf" + "'", dir_ / "err");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, expected);
+
+    std::string expectedAll = "\tNAME\tAREA_C\n";
+    for (const Case& c : cases) expectedAll += "\t" + c.printed + "\t011\n";
+    expectedAll += "*\tgone\\tline\\nend\t012\n";
+    r = Dump("--all '" + dir_ / "hostile.dbf" + "'", dir_ / "err");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, expectedAll);
+}
+
 TEST_F(DbfDumpTest, FailuresExitWithOneAndAMessage) {
     struct Case {
         std::string args;

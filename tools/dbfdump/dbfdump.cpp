@@ -6,7 +6,9 @@
 // The first line holds the field names; then one line per live record. With
 // --all every record is printed, deleted ones too, behind a leading column
 // that holds "*" for a deleted record and is empty for a live one and on the
-// name line.
+// name line. A tab, line end or backslash in a value is written \t, \n, \r
+// or \\, any other control byte \xNN, so that a record stays one line of
+// its fields and no byte of a table reaches a terminal as a command.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -50,15 +52,95 @@ void Flush() {
     gOut.clear();
 }
 
-void Put(std::string_view s) {
-    gOut.append(s);
+// The bytes written escaped: the control bytes and the backslash that
+// starts an escape. Code page 437 letters (0x80 and up) pass as they are.
+constexpr bool NeedsEscape(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F || byte == '\\';
+}
+
+void AppendEscaped(unsigned char byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    gOut.push_back('\\');
+    switch (byte) {
+        case '\t':
+            gOut.push_back('t');
+            return;
+        case '\n':
+            gOut.push_back('n');
+            return;
+        case '\r':
+            gOut.push_back('r');
+            return;
+        case '\\':
+            gOut.push_back('\\');
+            return;
+        default:
+            gOut.push_back('x');
+            gOut.push_back(kHex[byte >> 4]);
+            gOut.push_back(kHex[byte & 15]);
+    }
+}
+
+// Whether eight bytes hold one to escape, tested on the word at once: the
+// scan of every value costs little next to copying it.
+[[gnu::always_inline]] inline bool WordNeedsEscape(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    const auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const uint64_t below20 = (w - kOnes * 0x20) & ~w & kHigh;
+    return (below20 | hasZero(w ^ (kOnes * 0x7F)) | hasZero(w ^ (kOnes * '\\'))) != 0;
+}
+
+// Short values are the common case: they are tested in one or two words of
+// overlapping loads rather than byte by byte.
+[[gnu::always_inline]] inline bool ValueNeedsEscape(std::string_view s) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    if (n >= 8) {
+        uint64_t w;
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            if (WordNeedsEscape(w)) return true;
+        }
+        std::memcpy(&w, p + n - 8, 8);
+        return WordNeedsEscape(w);
+    }
+    if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        return WordNeedsEscape(lo | uint64_t{hi} << 32);
+    }
+    if (n == 0) return false;
+    // Bytes 0, n/2 and n-1 cover a value of one to three; the rest of the
+    // word is a letter that needs nothing.
+    const auto at = [p](std::size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+    return WordNeedsEscape(at(0) | at(n / 2) << 8 | at(n - 1) << 16 | 0x4141414141000000u);
+}
+
+// A value as one field of a line. Most values need no escape and are
+// appended whole, as fast as before.
+[[gnu::always_inline]] inline void Put(std::string_view s) {
+    if (!ValueNeedsEscape(s)) {
+        gOut.append(s);
+        return;
+    }
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if (!NeedsEscape(byte)) continue;
+        gOut.append(s.substr(done, i - done));
+        AppendEscaped(byte);
+        done = i + 1;
+    }
+    gOut.append(s.substr(done));
 }
 
 void PutRecord(const TDbfTable& table, const std::vector<TDbfTable::FieldRef>& fields, bool all) {
     if (all) gOut.append(table.Deleted == '*' ? "*\t" : "\t");
     for (std::size_t k = 0; k < fields.size(); ++k) {
         if (k > 0) gOut.push_back('\t');
-        gOut.append(table.FieldValue(fields[k]));
+        Put(table.FieldValue(fields[k]));
     }
     gOut.push_back('\n');
     if (gOut.size() >= kFlushAt) Flush();
@@ -71,7 +153,9 @@ constexpr const char* kUsage =
     "Usage: bbsview-dbfdump [--all] TABLE\n"
     "Prints a dBASE III table as tab-separated text: a line of field names,\n"
     "then one line per live record, read as bbsview reads it. TABLE may be\n"
-    "given without its .dbf ending.\n"
+    "given without its .dbf ending. A tab, line feed, carriage return or\n"
+    "backslash in a value is written \\t, \\n, \\r or \\\\, another control\n"
+    "byte as \\xNN (two hexadecimal digits).\n"
     "\n"
     "  --all      every record, deleted ones too, behind a first column that\n"
     "             holds * for a deleted one\n"
@@ -122,13 +206,13 @@ int main(int argc, char** argv) {
 
     gOut.reserve(kFlushAt + 4096);
     std::vector<TDbfTable::FieldRef> fields;
-    if (all) Put("\t");
+    if (all) gOut.push_back('\t');
     for (uint16_t k = 1; k <= table.FieldCount; ++k) {
-        if (k > 1) Put("\t");
+        if (k > 1) gOut.push_back('\t');
         Put(table.FieldName(k));
         fields.push_back(table.FieldAt(k));
     }
-    Put("\n");
+    gOut.push_back('\n');
 
     // The record a scan stopped at; GoTo leaves RecNo on the last good one.
     int32_t stop = 0;
