@@ -62,8 +62,12 @@ install(FILES ${pkg_dir}/copyright ${pkg_dir}/changelog.gz LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Where bash-completion looks for a command's completion under the prefix
 # (Debian's completionsdir, /usr/share/bash-completion/completions, for /usr).
-install(FILES completion/bbsview
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# It loads a command's file by the command's name: the one script serves the
+# tools under theirs.
+foreach(command bbsview bbsview-dbfdump bbsview-mkissue)
+  install(FILES completion/bbsview RENAME ${command}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+endforeach()
 
 # cpack -G DEB: a package for Debian 12.
 set(CPACK_PACKAGE_NAME bbsview)

@@ -21,18 +21,67 @@ mkdir "$tmp/issue" "$tmp/issue/sub"
 cp "$bin/areas.dbf" "$tmp/issue/AREAS.DBF"
 : >"$tmp/issue/MyDial.BIN"
 
+# Writes a dBASE III table of two character fields, AREA_C of the width
+# given and DESC, one record per value; a value is "+TEXT" for a live record,
+# "-TEXT" for a deleted one. Values are written as the bytes they are.
+mkdbf() {
+    local file=$1 width=$2 v
+    shift 2
+    le() { # VALUE BYTES: little-endian
+        local i
+        for ((i = 0; i < $2; i++)); do printf "\\x$(printf %02x $(($1 >> 8 * i & 255)))"; done
+    }
+    {
+        printf '\x03\x5e\x09\x01'
+        le $# 4
+        le $((32 + 32 * 2 + 1)) 2
+        le $((1 + width + 10)) 2
+        printf '\0%.0s' {1..20}
+        printf 'AREA_C\0\0\0\0\0C\0\0\0\0'
+        le "$width" 1
+        printf '\0%.0s' {1..15}
+        printf 'DESC\0\0\0\0\0\0\0C\0\0\0\0\x0a'
+        printf '\0%.0s' {1..15}
+        printf '\x0d'
+        for v; do
+            [[ $v == -* ]] && printf '*' || printf ' '
+            v=${v:1}
+            printf '%s%*s' "$v" $((width - ${#v})) ''
+            printf '%-10s' Area
+        done
+        printf '\x1a'
+    } >"$file"
+}
+
+# A hostile issue: area codes and module names that are shell text, and
+# control bytes that would split a line or reach the terminal.
+mkdir "$tmp/hostile" "$tmp/work"
+mkdbf "$tmp/hostile/areas.dbf" 24 +011 '+`touch${IFS}PWNED1`' '+$(touch${IFS}PWNED2)' \
+    $'+a\tb' $'+c\nd' $'+e\e[2Jf' '+g\th' '-$(touch${IFS}PWNED3)'
+for name in '$(touch${IFS}PWNED4).bin' '`touch${IFS}PWNED5`.bin' $'n\nl.bin' $'e\e.bin'; do
+    : >"$tmp/hostile/$name"
+done
+
 source "$script"
-complete -p bbsview >/dev/null || { echo "bbsview has no completion"; exit 1; }
+for command in bbsview bbsview-dbfdump bbsview-mkissue; do
+    complete -p "$command" >/dev/null || { echo "$command has no completion"; exit 1; }
+done
+cd "$tmp/work"
 
 failed=0
 # Words offered for the line, sorted, one line, as bash would insert them
 # (after its last ':' or '=' break).
 check() {
-    local line=$1 expected=$2 got
+    local line=$1 expected=$2 got spec
     COMP_LINE=$line
     COMP_POINT=${#line}
+    read -ra COMP_WORDS <<<"$line"
+    [[ $line == *' ' ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMPREPLY=()
-    _bbsview
+    spec=$(complete -p "${COMP_WORDS[0]}")
+    spec=${spec#*-F }
+    "${spec%% *}"
     got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
     got=${got% }
     if [[ $got != "$expected" ]]; then
@@ -66,5 +115,49 @@ check "bbsview --protocol " "X Y Z"
 check "bbsview $tmp/issue --module My" "MyDial.BIN"
 check "bbsview --module dialt" "dialtxt.bin"
 check "bbsview $tmp/issue/s" "$tmp/issue/sub"
+# A path to a module offers folders and modules, not the issue's tables.
+check "bbsview --module $tmp/issue/" "$tmp/issue/MyDial.BIN $tmp/issue/sub/"
+
+# Words of a hostile issue are offered as they are, quoted for the command
+# line (no control byte is shown raw), and none of them runs.
+check "bbsview $tmp/hostile --list area:" \
+    "\$'a\\tb' \$'c\\nd' \$'e\\E[2Jf' 011 \\\$\\(touch\\\$\\{IFS\\}PWNED2\\) \\\`touch\\\$\\{IFS\\}PWNED1\\\` g\\\\th"
+# A backslash in a code is not taken for the start of an escape.
+check "bbsview $tmp/hostile --list area:g" 'g\\th'
+check "bbsview $tmp/hostile --list area:\\\`" '\`touch\$\{IFS\}PWNED1\`'
+check "bbsview $tmp/hostile --module " \
+    "\$'e\\E.bin' \$'n\\nl.bin' \\\$\\(touch\\\$\\{IFS\\}PWNED4\\).bin \\\`touch\\\$\\{IFS\\}PWNED5\\\`.bin dialcsv.bin dialtxt.bin"
+check "bbsview $tmp/hostile --module \\\`" '\`touch\$\{IFS\}PWNED5\`.bin'
+check "bbsview --module $tmp/hostile/\$" "$tmp/hostile/\\\$\\(touch\\\$\\{IFS\\}PWNED4\\).bin"
+ran=$(find "$tmp" -name 'PWNED*')
+[[ -z $ran ]] || { echo "FAIL: completion ran code of the issue: $ran"; failed=1; }
+
+# The installed layout: the program and its tools in PREFIX/bin (beside
+# other programs, one of them named *.bin), the modules in
+# PREFIX/share/bbsview/modules; the issue is the current folder.
+inst=$tmp/inst/usr
+mkdir -p "$inst/bin" "$inst/share/bbsview/modules" "$tmp/empty"
+cp "$bin/bbsview" "$bin/bbsview-dbfdump" "$inst/bin/"
+: >"$inst/bin/valgrind.bin"
+cp "$bin"/../share/bbsview/modules/*.bin "$inst/share/bbsview/modules/"
+cp "$bin/bbs.txt" "$tmp/issue/BBS.TXT"
+: >"$tmp/issue/DialTxt.bin"  # stands in for the installed dialtxt.bin
+PATH="$inst/bin:$PATH"
+cd "$tmp/issue"
+check "bbsview --list area:01" "011 012 013 016 018"
+check "bbsview --module " "DialTxt.bin MyDial.BIN dialcsv.bin"
+check "bbsview $tmp/empty --list area:" ""
+cd "$tmp/empty"
+check "bbsview --list area:" ""
+check "bbsview --module " "dialcsv.bin dialtxt.bin"
+check "bbsview $tmp/issue --module " "DialTxt.bin MyDial.BIN dialcsv.bin"
+cd "$tmp/work"
+
+# The tools' own options, and what each takes.
+check "bbsview-dbfdump --" "--all --help --version"
+check "bbsview-dbfdump --all $tmp/issue/" "$tmp/issue/AREAS.DBF $tmp/issue/sub"
+check "bbsview-mkissue --s" "--synthetic"
+check "bbsview-mkissue --synthetic " ""
+check "bbsview-mkissue --synthetic 100 $tmp/issue/" "$tmp/issue/sub"
 
 exit $failed

@@ -34,7 +34,9 @@ check_prefix() {
         share/bbsview/sample/special.inx share/bbsview/sample/special.txt \
         share/man/man1/bbsview.1.gz share/man/man1/bbsview-dbfdump.1.gz \
         share/man/man1/bbsview-mkissue.1.gz share/doc/bbsview/copyright \
-        share/doc/bbsview/changelog.gz share/bash-completion/completions/bbsview; do
+        share/doc/bbsview/changelog.gz share/bash-completion/completions/bbsview \
+        share/bash-completion/completions/bbsview-dbfdump \
+        share/bash-completion/completions/bbsview-mkissue; do
         [ -f "$prefix/$f" ] || fail "$prefix/$f is missing"
     done
     # Debian already has a dbfdump; ours goes by another name. No module or
