@@ -217,8 +217,16 @@ TEST(CommandLine, UsageNamesEveryOptionAndWhereFilesAreLookedFor) {
     for (const char* part :
          {"--export FORMAT", "--module FILE", "--list LIST", "-o FILE", "tsv", "json", "jsonl",
           "network:", "feature:", "--dial-code", "--baud", "--protocol", "--help", "--version",
-          "Alt-L", "Alt-X", "(/opt/bbs/bin/)", "(/opt/bbs/share/bbsview/modules/)"})
+          "Alt-L", "Alt-X", "\n  F1 ", "Ctrl-Z", "Alt-C", "Ctrl-C",
+          "own directory when that holds an issue,\n  else from the current directory",
+          "own directory: /opt/bbs/bin/\n", "(/opt/bbs/share/bbsview/modules/)",
+          // What csv is, for a script writer, and what to read instead.
+          "no header line, no quoting", "code\n                     page 437, CR LF",
+          "a comma in a name makes\n                     another field", "read tsv or json"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
+    // Every line fits a terminal of 80 columns.
+    for (std::size_t at = 0, end; (end = usage.find('\n', at)) != std::string::npos; at = end + 1)
+        EXPECT_LE(end - at, 79u) << usage.substr(at, end - at);
     EXPECT_NE(UsageText("", "").find("(none found)"), std::string::npos);
 }
 
