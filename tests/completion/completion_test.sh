@@ -57,7 +57,7 @@ mkdbf() {
 # control bytes that would split a line or reach the terminal.
 mkdir "$tmp/hostile" "$tmp/work"
 mkdbf "$tmp/hostile/areas.dbf" 24 +011 '+`touch${IFS}PWNED1`' '+$(touch${IFS}PWNED2)' \
-    $'+a\tb' $'+c\nd' $'+e\e[2Jf' '+g\th' '-$(touch${IFS}PWNED3)'
+    $'+a\tb' $'+c\nd' $'+e\e[2Jf' '+g\th' '+\x00' '-$(touch${IFS}PWNED3)'
 for name in '$(touch${IFS}PWNED4).bin' '`touch${IFS}PWNED5`.bin' $'n\nl.bin' $'e\e.bin'; do
     : >"$tmp/hostile/$name"
 done
@@ -121,8 +121,9 @@ check "bbsview --module $tmp/issue/" "$tmp/issue/MyDial.BIN $tmp/issue/sub/"
 # Words of a hostile issue are offered as they are, quoted for the command
 # line (no control byte is shown raw), and none of them runs.
 check "bbsview $tmp/hostile --list area:" \
-    "\$'a\\tb' \$'c\\nd' \$'e\\E[2Jf' 011 \\\$\\(touch\\\$\\{IFS\\}PWNED2\\) \\\`touch\\\$\\{IFS\\}PWNED1\\\` g\\\\th"
-# A backslash in a code is not taken for the start of an escape.
+    "\$'a\\tb' \$'c\\nd' \$'e\\E[2Jf' 011 \\\$\\(touch\\\$\\{IFS\\}PWNED2\\) \\\\x00 \\\`touch\\\$\\{IFS\\}PWNED1\\\` g\\\\th"
+# A backslash in a code is not taken for the start of an escape, nor the
+# text \x00 for a NUL.
 check "bbsview $tmp/hostile --list area:g" 'g\\th'
 check "bbsview $tmp/hostile --list area:\\\`" '\`touch\$\{IFS\}PWNED1\`'
 check "bbsview $tmp/hostile --module " \
