@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages the scripts need.
+#   scripts/deps.sh          what building, running and testing need (scripts/test.sh)
+#   scripts/deps.sh --run    only what building and running need (scripts/run.sh)
 # As root it installs what is missing; otherwise it prints the apt-get line.
 set -euo pipefail
 
-PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev nasm libunicorn-dev tmux python3 python3-dbfread jq lintian mandoc
-          clang libclang-rt-dev xterm xvfb xdotool x11-utils)
+# Building the program, its tools and modules, and running it.
+RUN_PACKAGES=(g++ cmake make pkg-config libncurses-dev nasm libunicorn-dev)
+# The tests, benchmarks and fuzz targets, the package checks and the
+# end-to-end runs in tmux and a real xterm.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 python3-dbfread jq
+               lintian mandoc clang libclang-rt-dev xterm xvfb xdotool x11-utils)
+
+case ${1:-} in
+    --run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+    "") PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+    *) echo "usage: scripts/deps.sh [--run]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
