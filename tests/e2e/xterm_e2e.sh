@@ -8,6 +8,9 @@
 #               Alt-X (ì, ø), typed as such
 #     latin     an xterm that does not read UTF-8, under the C locale: the
 #               program asks it and draws with its line-drawing set
+#     suspend   an interactive shell in xterm: a marker line, the program,
+#               Ctrl-Z, fg, Alt-X, the exit status; the shell's lines stay in
+#               order on the screen (xterm prints it to a file on ESC [ i)
 #   The default mode also reads the colours of the Welcome box's title from
 #   what the program wrote and wants them readable in xterm's own palette.
 # BIN_DIR holds the built program and the sample issue. xterm logs what the
@@ -87,7 +90,13 @@ done
 
 resources=()
 locale=C.UTF-8
+# What xterm runs: the program, or for suspend a shell the test types to.
+run="cd '$issue' && ./bbsview; echo \$? > '$work/exit'"
 case $mode in
+    suspend)
+        resources=(-xrm "XTerm*printerCommand: cat > '$work/screen.txt'" -xrm 'XTerm*printAttributes: 0')
+        run="cd '$issue' && PS1='sh> ' exec sh -i"
+        ;;
     eightbit) resources=(-xrm 'XTerm*eightBitInput: true' -xrm 'XTerm*metaSendsEscape: false') ;;
     latin) resources=(+u8 -xrm 'XTerm*locale: false' -xrm 'XTerm*utf8: 0') locale=C ;;
 esac
@@ -97,7 +106,7 @@ esac
 start_xterm() {
     rm -f "$work/xterm.log"
     LANG=$locale LC_ALL= xterm "${resources[@]}" -geometry 80x25 -l -lf "$work/xterm.log" \
-        -e sh -c "cd '$issue' && ./bbsview; echo \$? > '$work/exit'" &
+        -e sh -c "$run" &
     tpid=$!
     local i
     for ((i = 0; i < 1500; i++)); do
@@ -135,6 +144,35 @@ xdotool windowfocus --sync "$wid"
 xdotool mousemove --window "$wid" 20 20
 
 key() { xdotool key --delay 30 "$@" || fail "xdotool key $*"; }
+typed() { xdotool type --delay 30 "$1" && xdotool key Return || fail "xdotool type $1"; }
+
+if [ "$mode" = suspend ]; then
+    count() { [ "$(grep -aoF -- "$1" "$work/xterm.log" 2>/dev/null | wc -l)" -ge "$2" ]; }
+    wait_until "the shell" in_log "sh> "
+    typed "echo MARK-ER"
+    typed "./bbsview"
+    wait_until "Welcome!" in_log "Welcome!"
+    key ctrl+z
+    wait_until "the shell's Stopped line" in_log "Stopped"
+    typed "fg"
+    wait_until "the screen back after fg" count "Welcome!" 2
+    key alt+x
+    typed 'echo rc=$?'
+    wait_until "the exit status" in_log "rc=0"
+    typed "printf '\\033[i'"
+    wait_until "the screen printed" test -s "$work/screen.txt"
+    line_of() { grep -naxE -- "$1" "$work/screen.txt" | head -n1 | cut -d: -f1; }
+    m=$(line_of "MARK-ER *")
+    s=$(grep -naF "Stopped" "$work/screen.txt" | head -n1 | cut -d: -f1)
+    r=$(line_of "rc=0 *")
+    if [ -z "$m" ] || [ -z "$s" ] || [ -z "$r" ] || [ "$m" -ge "$s" ] || [ "$s" -ge "$r" ]; then
+        echo "--- the screen:"
+        cat "$work/screen.txt"
+        fail "marker at line ${m:-none}, Stopped at ${s:-none}, rc=0 at ${r:-none}: not in that order"
+    fi
+    echo "PASS ($mode)"
+    exit 0
+fi
 
 wait_until "Welcome!" in_log "Welcome!"
 if [ "$mode" = default ]; then
