@@ -32,15 +32,16 @@ namespace {
 // as on the desktop, so it does what it does there.
 bool PassedOnByTheBox(const ui::Event& e) {
     if (e.what != ui::evKeyDown) return false;
-    for (const ui::KeyEvent& k : {ui::AltChar('a'), ui::AltChar('l'), ui::AltChar('x'),
-                                  ui::KeyCode(ui::Key::F10)})
+    for (const ui::KeyEvent& k :
+         {ui::AltChar('a'), ui::AltChar('l'), ui::AltChar('x'), ui::KeyCode(ui::Key::F10)})
         if (ui::SameKey(k, e.key)) return true;
     return e.key == ui::KeyEvent{ui::Key::Char, 'c', ui::kmCtrl};
 }
 
 class TWelcomeBox : public ui::Dialog {
   public:
-    explicit TWelcomeBox(ui::Application& app) : ui::Dialog(ui::Rect(20, 1, 60, 22), "Welcome!"), app_(app) {}
+    explicit TWelcomeBox(ui::Application& app)
+        : ui::Dialog(ui::Rect(20, 1, 60, 22), "Welcome!"), app_(app) {}
 
     void HandleEvent(ui::Event& event) override {
         if (PassedOnByTheBox(event) && GetState(ui::sfModal)) {

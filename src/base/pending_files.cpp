@@ -35,7 +35,9 @@ bool Add(const char* path) {
     const std::size_t n = std::strlen(path);
     if (n == 0 || n >= PATH_MAX) return false;
     const char* slash = std::strrchr(path, '/');
-    const std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+    const std::string folder = slash == nullptr ? "."
+                               : slash == path  ? "/"
+                                                : std::string(path, slash);
     for (Slot& s : g_slots) {
         int expected = 0;
         if (!s.state.compare_exchange_strong(expected, 1)) continue;

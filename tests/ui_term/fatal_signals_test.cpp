@@ -1,6 +1,7 @@
 // The one set of fatal-signal handlers: every signal whose default action
 // ends the process removes the registered temporary files, from the folder
 // they were made in, and still ends the process as that default would.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "base/pending_files.h"
 #include "ui/ncurses/terminal_restore.h"

@@ -272,8 +272,8 @@ TEST(TermEnv, ScreenSizeFromLinesAndColumns) {
     for (const Case& c : cases) {
         const std::string problem = ScreenSizeProblem(c.lines, c.columns);
         if (*c.problem == '\0') {
-            EXPECT_EQ(problem, "") << (c.lines ? c.lines : "-") << " "
-                                   << (c.columns ? c.columns : "-");
+            EXPECT_EQ(problem, "")
+                << (c.lines ? c.lines : "-") << " " << (c.columns ? c.columns : "-");
         } else {
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
             EXPECT_NE(problem.find("up to 1000 lines and 1000 columns"), std::string::npos)

@@ -2,6 +2,7 @@
 // byte the program writes is read back, and the terminal's modes are read
 // from its side once the program has gone, however it went.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -14,8 +15,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #ifndef TERM_PROBE
 #error "TERM_PROBE must name the term_probe program"
@@ -79,7 +78,8 @@ class PtyRun {
         return true;
     }
     void Type(const std::string& bytes) {
-        if (write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "write to the terminal";
+        if (write(master_, bytes.data(), bytes.size()) < 0)
+            ADD_FAILURE() << "write to the terminal";
     }
 
     // The wait status once the program has ended (-1 after 5 s); what it
@@ -127,11 +127,8 @@ TEST(TerminalQuestion, EveryWayOutDuringTheWaitGivesTheModesBack) {
         int signal;
         bool typed;  // Ctrl-C typed at the terminal, a signal still then
     } cases[] = {
-        {"Ctrl-C", SIGINT, true},
-        {"SIGTERM", SIGTERM, false},
-        {"SIGHUP", SIGHUP, false},
-        {"SIGQUIT", SIGQUIT, false},
-        {"SIGUSR1", SIGUSR1, false},
+        {"Ctrl-C", SIGINT, true},    {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false},
+        {"SIGQUIT", SIGQUIT, false}, {"SIGUSR1", SIGUSR1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,11 +174,15 @@ TEST(TerminalKind, XtermAloneGetsItsModeAndItsColours) {
         const char* colors;
     } cases[] = {
         {"xterm as it starts", {"TERM=xterm", "XTERM_VERSION=XTerm(379)"}, true, "colors=256"},
-        {"xterm-256color in xterm", {"TERM=xterm-256color", "XTERM_VERSION=XTerm(379)"}, true,
+        {"xterm-256color in xterm",
+         {"TERM=xterm-256color", "XTERM_VERSION=XTerm(379)"},
+         true,
          "colors=256"},
         {"another terminal saying xterm", {"TERM=xterm"}, false, "colors=8"},
         {"a 256-colour terminal", {"TERM=xterm-256color"}, false, "colors=256"},
-        {"tmux inside xterm", {"TERM=tmux-256color", "XTERM_VERSION=XTerm(379)"}, false,
+        {"tmux inside xterm",
+         {"TERM=tmux-256color", "XTERM_VERSION=XTerm(379)"},
+         false,
          "colors=256"},
         {"the Linux console", {"TERM=linux", "XTERM_VERSION=XTerm(379)"}, false, "colors=8"},
         {"a VT100", {"TERM=vt100", "XTERM_VERSION=XTerm(379)"}, false, "colors=0"},

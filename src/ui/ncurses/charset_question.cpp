@@ -70,7 +70,8 @@ bool ChooseUnicode() {
         PlanLocale(EffectiveLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")), loaded,
                    nl_langinfo(CODESET), CharsetRequested(getenv("BBSVIEW_CHARSET")));
     auto cUtf8 = [] {
-        return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && IsUtf8Codeset(nl_langinfo(CODESET));
+        return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+               IsUtf8Codeset(nl_langinfo(CODESET));
     };
     switch (plan) {
         case LocalePlan::KeepLocale:

@@ -61,7 +61,8 @@ std::string ScreenSizeProblem(const char* linesValue, const char* columnsValue) 
     if (l <= kMaxScreenLines && c <= kMaxScreenColumns) return {};
     std::string asked;
     if (l > kMaxScreenLines) asked += "LINES=" + std::to_string(l);
-    if (c > kMaxScreenColumns) asked += std::string(asked.empty() ? "" : " ") + "COLUMNS=" + std::to_string(c);
+    if (c > kMaxScreenColumns)
+        asked += std::string(asked.empty() ? "" : " ") + "COLUMNS=" + std::to_string(c);
     return "The screen size " + asked + " is too large: up to " + std::to_string(kMaxScreenLines) +
            " lines and " + std::to_string(kMaxScreenColumns) +
            " columns are taken. Unset LINES and COLUMNS to use the terminal's own size.";
