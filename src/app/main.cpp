@@ -12,7 +12,6 @@
 #include "app/bbs_app.h"
 #include "app/command_line.h"
 #include "app/startup.h"
-#include "base/pending_files.h"
 #include "base/fatal_exit.h"
 #include "model/issue.h"
 #include "ui/ncurses/ncurses_backend.h"
@@ -82,8 +81,8 @@ int main(int argc, char** argv) {
         // A reader of standard output that goes away is a failed write
         // (EPIPE), told like any other, not a silent end.
         std::signal(SIGPIPE, SIG_IGN);
-        // Ctrl-C or a kill mid-export leaves no temporary file.
-        pending_files::UnlinkOnTerminationSignals();
+        // Ctrl-C, a kill or a limit mid-export leaves no temporary file.
+        ui::InstallFatalSignalHandlers();
         try {
             return RunBatchExport(issue, line);
         } catch (const std::exception& e) {

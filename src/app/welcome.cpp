@@ -25,6 +25,40 @@ int ParseMonth(std::string_view text) {
     return value;
 }
 
+namespace {
+
+// The keys the box names (Alt-A, Alt-L, F10, Alt-X) and Ctrl-C, which quits
+// wherever no dialog asks otherwise: each closes the box and is then handled
+// as on the desktop, so it does what it does there.
+bool PassedOnByTheBox(const ui::Event& e) {
+    if (e.what != ui::evKeyDown) return false;
+    for (const ui::KeyEvent& k :
+         {ui::AltChar('a'), ui::AltChar('l'), ui::AltChar('x'), ui::KeyCode(ui::Key::F10)})
+        if (ui::SameKey(k, e.key)) return true;
+    return e.key == ui::KeyEvent{ui::Key::Char, 'c', ui::kmCtrl};
+}
+
+class TWelcomeBox : public ui::Dialog {
+  public:
+    explicit TWelcomeBox(ui::Application& app)
+        : ui::Dialog(ui::Rect(20, 1, 60, 22), "Welcome!"), app_(app) {}
+
+    void HandleEvent(ui::Event& event) override {
+        if (PassedOnByTheBox(event) && GetState(ui::sfModal)) {
+            app_.PutEvent(event);
+            ClearEvent(event);
+            EndModal(ui::cmCancel);
+            return;
+        }
+        ui::Dialog::HandleEvent(event);
+    }
+
+  private:
+    ui::Application& app_;
+};
+
+}  // namespace
+
 std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure) {
     TDbfTable table(issue.Path(TIssueFile::Control));
     table.Open();
@@ -63,7 +97,7 @@ void ShowWelcome(TBbsApp& app) {
         {{12, 15, 38, 16}, "Free software, MIT licence"},
         {{14, 16, 38, 17}, "Version " + ShortVersion(ProgramVersion())},
     };
-    ui::Dialog box(ui::Rect(20, 1, 60, 22), "Welcome!");
+    TWelcomeBox box(app);
     for (const Line& line : lines)
         box.Insert(std::make_unique<ui::StaticText>(line.bounds, line.text));
     box.Insert(

@@ -18,5 +18,6 @@ std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure = nullptr)
 
 class TBbsApp;
 // The box over the issue of the application; a failure of the system on
-// control.dbf ends the run instead.
+// control.dbf ends the run instead. The keys it names (Alt-A, Alt-L, F10,
+// Alt-X) and Ctrl-C close it and are then handled as on the desktop.
 void ShowWelcome(TBbsApp& app);

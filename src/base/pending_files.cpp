@@ -1,13 +1,12 @@
 #include "base/pending_files.h"
 
+#include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <iterator>
+#include <string>
 
 namespace pending_files {
 
@@ -15,29 +14,40 @@ namespace {
 
 // A handful is plenty: one export writes one file at a time.
 struct Slot {
-    std::atomic<int> state{0};  // 0 free, 1 being filled, 2 set
+    std::atomic<int> state{0};  // 0 free, 1 being filled or emptied, 2 set
     char path[PATH_MAX];
+    const char* name = nullptr;  // within path
+    int dir = -1;
 };
 Slot g_slots[8];
 
-void OnSignal(int sig) {
-    const int saved = errno;
-    UnlinkAll();
-    // SA_RESETHAND put the default action back; it ends the process once this
-    // handler returns and the signal is unblocked.
-    raise(sig);
-    errno = saved;
+// Empties a slot that was taken (state 1); unlinks its file first if asked.
+void Release(Slot& s, bool unlinkFile) {
+    if (unlinkFile) unlinkat(s.dir, s.name, 0);
+    close(s.dir);
+    s.dir = -1;
+    s.state.store(0);
 }
 
 }  // namespace
 
 bool Add(const char* path) {
     const std::size_t n = std::strlen(path);
-    if (n >= PATH_MAX) return false;
+    if (n == 0 || n >= PATH_MAX) return false;
+    const char* slash = std::strrchr(path, '/');
+    const std::string folder = slash == nullptr ? "."
+                               : slash == path  ? "/"
+                                                : std::string(path, slash);
     for (Slot& s : g_slots) {
         int expected = 0;
         if (!s.state.compare_exchange_strong(expected, 1)) continue;
+        s.dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (s.dir < 0) {
+            s.state.store(0);
+            return false;
+        }
         std::memcpy(s.path, path, n + 1);
+        s.name = s.path + (slash == nullptr ? 0 : slash - path + 1);
         s.state.store(2);
         return true;
     }
@@ -46,8 +56,10 @@ bool Add(const char* path) {
 
 void Remove(const char* path) {
     for (Slot& s : g_slots) {
-        if (s.state.load() == 2 && std::strcmp(s.path, path) == 0) {
-            s.state.store(0);
+        int expected = 2;
+        if (s.state.load() == 2 && std::strcmp(s.path, path) == 0 &&
+            s.state.compare_exchange_strong(expected, 1)) {
+            Release(s, false);
             return;
         }
     }
@@ -58,23 +70,7 @@ void UnlinkAll() {
         int expected = 2;
         // Taken, so that a second signal does not unlink a name that a new
         // file may have been given since.
-        if (s.state.compare_exchange_strong(expected, 1)) {
-            unlink(s.path);
-            s.state.store(0);
-        }
-    }
-}
-
-void UnlinkOnTerminationSignals() {
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    for (int sig : kSignals) {
-        struct sigaction old {};
-        sigaction(sig, nullptr, &old);
-        if (old.sa_handler != SIG_IGN) sigaction(sig, &sa, nullptr);
+        if (s.state.compare_exchange_strong(expected, 1)) Release(s, true);
     }
 }
 

@@ -1,21 +1,20 @@
 // Temporary files that a fatal signal must not leave behind. A writer
-// registers its temporary file while it exists; a signal handler removes
-// whatever is registered before the process ends.
+// registers its temporary file while it exists; the fatal-signal handlers
+// (ui/ncurses/terminal_restore.h, installed for a run with and without the
+// screen alike) remove whatever is registered before the process ends.
 #pragma once
 
 namespace pending_files {
 
-// Registers a path; false when every slot is taken (the file is then only
-// removed by its writer). The path is copied.
+// Registers a path; false when every slot is taken or its folder cannot be
+// opened (the file is then only removed by its writer). The path is copied,
+// and the folder it names is held open: the file is removed from that folder
+// even when the folder has been renamed or moved since.
 bool Add(const char* path);
 // Forgets a path registered before (after it was renamed or removed).
 void Remove(const char* path);
-// Unlinks every registered path. Async-signal-safe: only unlink(2).
+// Unlinks every registered file in the folder it was made in.
+// Async-signal-safe: only unlinkat(2) and close(2).
 void UnlinkAll();
-
-// For a run without the screen: SIGINT, SIGTERM, SIGHUP and SIGQUIT unlink
-// the registered files, then end the process as the default action would.
-// A signal the parent chose to ignore stays ignored.
-void UnlinkOnTerminationSignals();
 
 }  // namespace pending_files

@@ -432,13 +432,15 @@ TEST_F(OutputRoutes, AReplacedFileKeepsItsOwnerAndMode) {
 }
 
 // A signal that ends the program mid-export removes the temporary file; the
-// earlier file stays.
+// earlier file stays. Every signal whose default ends the process does
+// (limits and timers among them), not only the ones a user sends.
 TEST_F(OutputRoutes, ASignalMidExportLeavesNoTemporaryFile) {
     bbstest::TempDir big;
     const std::string make = std::string(BBSVIEW_MKISSUE) + " --synthetic 400000 " + big.Path() +
                              " >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                    SIGVTALRM, SIGPROF}) {
         SCOPED_TRACE(strsignal(sig));
         WriteFile(work_ / "out.txt", "earlier");
         bool seen = false;
@@ -456,6 +458,31 @@ TEST_F(OutputRoutes, ASignalMidExportLeavesNoTemporaryFile) {
         EXPECT_EQ(ReadFile(work_ / "out.txt"), "earlier");
         EXPECT_EQ(Temporaries(work_), std::vector<std::string>{});
     }
+}
+
+// The folder of the output renamed while the export runs: the temporary
+// file goes from the folder it is in now.
+TEST_F(OutputRoutes, ASignalAfterTheFolderMovedLeavesNoTemporaryFile) {
+    bbstest::TempDir big;
+    const std::string make = std::string(BBSVIEW_MKISSUE) + " --synthetic 400000 " + big.Path() +
+                             " >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const fs::path made = work_ / "made", moved = work_ / "moved";
+    fs::create_directories(made);
+    bool seen = false;
+    const TRun run = RunProgram(
+        {"--export", "ascii", "-o", (made / "out.txt").string(), big.Path()}, work_, {},
+        [&](pid_t pid) {
+            for (int i = 0; i < 3000 && !seen; ++i) {
+                seen = !Temporaries(made).empty();
+                if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            fs::rename(made, moved);
+            ::kill(pid, SIGTERM);
+        });
+    EXPECT_TRUE(seen) << "no temporary file appeared";
+    EXPECT_EQ(run.code, 128 + SIGTERM) << run.err;
+    EXPECT_EQ(Temporaries(moved), std::vector<std::string>{});
 }
 
 // The shell's reports: a folder that cannot be read says why and fails like

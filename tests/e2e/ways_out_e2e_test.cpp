@@ -202,6 +202,42 @@ TEST(Suspend, CtrlZGivesTheTerminalBackAndFgRedrawsTheScreen) {
     EXPECT_EQ(s.Display(kModes), kNormalModes) << s.Screen();
 }
 
+// After Ctrl-Z, fg and quitting, the shell goes on below its own last line,
+// as after a plain start and quit: the program's way back must not put the
+// cursor where it was when the program first started.
+TEST(Suspend, AfterFgAndQuitTheShellGoesOnBelowItsOwnLines) {
+    SampleIssueCopy issue;
+    ASSERT_TRUE(issue.Ok());
+    TmuxSession s("PS1='sh> ' sh -i", issue.Dir(), 80, 25, kTerm);
+    ASSERT_TRUE(s.WaitFor("sh>")) << s.Screen();
+    s.Literal("echo MARK-ER");
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("MARK-ER\n")) << s.Screen();
+    s.Literal("./bbsview");
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("Welcome!")) << s.Screen();
+    s.Keys("C-z");
+    ASSERT_TRUE(s.WaitFor("Stopped")) << s.Screen();
+    s.Literal("fg");
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("Welcome!")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitGone("Welcome!")) << s.Screen();
+    s.Keys("M-x");
+    ASSERT_TRUE(s.WaitFor("sh> ")) << s.Screen();
+    s.Literal("echo rc=$?");
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("rc=0")) << s.Screen();
+    const std::string screen = s.Screen();
+    const size_t marker = screen.find("MARK-ER\n");
+    const size_t stopped = screen.find("Stopped");
+    const size_t rc = screen.find("rc=0\n");
+    ASSERT_NE(marker, std::string::npos) << screen;
+    ASSERT_NE(stopped, std::string::npos) << screen;
+    EXPECT_LT(marker, stopped) << screen;
+    EXPECT_LT(stopped, rc) << screen;
+}
+
 INSTANTIATE_TEST_SUITE_P(Program, WaysOut, ::testing::ValuesIn(kWaysOut),
                          [](const ::testing::TestParamInfo<WayOut>& info) {
                              return std::string(info.param.name);

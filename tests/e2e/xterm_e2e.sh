@@ -8,6 +8,11 @@
 #               Alt-X (ì, ø), typed as such
 #     latin     an xterm that does not read UTF-8, under the C locale: the
 #               program asks it and draws with its line-drawing set
+#     suspend   an interactive shell in xterm: a marker line, the program,
+#               Ctrl-Z, fg, Alt-X, the exit status; the shell's lines stay in
+#               order on the screen (xterm prints it to a file on ESC [ i)
+#   The default mode also reads the colours of the Welcome box's title from
+#   what the program wrote and wants them readable in xterm's own palette.
 # BIN_DIR holds the built program and the sample issue. xterm logs what the
 # program writes to it (-l): the waits read that log, and the check of the
 # way out reads the modes put back there. Exits 77 (skipped) with the reason
@@ -85,7 +90,13 @@ done
 
 resources=()
 locale=C.UTF-8
+# What xterm runs: the program, or for suspend a shell the test types to.
+run="cd '$issue' && ./bbsview; echo \$? > '$work/exit'"
 case $mode in
+    suspend)
+        resources=(-xrm "XTerm*printerCommand: cat > '$work/screen.txt'" -xrm 'XTerm*printAttributes: 0')
+        run="cd '$issue' && PS1='sh> ' exec sh -i"
+        ;;
     eightbit) resources=(-xrm 'XTerm*eightBitInput: true' -xrm 'XTerm*metaSendsEscape: false') ;;
     latin) resources=(+u8 -xrm 'XTerm*locale: false' -xrm 'XTerm*utf8: 0') locale=C ;;
 esac
@@ -95,7 +106,7 @@ esac
 start_xterm() {
     rm -f "$work/xterm.log"
     LANG=$locale LC_ALL= xterm "${resources[@]}" -geometry 80x25 -l -lf "$work/xterm.log" \
-        -e sh -c "cd '$issue' && ./bbsview; echo \$? > '$work/exit'" &
+        -e sh -c "$run" &
     tpid=$!
     local i
     for ((i = 0; i < 1500; i++)); do
@@ -133,8 +144,86 @@ xdotool windowfocus --sync "$wid"
 xdotool mousemove --window "$wid" 20 20
 
 key() { xdotool key --delay 30 "$@" || fail "xdotool key $*"; }
+typed() { xdotool type --delay 30 "$1" && xdotool key Return || fail "xdotool type $1"; }
+
+if [ "$mode" = suspend ]; then
+    count() { [ "$(grep -aoF -- "$1" "$work/xterm.log" 2>/dev/null | wc -l)" -ge "$2" ]; }
+    wait_until "the shell" in_log "sh> "
+    typed "echo MARK-ER"
+    typed "./bbsview"
+    wait_until "Welcome!" in_log "Welcome!"
+    key ctrl+z
+    wait_until "the shell's Stopped line" in_log "Stopped"
+    typed "fg"
+    wait_until "the screen back after fg" count "Welcome!" 2
+    key alt+x
+    typed 'echo rc=$?'
+    wait_until "the exit status" in_log "rc=0"
+    typed "printf '\\033[i'"
+    wait_until "the screen printed" test -s "$work/screen.txt"
+    line_of() { grep -naxE -- "$1" "$work/screen.txt" | head -n1 | cut -d: -f1; }
+    m=$(line_of "MARK-ER *")
+    s=$(grep -naF "Stopped" "$work/screen.txt" | head -n1 | cut -d: -f1)
+    r=$(line_of "rc=0 *")
+    if [ -z "$m" ] || [ -z "$s" ] || [ -z "$r" ] || [ "$m" -ge "$s" ] || [ "$s" -ge "$r" ]; then
+        echo "--- the screen:"
+        cat "$work/screen.txt"
+        fail "marker at line ${m:-none}, Stopped at ${s:-none}, rc=0 at ${r:-none}: not in that order"
+    fi
+    echo "PASS ($mode)"
+    exit 0
+fi
 
 wait_until "Welcome!" in_log "Welcome!"
+if [ "$mode" = default ]; then
+    # The colours in force where the title is written: every SGR sequence
+    # before it, played in order, then xterm's default palette (colour 7 is
+    # #E5E5E5, bold brightens colours 0-7) and the contrast of the WCAG.
+    title_at=$(grep -aob 'Welcome!' "$work/xterm.log" | head -n1 | cut -d: -f1)
+    contrast=$(head -c "$title_at" "$work/xterm.log" | grep -aoE $'\e\\[[0-9;]*m' | tr -d '\033[m' |
+        awk '
+        function rgb(n,   lv, i) {
+            if (n < 16) return base[n]
+            if (n >= 232) { v = 8 + 10 * (n - 232); return v * 65536 + v * 256 + v }
+            split("0 95 135 175 215 255", lv, " "); i = n - 16
+            return lv[int(i / 36) + 1] * 65536 + lv[int(i / 6) % 6 + 1] * 256 + lv[i % 6 + 1]
+        }
+        function lin(c) { c /= 255; return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+        function lum(v) { return 0.2126 * lin(int(v / 65536)) + 0.7152 * lin(int(v / 256) % 256) + 0.0722 * lin(v % 256) }
+        BEGIN {
+            # #000000 #CD0000 #00CD00 #CDCD00 #0000EE #CD00CD #00CDCD #E5E5E5
+            # #7F7F7F #FF0000 #00FF00 #FFFF00 #5C5CFF #FF00FF #00FFFF #FFFFFF
+            split("0 13434880 52480 13487360 238 13435085 52685 15066597 8355711 16711680 65280 16776960 6053119 16711935 65535 16777215", dec, " ")
+            for (k = 1; k <= 16; k++) base[k - 1] = dec[k] + 0
+            fg = 0; bg = 15; bold = 0   # xterm: black on white until told
+        }
+        {
+            n = split($0, p, ";")
+            if (n == 0) { fg = 0; bg = 15; bold = 0 }
+            for (i = 1; i <= n; i++) {
+                v = p[i] + 0
+                if (p[i] == "" || v == 0) { fg = 0; bg = 15; bold = 0 }
+                else if (v == 1) bold = 1
+                else if (v == 22) bold = 0
+                else if (v >= 30 && v <= 37) fg = v - 30
+                else if (v == 39) fg = 0
+                else if (v >= 40 && v <= 47) bg = v - 40
+                else if (v == 49) bg = 15
+                else if (v >= 90 && v <= 97) fg = v - 82
+                else if (v >= 100 && v <= 107) bg = v - 92
+                else if ((v == 38 || v == 48) && p[i + 1] == 5) { if (v == 38) fg = p[i + 2] + 0; else bg = p[i + 2] + 0; i += 2 }
+            }
+        }
+        END {
+            f = (bold && fg < 8) ? fg + 8 : fg
+            a = lum(rgb(f)); b = lum(rgb(bg))
+            if (a < b) { t = a; a = b; b = t }
+            printf "%.2f fg=%d bg=%d\n", (a + 0.05) / (b + 0.05), f, bg
+        }')
+    echo "the Welcome title: contrast $contrast"
+    awk -v c="${contrast%% *}" 'BEGIN { exit !(c >= 2.2) }' ||
+        fail "the Welcome box title is $contrast in xterm's palette, want at least 2.2"
+fi
 in_log $'\e[?1036h' || fail "metaSendsEscape (1036) was not switched on"
 if [ "$mode" = latin ]; then
     # Frames from the line-drawing set (ESC ( 0), not as UTF-8 (E2 95 xx).

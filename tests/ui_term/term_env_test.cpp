@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "ui/ncurses/glyph_fallback.h"
 
 namespace ui::term {
@@ -180,5 +183,105 @@ TEST(GlyphFallback, TheCodesetsOwnCharactersWhereItHasThem) {
         EXPECT_EQ(GlyphWithoutUnicode(c.byte, ascii), c.ascii) << int(c.byte);
     }
 }
+
+namespace {
+
+// From TERM and XTERM_VERSION to the colours drawn: the description loaded,
+// the number of colours it declares (as terminfo has them), the mode, and
+// the highest colour number any PC attribute is then drawn with. Only xterm
+// itself, under its own TERM=xterm, is read as having 256; the Linux console
+// and a VT100 keep what they have, whatever the environment says.
+TEST(TermEnv, ColoursFromTheTerminalsWord) {
+    struct Case {
+        const char* term;
+        const char* xtermVersion;
+        const char* description;
+        int declared;  // colours of that description
+        ColorMode mode;
+        int highest;  // -1: no colour at all; 248 is the PC grey, the highest of its 16
+    } cases[] = {
+        {"xterm", "XTerm(379)", "xterm-256color", 256, ColorMode::TwoFiftySix, 248},
+        {"xterm", nullptr, "xterm", 8, ColorMode::Eight, 7},
+        {"xterm", "", "xterm", 8, ColorMode::Eight, 7},
+        {"xterm-256color", "XTerm(379)", "xterm-256color", 256, ColorMode::TwoFiftySix, 248},
+        {"linux", "XTerm(379)", "linux", 8, ColorMode::Eight, 7},
+        {"linux", nullptr, "linux", 8, ColorMode::Eight, 7},
+        {"vt100", "XTerm(379)", "vt100", 0, ColorMode::Mono, -1},
+        {"screen", "XTerm(379)", "screen", 8, ColorMode::Eight, 7},
+        {"tmux-256color", "XTerm(379)", "tmux-256color", 256, ColorMode::TwoFiftySix, 248},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " " + (c.xtermVersion ? c.xtermVersion : "(unset)"));
+        EXPECT_EQ(DescriptionFor(c.term, c.xtermVersion), c.description);
+        const ColorMode mode = ChooseColorMode(c.declared > 0, c.declared, false);
+        EXPECT_EQ(mode, c.mode);
+        int highest = -1;
+        for (int attr = 0; attr < 256; ++attr) {
+            const CellStyle s = StyleFor(static_cast<uint8_t>(attr), mode);
+            highest = std::max({highest, s.fg, s.bg});
+        }
+        EXPECT_EQ(highest, c.highest);
+    }
+    // The PC's white on grey, the title of every dialog: 231 on 248.
+    EXPECT_EQ(StyleFor(0x7F, ColorMode::TwoFiftySix), (CellStyle{231, 248}));
+    EXPECT_EQ(DescriptionFor(nullptr, "XTerm(379)"), "");
+}
+
+TEST(TermEnv, XtermsOwnModeGoesToXtermAlone) {
+    struct Case {
+        const char* term;
+        const char* xtermVersion;
+        bool takes;
+    } cases[] = {
+        {"xterm", "XTerm(379)", true},
+        {"xterm-256color", "XTerm(379)", true},
+        {"xterm", nullptr, false},
+        {"xterm", "", false},
+        // st, rxvt, tmux and the rest send ESC before Alt already; some log
+        // every private mode they do not know.
+        {"st-256color", nullptr, false},
+        {"st-256color", "XTerm(379)", false},
+        {"rxvt-unicode-256color", nullptr, false},
+        {"tmux-256color", "XTerm(379)", false},
+        {"screen", "XTerm(379)", false},
+        {nullptr, "XTerm(379)", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TakesMetaEscapeMode(c.term, c.xtermVersion), c.takes)
+            << (c.term ? c.term : "(unset)") << " "
+            << (c.xtermVersion ? c.xtermVersion : "(unset)");
+    }
+}
+
+TEST(TermEnv, ScreenSizeFromLinesAndColumns) {
+    struct Case {
+        const char* lines;
+        const char* columns;
+        const char* problem;  // a part of it; "" for none
+    } cases[] = {
+        {nullptr, nullptr, ""},
+        {"25", "80", ""},
+        {"1000", "1000", ""},
+        {"", "", ""},
+        {"abc", "80", ""},  // not a count: curses goes by the terminal
+        {"100000", "100000", "LINES=100000 COLUMNS=100000 is too large"},
+        {"1001", "80", "LINES=1001 is too large"},
+        {"25", "1001", "COLUMNS=1001 is too large"},
+        {"99999999999999999999", nullptr, "is too large"},
+    };
+    for (const Case& c : cases) {
+        const std::string problem = ScreenSizeProblem(c.lines, c.columns);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "")
+                << (c.lines ? c.lines : "-") << " " << (c.columns ? c.columns : "-");
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_NE(problem.find("up to 1000 lines and 1000 columns"), std::string::npos)
+                << problem;
+        }
+    }
+}
+
+}  // namespace
 
 }  // namespace ui::term

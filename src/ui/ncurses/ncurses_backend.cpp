@@ -1,7 +1,6 @@
 #include "ui/ncurses/ncurses_backend.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <term.h>
 #include <termios.h>
@@ -9,28 +8,21 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <deque>
-#include <exception>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ui/cp437.h"
+#include "ui/ncurses/charset_question.h"
 #include "ui/ncurses/color_map.h"
-#include "ui/ncurses/glyph_fallback.h"
+#include "ui/ncurses/glyph_table.h"
 #include "ui/ncurses/input_decode.h"
-#include "base/pending_files.h"
 #include "ui/ncurses/term_env.h"
+#include "ui/ncurses/terminal_restore.h"
 
 namespace ui {
 
@@ -43,153 +35,16 @@ constexpr const char* kDragOff = "\033[?1002l";
 // xterm sends Alt-x as the eighth bit set on x unless metaSendsEscape (1036)
 // is on; then it sends ESC x, which is unambiguous. Its old value is saved
 // (XTSAVE) and put back on the way out; a terminal that cannot save it is
-// left with the mode off, xterm's default.
+// left with the mode off, xterm's default. Only xterm is sent these.
 constexpr const char* kMetaEscOn = "\033[?1036s\033[?1036h";
 constexpr const char* kMetaEscOff = "\033[?1036l\033[?1036r";
 
-constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGABRT, SIGBUS,  SIGFPE, SIGILL};
-
-// Signal and terminate handlers cannot reach the backend object, so what they
-// need to give the terminal back lives here.
-std::atomic<bool> g_active{false};
-std::atomic<bool> g_dragOn{false};
-std::atomic<bool> g_metaEscOn{false};
-struct sigaction g_oldActions[std::size(kFatalSignals)];
-bool g_installed[std::size(kFatalSignals)] = {};
-std::terminate_handler g_oldTerminate = nullptr;
-
-// What endwin would send, worked out while curses could still be asked: a
-// signal handler may only write(2) and tcsetattr(3), never call curses.
-char g_restoreSeq[512];
-size_t g_restoreLen = 0;
-struct termios g_savedModes {};
-bool g_haveModes = false;
-
-void AppendRestore(const char* seq) {
-    if (seq == nullptr || seq == reinterpret_cast<const char*>(-1)) return;
-    const size_t n = std::strlen(seq);
-    if (g_restoreLen + n > sizeof g_restoreSeq) return;
-    std::memcpy(g_restoreSeq + g_restoreLen, seq, n);
-    g_restoreLen += n;
-}
-
-void WriteRaw(const char* seq, size_t len);
-
-// Async-signal-safe: the escape sequences and the saved terminal modes only.
-void RestoreFromSignal() {
-    if (!g_active.exchange(false)) return;
-    g_dragOn = false;
-    g_metaEscOn = false;
-    WriteRaw(g_restoreSeq, g_restoreLen);
-    if (g_haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
-}
-
-void OnFatalSignal(int sig) {
-    const int saved = errno;
-    // An export cut off here leaves no temporary file behind.
-    pending_files::UnlinkAll();
-    RestoreFromSignal();
-    // SA_RESETHAND has put the default action back and the signal stays
-    // blocked until this handler returns: the re-raised signal then ends the
-    // process with the status a parent expects (a fault re-runs the faulting
-    // instruction, which now ends it).
-    raise(sig);
-    errno = saved;
-}
-
-// Set when the terminal was given back for a stop; the backend takes it
-// again at its next read or flush.
-std::atomic<bool> g_stopped{false};
-struct sigaction g_oldStop {};
-bool g_stopInstalled = false;
-
-void OnStop(int);
-
-void CatchStop() {
-    struct sigaction sa {};
-    sa.sa_handler = OnStop;
-    sigemptyset(&sa.sa_mask);
-    // No SA_RESTART: a read waiting for a key returns, so the screen comes
-    // back at once on fg instead of at the next key.
-    sa.sa_flags = 0;
-    sigaction(SIGTSTP, &sa, nullptr);
-}
-
-// Ctrl-Z typed (the backend raises the signal) or a SIGTSTP from outside:
-// give the terminal back as on the way out, stop with the default action,
-// and once continued leave the taking back to ordinary code.
-void OnStop(int) {
-    const int saved = errno;
-    if (g_active.load() && !g_stopped.exchange(true)) {
-        WriteRaw(g_restoreSeq, g_restoreLen);
-        if (g_haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
-    }
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTSTP, &dfl, nullptr);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    raise(SIGTSTP);
-    // Pending while this handler runs; unblocking it stops the process here.
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    CatchStop();
-    errno = saved;
-}
-
-[[noreturn]] void OnTerminate() {
-    RestoreTerminal();
-    if (g_oldTerminate != nullptr) g_oldTerminate();
-    std::abort();
-}
-
-void InstallHandlers() {
-    struct sigaction sa {};
-    sa.sa_handler = OnFatalSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-        struct sigaction old {};
-        sigaction(kFatalSignals[i], nullptr, &old);
-        // A signal the parent chose to ignore (nohup) stays ignored.
-        g_installed[i] = old.sa_handler != SIG_IGN;
-        if (g_installed[i]) sigaction(kFatalSignals[i], &sa, &g_oldActions[i]);
-    }
-    g_oldTerminate = std::set_terminate(OnTerminate);
-    // Installed before newterm, which then leaves SIGTSTP to this handler. A
-    // parent that ignores it (no job control) keeps it ignored.
-    sigaction(SIGTSTP, nullptr, &g_oldStop);
-    g_stopInstalled = g_oldStop.sa_handler != SIG_IGN;
-    if (g_stopInstalled) CatchStop();
-}
-
-void RemoveHandlers() {
-    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-        if (g_installed[i]) sigaction(kFatalSignals[i], &g_oldActions[i], nullptr);
-        g_installed[i] = false;
-    }
-    std::set_terminate(g_oldTerminate);
-    g_oldTerminate = nullptr;
-    if (g_stopInstalled) sigaction(SIGTSTP, &g_oldStop, nullptr);
-    g_stopInstalled = false;
-}
-
-// Straight to the terminal: curses keeps its own buffer, and a signal handler
-// may not use stdio.
-void WriteRaw(const char* seq, size_t len) {
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = write(STDOUT_FILENO, seq + done, len - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
-void WriteRaw(const char* seq) {
-    WriteRaw(seq, std::strlen(seq));
-}
+// The modes curses does not know of that this run switches on, for the way
+// out, which has no backend object to ask.
+bool g_dragOn = false;
+bool g_metaEsc = false;
+// One backend at a time.
+bool g_open = false;
 
 bool Valid(const char* cap) {
     return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
@@ -197,65 +52,6 @@ bool Valid(const char* cap) {
 
 std::string Quoted(const char* s) {
     return std::string("\"") + s + "\"";
-}
-
-int64_t NowMs();
-
-// Asks the terminal whether it reads UTF-8: "é" in UTF-8 at the start of the
-// line, then where the cursor went. Before curses starts; the line is blanked
-// again. No answer within half a second counts as no.
-bool TerminalReadsUtf8() {
-    struct termios saved {};
-    if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
-    struct termios quiet = saved;
-    quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    quiet.c_cc[VMIN] = 0;
-    quiet.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) return false;
-    WriteRaw("\r\xC3\xA9\033[6n");
-    std::string reply;
-    const int64_t end = NowMs() + 500;
-    while (reply.size() < 64 && (reply.empty() || reply.back() != 'R')) {
-        const int64_t left = end - NowMs();
-        struct pollfd p {
-            STDIN_FILENO, POLLIN, 0
-        };
-        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
-        char c;
-        if (read(STDIN_FILENO, &c, 1) != 1) break;
-        reply += c;
-    }
-    WriteRaw("\r\033[K");
-    // A report cut short would otherwise reach the program as keys
-    // (ESC [ 1 ; 3 R reads as Alt-F3).
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    return term::Utf8FromCursorReport(reply).value_or(false);
-}
-
-// Decides between Unicode and the terminal's own character set; sets
-// LC_CTYPE only, as the rest of the program must keep reading and writing
-// numbers the C way.
-bool ChooseUnicode() {
-    const bool loaded = std::setlocale(LC_CTYPE, "") != nullptr;
-    const term::LocalePlan plan = term::PlanLocale(
-        term::EffectiveLocale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")), loaded,
-        nl_langinfo(CODESET), term::CharsetRequested(getenv("BBSVIEW_CHARSET")));
-    auto cUtf8 = [] {
-        return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
-               term::IsUtf8Codeset(nl_langinfo(CODESET));
-    };
-    switch (plan) {
-        case term::LocalePlan::KeepLocale:
-            return true;
-        case term::LocalePlan::Ascii:
-            return false;
-        case term::LocalePlan::TryCUtf8:
-            return cUtf8();
-        case term::LocalePlan::AskTerminal:
-            return TerminalReadsUtf8() && cUtf8();
-    }
-    return false;
 }
 
 // Under xterm-256color Home and End come as ESC [1~ and ESC [4~, under
@@ -274,67 +70,22 @@ void DefineMissingKeys() {
     }
 }
 
-const cchar_t* WideAcs(term::Acs acs) {
-    switch (acs) {
-        case term::Acs::None:
-            return nullptr;
-        case term::Acs::HLine:
-            return WACS_HLINE;
-        case term::Acs::VLine:
-            return WACS_VLINE;
-        case term::Acs::ULCorner:
-            return WACS_ULCORNER;
-        case term::Acs::URCorner:
-            return WACS_URCORNER;
-        case term::Acs::LLCorner:
-            return WACS_LLCORNER;
-        case term::Acs::LRCorner:
-            return WACS_LRCORNER;
-        case term::Acs::LTee:
-            return WACS_LTEE;
-        case term::Acs::RTee:
-            return WACS_RTEE;
-        case term::Acs::BTee:
-            return WACS_BTEE;
-        case term::Acs::TTee:
-            return WACS_TTEE;
-        case term::Acs::Plus:
-            return WACS_PLUS;
-        case term::Acs::CkBoard:
-            return WACS_CKBOARD;
-        case term::Acs::Block:
-            return WACS_BLOCK;
-        case term::Acs::Bullet:
-            return WACS_BULLET;
-        case term::Acs::Diamond:
-            return WACS_DIAMOND;
-        case term::Acs::Degree:
-            return WACS_DEGREE;
-        case term::Acs::PlMinus:
-            return WACS_PLMINUS;
-        case term::Acs::LEqual:
-            return WACS_LEQUAL;
-        case term::Acs::GEqual:
-            return WACS_GEQUAL;
-        case term::Acs::Pi:
-            return WACS_PI;
-        case term::Acs::Sterling:
-            return WACS_STERLING;
-        case term::Acs::LArrow:
-            return WACS_LARROW;
-        case term::Acs::RArrow:
-            return WACS_RARROW;
-        case term::Acs::UArrow:
-            return WACS_UARROW;
-        case term::Acs::DArrow:
-            return WACS_DARROW;
-    }
-    return nullptr;
-}
-
 int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The modes curses does not know of, switched off; then curses' own way out.
+void LeaveTerminal() {
+    if (g_dragOn) term::WriteRaw(kDragOff);
+    if (g_metaEsc) term::WriteRaw(kMetaEscOff);
+    endwin();
+}
+
+// RestoreTerminal's way, from ordinary code.
+void RestoreOrdinarily() {
+    curs_set(1);
+    LeaveTerminal();
 }
 
 }  // namespace
@@ -361,11 +112,7 @@ struct NcursesBackend::State {
     std::array<Look, 256> looks;
 
     bool unicode = true;
-    struct Glyph {
-        wchar_t wch = L' ';
-        attr_t attrs = A_NORMAL;
-    };
-    std::array<Glyph, 256> glyphs;
+    term::GlyphTable glyphs;
 
     term::InputDecoder decoder;
     bool inputClosed = false;
@@ -386,32 +133,6 @@ struct NcursesBackend::State {
         redrawAll = true;
     }
 
-    void BuildGlyphs() {
-        for (int b = 0; b < 256; ++b) {
-            Glyph& g = glyphs[b];
-            if (unicode) {
-                char32_t c = Cp437ToUnicode(static_cast<uint8_t>(b));
-                g = {c == 0 ? L' ' : static_cast<wchar_t>(c), A_NORMAL};
-                continue;
-            }
-            const term::CodesetGlyph a =
-                term::GlyphWithoutUnicode(static_cast<uint8_t>(b), [](char32_t c) {
-                    char buf[MB_LEN_MAX];
-                    std::mbstate_t state{};
-                    return std::wcrtomb(buf, static_cast<wchar_t>(c), &state) == 1;
-                });
-            g = {static_cast<wchar_t>(a.ch), A_NORMAL};
-            if (const cchar_t* w = WideAcs(a.acs)) {
-                wchar_t text[CCHARW_MAX + 1] = {};
-                attr_t attrs = A_NORMAL;
-                short pair = 0;
-                if (getcchar(w, text, &attrs, &pair, nullptr) == OK && text[0] != 0) {
-                    g = {text[0], attrs & A_ALTCHARSET};
-                }
-            }
-        }
-    }
-
     const Look& LookFor(uint8_t attr) {
         Look& look = looks[attr];
         if (look.ready) return look;
@@ -430,11 +151,11 @@ struct NcursesBackend::State {
 
     void Draw(int x, int y, Cell cell) {
         const Look& look = LookFor(cell.attr);
-        const Glyph& g = glyphs[cell.ch];
+        const term::Glyph& g = glyphs[cell.ch];
         wchar_t text[2] = {g.wch, 0};
         cchar_t cc;
         int pair = look.pair;
-        setcchar(&cc, text, g.attrs | look.attrs, 0, &pair);
+        setcchar(&cc, text, (g.altCharset ? A_ALTCHARSET : A_NORMAL) | look.attrs, 0, &pair);
         // The bottom-right cell reports ERR (the cursor cannot advance) but is drawn.
         mvwadd_wch(stdscr, y, x, &cc);
     }
@@ -462,26 +183,37 @@ struct NcursesBackend::State {
     // Switches on what curses does not know of: button motion, Alt as ESC.
     void TakeModes();
 
-    // After a stop: curses still believes it holds the terminal, so it is
-    // told it left (endwin) and comes back the documented way (a refresh),
-    // which restores its modes, the alternate screen, the keypad and mouse
-    // reporting; the modes curses does not know of follow, and every cell is
-    // sent again.
+    // After a stop. Given back through curses (Ctrl-Z typed), curses knows
+    // it left, and a refresh brings back its modes, the alternate screen,
+    // the keypad and mouse reporting. Given back by the stop handler (a
+    // SIGTSTP from outside), curses still believes it holds the terminal and
+    // must first be told it left: endwin writes the way back to the normal
+    // screen, which is up already, and the terminal would put the cursor
+    // back where it was when the program first started, on a line of the
+    // shell's. Entering the alternate screen first keeps the cursor where
+    // the shell left it. The modes curses does not know of follow, and every
+    // cell is sent again.
     bool ResumeIfStopped() {
-        if (!g_stopped.load()) return false;
-        endwin();
+        const term::Stop stop = term::TakeStop();
+        if (stop == term::Stop::None) return false;
+        if (stop == term::Stop::BySignal) {
+            if (const char* smcup = tigetstr("smcup"); Valid(smcup)) term::WriteRaw(smcup);
+            endwin();
+        }
         doupdate();
         TakeModes();
         clearok(curscr, TRUE);
         redrawAll = true;
         shownVisibility = -1;
-        g_stopped = false;
         return true;
     }
 
-    // Ctrl-Z: stop as the shell's job control expects.
+    // Ctrl-Z: stop as the shell's job control expects. The terminal is given
+    // back through curses before the stop, so that curses knows it left.
     void Suspend() {
-        if (!g_stopInstalled) return;
+        if (!term::StopsCaught()) return;
+        LeaveTerminal();
+        term::MarkStoppingByCurses();
         raise(SIGTSTP);
         ResumeIfStopped();
         queue.push_back(Event{});  // wakes the caller, which then draws
@@ -520,7 +252,7 @@ namespace {
 // at the description before anything is changed, so a refusal leaves the
 // terminal untouched.
 std::string TerminalProblem(const char* termName) {
-    if (g_active) return "The terminal is already in use by this program.";
+    if (g_open) return "The terminal is already in use by this program.";
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return "Standard input and output must be a terminal; this program cannot run redirected.";
     }
@@ -577,16 +309,21 @@ void SetMouseModes() {
     }
 }
 
-// What the signal handlers write to give the terminal back, worked out now.
-void RememberRestore() {
-    g_restoreLen = 0;
-    AppendRestore(kDragOff);
-    AppendRestore(kMetaEscOff);
-    AppendRestore("\033[?1006l\033[?1000l");
-    AppendRestore(tigetstr("sgr0"));
-    AppendRestore(tigetstr("rmkx"));
-    AppendRestore(tigetstr("cnorm"));
-    AppendRestore(tigetstr("rmcup"));
+// What a signal handler writes to give the terminal back, worked out while
+// curses can still be asked.
+std::string RestoreBytes() {
+    std::string bytes;
+    auto add = [&bytes](const char* seq) {
+        if (Valid(seq)) bytes += seq;
+    };
+    if (g_dragOn) add(kDragOff);
+    if (g_metaEsc) add(kMetaEscOff);
+    add("\033[?1006l\033[?1000l");
+    add(tigetstr("sgr0"));
+    add(tigetstr("rmkx"));
+    add(tigetstr("cnorm"));
+    add(tigetstr("rmcup"));
+    return bytes;
 }
 
 }  // namespace
@@ -607,9 +344,8 @@ void NcursesBackend::State::TakeModes() {
     // Mode 1000, which curses keeps in its output buffer, would switch 1002
     // off again if it came second.
     doupdate();
-    if (g_dragOn) WriteRaw(kDragOn);
-    WriteRaw(kMetaEscOn);
-    g_metaEscOn = true;
+    if (g_dragOn) term::WriteRaw(kDragOn);
+    if (g_metaEsc) term::WriteRaw(kMetaEscOn);
 }
 
 TerminalOpen OpenTerminal() {
@@ -617,37 +353,46 @@ TerminalOpen OpenTerminal() {
     const char* termName = getenv("TERM");
     result.error = TerminalProblem(termName);
     if (!result.error.empty()) return result;
+    result.error = term::ScreenSizeProblem(getenv("LINES"), getenv("COLUMNS"));
+    if (!result.error.empty()) return result;
+    // The stock xterm says TERM=xterm (8 colours) and draws 256.
+    std::string description = term::DescriptionFor(termName, getenv("XTERM_VERSION"));
+    if (description != termName) {
+        int status = 0;
+        if (setupterm(description.c_str(), STDOUT_FILENO, &status) == OK)
+            del_curterm(cur_term);
+        else
+            description = termName;
+    }
 
+    // Before the terminal question changes the modes, and before newterm,
+    // which then leaves SIGINT, SIGTERM and SIGTSTP to these handlers.
+    InstallFatalSignalHandlers();
     auto st = std::make_unique<NcursesBackend::State>();
-    st->unicode = ChooseUnicode();
-    g_haveModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
-    // Before newterm: ncurses then leaves SIGINT, SIGTERM and SIGTSTP to these handlers.
-    InstallHandlers();
-    st->screen = newterm(nullptr, stdout, stdin);
+    st->unicode = term::ChooseUnicode();
+    struct termios modes {};
+    const bool haveModes = tcgetattr(STDIN_FILENO, &modes) == 0;
+    term::CatchStops();
+    st->screen = newterm(description.c_str(), stdout, stdin);
     if (st->screen == nullptr) {
-        RemoveHandlers();
+        term::ReleaseStops();
+        RemoveFatalSignalHandlers();
         result.error = "Cannot start the terminal " + Quoted(termName) + ".";
         return result;
     }
-    g_active = true;
+    g_open = true;
 
     st->decoder = SetKeyModes();
     st->ChooseColors();
     SetMouseModes();
+    g_metaEsc = term::TakesMetaEscapeMode(termName, getenv("XTERM_VERSION"));
     st->TakeModes();
-    RememberRestore();
-    st->BuildGlyphs();
+    term::SetOrdinaryRestore(&RestoreOrdinarily);
+    term::ArmRestore(RestoreBytes(), haveModes ? &modes : nullptr);
+    st->glyphs = term::BuildGlyphTable(st->unicode);
     st->Resized();
     result.backend.reset(new NcursesBackend(std::move(st)));
     return result;
-}
-
-void RestoreTerminal() {
-    if (!g_active.exchange(false)) return;
-    if (g_dragOn.exchange(false)) WriteRaw(kDragOff);
-    if (g_metaEscOn.exchange(false)) WriteRaw(kMetaEscOff);
-    curs_set(1);
-    endwin();
 }
 
 NcursesBackend::NcursesBackend(std::unique_ptr<State> state) : s_(std::move(state)) {}
@@ -655,7 +400,10 @@ NcursesBackend::NcursesBackend(std::unique_ptr<State> state) : s_(std::move(stat
 NcursesBackend::~NcursesBackend() {
     RestoreTerminal();
     if (s_->screen != nullptr) delscreen(s_->screen);
-    RemoveHandlers();
+    term::SetOrdinaryRestore(nullptr);
+    term::ReleaseStops();
+    RemoveFatalSignalHandlers();
+    g_dragOn = g_metaEsc = g_open = false;
 }
 
 Point NcursesBackend::Size() const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/backend.h"
+#include "ui/ncurses/terminal_restore.h"
 
 namespace ui {
 
@@ -18,22 +19,17 @@ struct TerminalOpen {
 };
 
 // Takes over the terminal on stdin and stdout. Refuses when either is not a
-// terminal, or when TERM is unset, unknown or cannot position the cursor;
-// the program then prints `error` on stderr and ends with exit code 1.
-// Also installs handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fault
-// signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL), and a terminate handler,
-// that give the terminal back before the program ends; and one for SIGTSTP,
-// which Ctrl-Z raises: the terminal is given back, the process stops, and on
+// terminal, when TERM is unset, unknown or cannot position the cursor, or
+// when LINES and COLUMNS ask for a screen too large; the program then prints
+// `error` on stderr and ends with exit code 1.
+// Also installs the fatal-signal and terminate handlers (terminal_restore.h)
+// that give the terminal back before the program ends, first of all, so
+// that the terminal question is covered too; and one for SIGTSTP, which
+// Ctrl-Z raises: the terminal is given back, the process stops, and on
 // SIGCONT the backend takes it again and sends every cell anew.
-// While it runs, xterm's metaSendsEscape (1036) is on, so Alt comes as ESC.
+// In xterm, metaSendsEscape (1036) is on while it runs, so Alt comes as ESC.
 // One backend at a time.
 TerminalOpen OpenTerminal();
-
-// Gives the terminal back: mouse tracking off, metaSendsEscape as it was,
-// cursor visible, normal screen, the modes it had. Does nothing when no
-// backend holds the terminal or when it has already been given back; meant
-// for fatal-error paths that print a report and exit without unwinding.
-void RestoreTerminal();
 
 class NcursesBackend final : public Backend {
   public:

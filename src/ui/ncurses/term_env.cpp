@@ -29,6 +29,45 @@ std::string TermNameProblem(const char* term) {
     return {};
 }
 
+std::string DescriptionFor(const char* term, const char* xtermVersion) {
+    if (term == nullptr) return {};
+    const bool inXterm = xtermVersion != nullptr && *xtermVersion != '\0';
+    if (inXterm && std::string_view(term) == "xterm") return "xterm-256color";
+    return term;
+}
+
+bool TakesMetaEscapeMode(const char* term, const char* xtermVersion) {
+    if (term == nullptr || xtermVersion == nullptr || *xtermVersion == '\0') return false;
+    return std::string_view(term).starts_with("xterm");
+}
+
+namespace {
+
+// A count curses would read from the variable: digits only; 0 for none.
+long SizeValue(const char* value) {
+    if (value == nullptr || *value == '\0') return 0;
+    long n = 0;
+    for (const char* p = value; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return 0;
+        if (n < 1'000'000'000) n = n * 10 + (*p - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string ScreenSizeProblem(const char* linesValue, const char* columnsValue) {
+    const long l = SizeValue(linesValue), c = SizeValue(columnsValue);
+    if (l <= kMaxScreenLines && c <= kMaxScreenColumns) return {};
+    std::string asked;
+    if (l > kMaxScreenLines) asked += "LINES=" + std::to_string(l);
+    if (c > kMaxScreenColumns)
+        asked += std::string(asked.empty() ? "" : " ") + "COLUMNS=" + std::to_string(c);
+    return "The screen size " + asked + " is too large: up to " + std::to_string(kMaxScreenLines) +
+           " lines and " + std::to_string(kMaxScreenColumns) +
+           " columns are taken. Unset LINES and COLUMNS to use the terminal's own size.";
+}
+
 bool NoColorRequested(const char* noColor) {
     return noColor != nullptr && *noColor != '\0';
 }

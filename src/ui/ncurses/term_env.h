@@ -14,6 +14,29 @@ namespace ui::term {
 // it may be): unset, empty, or a terminal known to lack cursor addressing.
 std::string TermNameProblem(const char* term);
 
+// The terminal description to load for TERM. xterm sets TERM=xterm, whose
+// description has 8 colours, yet draws 256 (its white on its colour 7 is
+// 1.26:1; the PC's grey from the 256-colour set is 2.38:1); xterm itself, and
+// only xterm, puts XTERM_VERSION into its child's environment. So TERM=xterm
+// with XTERM_VERSION set (not empty) loads xterm-256color, which differs from
+// xterm in its colours alone; any other TERM is taken as it is.
+std::string DescriptionFor(const char* term, const char* xtermVersion);
+
+// Whether to switch xterm's metaSendsEscape (private mode 1036) on while the
+// program runs: only in xterm itself (XTERM_VERSION set and TERM an xterm
+// one). Other terminals send ESC before an Alt key already, and some log
+// every private mode they do not know.
+bool TakesMetaEscapeMode(const char* term, const char* xtermVersion);
+
+// The largest screen the program takes, in lines and columns.
+inline constexpr int kMaxScreenLines = 1000;
+inline constexpr int kMaxScreenColumns = 1000;
+
+// Why the size that LINES and COLUMNS ask for cannot be used ("" when it
+// can, or when they ask nothing): curses takes them over the terminal's own
+// size.
+std::string ScreenSizeProblem(const char* linesValue, const char* columnsValue);
+
 // NO_COLOR counts only when set and not empty.
 bool NoColorRequested(const char* noColor);
 
