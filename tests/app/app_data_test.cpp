@@ -98,6 +98,12 @@ TEST(ChooseIssueDir, NoIssueTextNamesTheFoldersTheWayAndTheSample) {
     EXPECT_EQ(NoIssueText({"/opt/b/"}, ""),
               "bbsview: no issue of the list (areas.dbf, bbs.dbf, control.dbf) in /opt/b/.\n"
               "Name the folder that holds one: bbsview DIR\n");
+    // A folder's name cannot work on the terminal: ESC and a C1 byte shown.
+    EXPECT_EQ(NoIssueText({"/tmp/\x1B[2J\x9B/"}, "/s\x07/"),
+              "bbsview: no issue of the list (areas.dbf, bbs.dbf, control.dbf) in "
+              "/tmp/\\x1b[2J\\x9b/.\n"
+              "Name the folder that holds one: bbsview DIR\n"
+              "A sample issue is installed in /s\\x07/: bbsview /s\\x07/\n");
 }
 
 TEST_F(IssueDir, FileCheckReportsTheFirstMissingTableInOrder) {
