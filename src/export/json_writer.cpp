@@ -73,7 +73,8 @@ void PutObject(TExportFile& f, const TBoardDocument& d) {
     f.Put('}');
 }
 
-// "[", the objects one to a line with a comma after all but the last, "]".
+// "[", the objects one to a line with a comma after all but the last, "]";
+// "[]" for no board.
 struct TJsonLines {
     TBoardDocuments documents;
     bool first = true;
@@ -82,10 +83,10 @@ struct TJsonLines {
 
     void Start(TExportFile& f, const TIssue& issue) {
         documents.Start(issue);
-        f.Put("[\n");
+        f.Put('[');
     }
     void Board(TExportFile& f, const TBbsRecord& board) {
-        if (!first) f.Put(",\n");
+        f.Put(first ? "\n" : ",\n");
         first = false;
         PutObject(f, documents.Of(board));
     }
