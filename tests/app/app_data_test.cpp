@@ -1,5 +1,6 @@
 // Start-up checks and the list loaders, on real tables in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,25 @@ TEST_F(IssueDir, AreasComeInTableOrderWithoutDeletedRows) {
     ASSERT_EQ(areas->size(), 2u);
     EXPECT_EQ((*areas)[0].DESC.str(), "Cape Town");
     EXPECT_EQ((*areas)[1].AREA_C.str(), "012");
+}
+
+// A FIFO for bbs.txt is a file that cannot be read: the information window
+// shows blank rows, a walk over many blurbs finds none, and neither waits for
+// a writer.
+TEST_F(IssueDir, ABlurbFileThatIsAFifoIsUnreadableWithoutWaiting) {
+    const std::string fifo = dir_ + "bbs.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    TBlurb b;
+    b[0] = "unchanged";
+    EXPECT_TRUE(bbstest::ReturnsWithoutAWriter(fifo, [&] { b = ReadBlurb(fifo, 1); }));
+    for (const std::string& row : b) EXPECT_EQ(row, std::string(70, ' '));
+    std::size_t records = 1;
+    EXPECT_TRUE(bbstest::ReturnsWithoutAWriter(fifo, [&] {
+        TBlurbFile file(fifo);
+        file.LoadAll();
+        records = file.RecordCount();
+    }));
+    EXPECT_EQ(records, 0u);
 }
 
 TEST_F(IssueDir, BlurbShowsWholeRecordsAndBlankRowsPastTheEnd) {

@@ -423,6 +423,40 @@ TEST_F(BatchExportTest, NoMatchGivesTheFormatsEmptyDocumentAndFails) {
     }
 }
 
+// A FIFO for bbs.txt is a blurb file that cannot be read, in every format and
+// in the keyword search: each run is the one a folder in its place gives, and
+// none waits for a writer.
+TEST_F(BatchExportTest, AFifoForTheBlurbsIsUnreadableAndNothingWaits) {
+    const std::string blurbs = data_ + "bbs.txt";
+    for (const Format& format : kFormats) {
+        for (const char* list : {"all", "keyword:bbs"}) {
+            SCOPED_TRACE(std::string(format.name) + " " + list);
+            const std::vector<std::string> args = {"--export", format.name, "--list", list,
+                                                   "-o",       "-",         data_};
+            fs::remove_all(blurbs);
+            fs::create_directory(blurbs);
+            const TRun folder = RunProgram(args, runDir_);
+            EXPECT_EQ(folder.code, 0) << folder.err;
+
+            fs::remove_all(blurbs);
+            ASSERT_EQ(::mkfifo(blurbs.c_str(), 0644), 0);
+            bool hung = false;
+            bbstest::ProgramOptions options;
+            options.whileRunning = bbstest::LetGoOfFifo(blurbs, hung);
+            const TRun fifo = bbstest::RunProgram(std::string(BBSVIEW_BIN_DIR) + "/bbsview", args,
+                                                  runDir_, options);
+            EXPECT_FALSE(hung) << "the run waited for a writer of bbs.txt";
+            EXPECT_EQ(fifo.code, folder.code);
+            EXPECT_EQ(fifo.err, folder.err);
+            EXPECT_TRUE(fifo.out == folder.out) << "the exports differ";
+            // The search tells why it searched no blurb.
+            if (std::string(list) != "all") {
+                EXPECT_EQ(fifo.err, "bbsview: BBS.TXT unreadable. Not searched.\n");
+            }
+        }
+    }
+}
+
 TEST_F(BatchExportTest, AnEmptyListWritesNoFile) {
     // An area of the issue that holds no board.
     ASSERT_TRUE(bbstest::WriteAreas(data_ + "areas.dbf",
