@@ -272,6 +272,11 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
          {"--export", "ascii", "-o", "no/such/dir/x.txt", data_},
          1,
          "bbsview: no/such/dir/x.txt could not be created: No such file or directory"},
+        // A C1 byte of a name that is not UTF-8 is a control to the terminal.
+        {"a name that is not UTF-8",
+         {"--export", "ascii", "-o", "\x9B" "2J\x1B/x.txt", data_},
+         1,
+         "bbsview: \\x9b2J\\x1b/x.txt could not be created: No such file or directory\n"},
         {"a search that finds nothing",
          {"--export", "csv", "--list", "keyword:qqqzzz", data_},
          1,
