@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +79,9 @@ struct TLoadedList {
     std::optional<TBbsCollection> window;
     std::optional<TTableRows> table;
     TLoadReport report;
+    // A search that matched no board: no list, yet an answer a script's
+    // format can give.
+    bool nothingFound = false;
     TBoardView Boards() const {
         if (window) return window->Items();
         return table ? TBoardView(*table) : TBoardView();
@@ -98,6 +104,7 @@ bool TakeSearchResult(TSearchEnd end, const TCandidates& candidates, TLoadedList
         case TSearchEnd::NothingFound:
             if (out.report.CutShort) Say(DamagedTableText(out.report.BoardsRead));
             Say("No records found");
+            out.nothingFound = true;
             return false;
         case TSearchEnd::TableUnreadable:
             break;
@@ -170,39 +177,78 @@ bool LoadList(const TIssue& issue, const TCommandLine& line, TLoadedList& out) {
     return out.window.has_value();
 }
 
+// Where a built-in format goes: the typed name as the bytes it is; without
+// -o, the scripts' formats (meant for a pipe) to standard output, the others
+// under their own name.
+std::string ExportTarget(const TCommandLine& line) {
+    if (line.HasOutput) return line.Output;
+    return IsScriptFormat(line.Command) ? std::string(kStandardOutput) : std::string();
+}
+
+// A reader of standard output that went away (`| head`) wants no more: the
+// run ends as a filter's does, by SIGPIPE, silently. Only when the signal
+// cannot end the process (blocked by the parent) does it return.
+void EndAsClosedPipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+    std::raise(SIGPIPE);
+}
+
+// Tells a failed export; the exit status.
+int SayFailed(const TExportOutcome& outcome, bool toOutput) {
+    if (toOutput && outcome.Error == EPIPE) {
+        EndAsClosedPipe();
+        return kExitDone;
+    }
+    if (outcome.ReadFailure) {
+        Say(outcome.ReadFailure.Text());
+        return kExitFailed;
+    }
+    const std::string reason = FailureReason(outcome.FileName, outcome.Refusal, outcome.Error);
+    if (outcome.Refusal == TOutputRefusal::IssueFile)
+        Say(kIssueFileError);
+    else if (toOutput)
+        SayPath("Standard output", " could not be written" + reason);
+    else
+        SayPath(outcome.FileName,
+                (outcome.Incomplete ? " is incomplete" : " could not be created") + reason);
+    return kExitFailed;
+}
+
+// An empty list in a script's format is still that format: "[]" for JSON,
+// the header line for TSV, nothing for JSON lines. The run fails all the
+// same (the reason is told by the caller), as grep's does for no match.
+int WriteEmptyDocument(const TIssue& issue, const TCommandLine& line) {
+    const std::string target = ExportTarget(line);
+    const std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(line.Command, issue, target);
+    if (!writer) return kExitFailed;
+    // The opening call with no board, then the closing one.
+    writer->Write(0, nullptr);
+    writer->Write(-1, nullptr);
+    const TExportOutcome outcome = writer->Outcome();
+    const bool toOutput = target == kStandardOutput;
+    if (outcome.Failed()) return SayFailed(outcome, toOutput);
+    if (!toOutput) SayPath(outcome.FileName, " was created");
+    return kExitFailed;
+}
+
 // A table cut short is no success: the file is kept and said to hold only
 // the boards read.
 int RunBuiltInExport(const TIssue& issue, const TCommandLine& line, TBoardView boards,
                      bool partial) {
-    // A typed name is checked and written as the bytes it is.
     TExportOptions options;
-    if (line.HasOutput) options.Target = line.Output;
-    // The scripts' formats are meant for a pipe: without -o they go to
-    // standard output.
-    else if (IsScriptFormat(line.Command)) options.Target = kStandardOutput;
+    options.Target = ExportTarget(line);
+    if (boards.empty()) {
+        Say(kNothingToExport);
+        return IsScriptFormat(line.Command) ? WriteEmptyDocument(issue, line) : kExitFailed;
+    }
     const std::optional<TExportOutcome> outcome = ExportList(line.Command, boards, issue, options);
     if (!outcome) return kExitFailed;
-    if (outcome->End == TExportEnd::Nothing) {
-        Say(kNothingToExport);
-        return kExitFailed;
-    }
     const bool toOutput = options.Target == kStandardOutput;
-    if (outcome->ReadFailure) {
-        Say(outcome->ReadFailure.Text());
-        return kExitFailed;
-    }
-    if (outcome->Failed()) {
-        const std::string reason =
-            FailureReason(outcome->FileName, outcome->Refusal, outcome->Error);
-        if (outcome->Refusal == TOutputRefusal::IssueFile)
-            Say(kIssueFileError);
-        else if (toOutput)
-            SayPath("Standard output", " could not be written" + reason);
-        else
-            SayPath(outcome->FileName,
-                    (outcome->Incomplete ? " is incomplete" : " could not be created") + reason);
-        return kExitFailed;
-    }
+    if (outcome->Failed()) return SayFailed(*outcome, toOutput);
     // The export itself is all that standard output carries; a file is named.
     if (partial) {
         if (!toOutput) SayPath(outcome->FileName, kPartialExportTail);
@@ -292,7 +338,11 @@ int RunBatchExport(const TIssue& issue, const TCommandLine& line) {
         return kExitFailed;
     }
     TLoadedList list;
-    if (!LoadList(issue, line, list)) return kExitFailed;
+    if (!LoadList(issue, line, list)) {
+        if (list.nothingFound && line.Mode == TRunMode::Export && IsScriptFormat(line.Command))
+            return WriteEmptyDocument(issue, line);
+        return kExitFailed;
+    }
     if (list.report.CutShort) Say(DamagedTableText(list.report.BoardsRead));
     if (line.Mode == TRunMode::Module)
         return RunModuleExport(issue, line, list.Boards(), list.report.CutShort);

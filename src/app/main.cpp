@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     if (line.Mode == TRunMode::Export || line.Mode == TRunMode::Module) {
-        // A reader of standard output that goes away is a failed write
-        // (EPIPE), told like any other, not a silent end.
+        // A write to a reader that went away fails with EPIPE instead of
+        // ending the program at once: the export tells a closed standard
+        // output from a real failure and ends the way a filter does.
         std::signal(SIGPIPE, SIG_IGN);
         // Ctrl-C, a kill or a limit mid-export leaves no temporary file.
         ui::InstallFatalSignalHandlers();

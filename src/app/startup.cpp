@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/printable.h"
 #include "model/issue.h"
 #include "table/dbf_table.h"
 
@@ -97,11 +98,13 @@ std::string NoIssueText(const std::vector<std::string>& looked, const std::strin
     std::string text = "bbsview: no issue of the list (areas.dbf, bbs.dbf, control.dbf) in ";
     for (size_t i = 0; i < looked.size(); ++i) {
         if (i > 0) text += i + 1 == looked.size() ? " or " : ", ";
-        text += looked[i];
+        // A folder's name may hold any byte; none may work on the terminal.
+        text += Printable(looked[i]);
     }
     text += ".\nName the folder that holds one: bbsview DIR\n";
     if (!sampleDir.empty()) {
-        text += "A sample issue is installed in " + sampleDir + ": bbsview " + sampleDir + "\n";
+        const std::string sample = Printable(sampleDir);
+        text += "A sample issue is installed in " + sample + ": bbsview " + sample + "\n";
     }
     return text;
 }

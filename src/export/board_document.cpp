@@ -54,7 +54,7 @@ TBoardDocument TBoardDocuments::Of(const TBbsRecord& b) {
     d.fields.reserve(std::size(values));
     for (std::size_t i = 0; i < std::size(values); ++i)
         d.fields.push_back({names[i], Utf8(values[i])});
-    d.index = b.INDEX;
+    d.index = static_cast<uint16_t>(b.INDEX);
 
     // An empty code would find the first area of all, which is not the board's.
     if (!b.AREA_C.empty())

@@ -22,7 +22,9 @@ struct TDocumentField {
 struct TBoardDocument {
     // The text columns of bbs.dbf in the record's order (name ... hours).
     std::vector<TDocumentField> fields;
-    int16_t index = 0;
+    // The record the blurb starts at: INDEX read as the unsigned number the
+    // blurb file is addressed with, so that 32770 stays 32770.
+    uint16_t index = 0;
     // The DESC of the board's area in areas.dbf; empty when the board has
     // no area code or no area row begins with it.
     std::string area;

@@ -10,7 +10,8 @@
 namespace {
 
 // A JSON string. The text is UTF-8 already; only the quote, the backslash
-// and the control characters need escapes.
+// and the control characters need escapes. DEL is escaped as well, though
+// JSON would take it raw: the output often goes to a terminal.
 void PutString(TExportFile& f, std::string_view s) {
     f.Put('"');
     for (char c : s) {
@@ -31,7 +32,7 @@ void PutString(TExportFile& f, std::string_view s) {
                 f.Put("\\t");
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
                     char escape[8];
                     std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
                     f.Put(escape);
@@ -72,7 +73,8 @@ void PutObject(TExportFile& f, const TBoardDocument& d) {
     f.Put('}');
 }
 
-// "[", the objects one to a line with a comma after all but the last, "]".
+// "[", the objects one to a line with a comma after all but the last, "]";
+// "[]" for no board.
 struct TJsonLines {
     TBoardDocuments documents;
     bool first = true;
@@ -81,10 +83,10 @@ struct TJsonLines {
 
     void Start(TExportFile& f, const TIssue& issue) {
         documents.Start(issue);
-        f.Put("[\n");
+        f.Put('[');
     }
     void Board(TExportFile& f, const TBbsRecord& board) {
-        if (!first) f.Put(",\n");
+        f.Put(first ? "\n" : ",\n");
         first = false;
         PutObject(f, documents.Of(board));
     }

@@ -1,12 +1,27 @@
 // "VANO.TSV": UTF-8, a header row of column names, one row per board; a tab,
 // a line end or a backslash inside a value is written as \t, \n (\r) or \\,
-// so that every row is one line of exactly as many fields as the header.
+// so that every row is one line of exactly as many fields as the header. Every
+// other control character (below 0x20, and DEL) is written as \xNN: the file
+// often goes straight to a terminal, which must not take an escape sequence
+// from the data.
 #include "export/board_document.h"
 #include "export/export.h"
 #include "export/export_file.h"
 #include "export/file_writer.h"
 
 namespace {
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+void PutHex(TExportFile& f, char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(c);
+    const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    f.Put(std::string_view(escape, sizeof escape));
+}
 
 void PutEscaped(TExportFile& f, std::string_view s) {
     for (char c : s) {
@@ -24,7 +39,10 @@ void PutEscaped(TExportFile& f, std::string_view s) {
                 f.Put("\\\\");
                 break;
             default:
-                f.Put(c);
+                if (IsControl(c))
+                    PutHex(f, c);
+                else
+                    f.Put(c);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "model/blurb.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -21,7 +23,13 @@ TBlurbFile::~TBlurbFile() {
 std::FILE* TBlurbFile::Open() {
     if (!opened_) {
         opened_ = true;
-        file_ = std::fopen(ResolveDataFile(path_).c_str(), "rb");
+        // A bbs.txt that is no regular file (a FIFO) is one that cannot be
+        // read: opening it must not wait for a writer.
+        const int fd = OpenRegularFile(ResolveDataFile(path_));
+        if (fd >= 0) {
+            file_ = ::fdopen(fd, "rb");
+            if (file_ == nullptr) ::close(fd);
+        }
     }
     return file_;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "table/dbf_table.h"
 
@@ -27,6 +28,29 @@ bool FolderHolds(const std::string& dir, const struct stat& file) {
         struct stat st {};
         if (IsIssueFileName(e->d_name) && ::stat((prefix + e->d_name).c_str(), &st) == 0 &&
             SameFile(st, file))
+            return true;
+    }
+    return false;
+}
+
+// Whether one of the folder's issue files is a link that leads to the
+// target, the end of a dangling link included: writing there would make
+// that file of the issue.
+bool FolderLinksTo(const std::string& dir, const TWriteTarget& target) {
+    struct stat targetDir {};
+    if (::stat(target.Dir.c_str(), &targetDir) != 0) return false;
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
+    if (!d) return false;
+    const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+    while (const dirent* e = ::readdir(d.get())) {
+        struct stat st {};
+        if (!IsIssueFileName(e->d_name) || ::lstat((prefix + e->d_name).c_str(), &st) != 0 ||
+            !S_ISLNK(st.st_mode))
+            continue;
+        const std::optional<TWriteTarget> end = ResolveWriteTarget(prefix + e->d_name);
+        struct stat endDir {};
+        if (end && end->Name == target.Name && ::stat(end->Dir.c_str(), &endDir) == 0 &&
+            SameFile(endDir, targetDir))
             return true;
     }
     return false;
@@ -84,7 +108,11 @@ bool TIssue::IsIssueFile(const TWriteTarget& target,
             }
         }
     }
-    return target.Exists && Holds(target.Stat, alsoProtected);
+    if (target.Exists) return Holds(target.Stat, alsoProtected);
+    // Not there yet, but a link of the issue may lead to it.
+    for (const std::string& dir : ProtectedDirs())
+        if (FolderLinksTo(dir, target)) return true;
+    return false;
 }
 
 bool TIssue::Holds(const struct stat& st, std::span<const std::string> alsoProtected) const {

@@ -41,8 +41,9 @@ class TIssue {
     // installed module or one of alsoProtected: judged on the file an open
     // would reach (links followed, a dangling one's target too, "." and ".."
     // resolved). It is one when it lies in the issue's or the modules' folder
-    // under one of their names in any letter case (existing or not), or when
-    // it is one of those files under another name (a hard link).
+    // under one of their names in any letter case (existing or not), when
+    // it is one of those files under another name (a hard link), or when a
+    // link among those files leads to it, though it does not exist yet.
     bool IsIssueFile(const std::string& path,
                      std::span<const std::string> alsoProtected = {}) const;
     // The same for a target already resolved.

@@ -378,7 +378,7 @@ bool ReadRunFromBytes(const std::string& tablePath, TStoreRun& run) {
     table.Close();
     if (table.Status != dbOk) return false;
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0) return false;
     struct FdCloser {
         int fd;

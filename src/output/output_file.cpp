@@ -42,6 +42,13 @@ bool WriteProtected(const std::string& path, const struct stat& st) {
     return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
 }
 
+// The mode a replaced file keeps: its permissions and sticky bit, not the
+// setuid and setgid bits, which new contents must not inherit (as cp drops
+// them).
+mode_t PlainMode(const struct stat& st) {
+    return st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
+}
+
 bool HoldsNoExport(const struct stat& st) {
     return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode);
 }
@@ -115,7 +122,7 @@ bool TOutputFile::OpenTemporary(const TWriteTarget& target) {
         if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
             ::fchown(fd, old->st_uid, old->st_gid) != 0) {
         }
-        ::fchmod(fd, old->st_mode & 07777);
+        ::fchmod(fd, PlainMode(*old));
     } else {
         ::fchmod(fd, NewFileMode());
     }
@@ -152,6 +159,8 @@ bool TOutputFile::OpenInPlace(const std::string& path, const TIssue& issue,
         ::close(fd);
         return Refuse(TOutputRefusal::System, error);
     }
+    if (S_ISREG(st.st_mode) && (st.st_mode & (S_ISUID | S_ISGID)) != 0)
+        ::fchmod(fd, PlainMode(st));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
     inPlace_ = true;

@@ -41,7 +41,8 @@ class TOutputFile {
     // refused when it is a file of the issue (or of alsoProtected), a FIFO,
     // a socket or a folder, or a file the user may not write; nothing blocks.
     // The bytes go to a temporary file beside the target, which Commit
-    // renames over it with the replaced file's mode; where no temporary file
+    // renames over it with the replaced file's mode (less its setuid and
+    // setgid bits, which a file written in place loses too); where no temporary file
     // can be made (a folder that takes no new names, a device) the target
     // itself is written and InPlace() is true.
     bool Open(const std::string& path, const TIssue& issue,

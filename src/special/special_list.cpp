@@ -1,12 +1,15 @@
 #include "special/special_list.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "table/dbf_table.h"
 
 namespace {
 
@@ -39,8 +42,15 @@ int64_t ReadAt(std::FILE* f, int64_t offset, char* buf, std::size_t size) {
 template <std::size_t N, class T>
 std::optional<std::vector<T>> ReadRecords(const std::string& path, int64_t first, int64_t end,
                                           T (*decode)(const char (&)[N])) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::nullopt;
+    // A FIFO or a device in the file's place cannot be read, and must not
+    // hold the program waiting for a writer.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return std::nullopt;
+    File f(::fdopen(fd, "rb"));
+    if (!f) {
+        ::close(fd);
+        return std::nullopt;
+    }
     const int64_t size = SizeOf(f.get());
     if (size < 0) return std::nullopt;
     first = std::max<int64_t>(first, 0);

@@ -1,7 +1,11 @@
 // Locating data files that were copied from DOS media, where names are
 // usually upper case (BBS.DBF) while the program asks for "bbs.dbf".
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <string_view>
@@ -47,4 +51,24 @@ bool FileExists(std::string_view path) {
     std::string resolved = ResolveDataFile(path);
     struct stat st;
     return !resolved.empty() && ::stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int OpenRegularFile(const std::string& path) {
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = st.st_mode == 0 ? errno : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; cleared for the readers
+    // that wrap the descriptor in a stream.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }

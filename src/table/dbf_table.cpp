@@ -202,9 +202,10 @@ struct TDbfTable::Impl {
     // dbFileNotFound when it went between the check and the open.
     uint16_t OpenFile(const std::string& fileName) {
         path = ResolveDataFile(fileName);
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = OpenRegularFile(path);
         if (fd < 0) {
-            if (errno == ENOENT) return dbFileNotFound;
+            // Gone, or replaced by what is no file (a FIFO) since the check.
+            if (errno == ENOENT || errno == EINVAL) return dbFileNotFound;
             return OsFailure(errno);
         }
         struct stat st;

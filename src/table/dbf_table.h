@@ -105,6 +105,12 @@ bool FileExists(std::string_view path);
 // unchanged when neither exists.
 std::string ResolveDataFile(std::string_view path);
 
+// Opens a data file for reading without waiting on it: a descriptor (close
+// it), or -1 with errno set. Only a regular file is a data file: a FIFO,
+// a device, a socket or a folder under a data file's name gives -1 and
+// EINVAL, as a file that cannot be read, and no open ever blocks on it.
+int OpenRegularFile(const std::string& path);
+
 // Whether two file names are one data file to ResolveDataFile: equal but for
 // the letter case of A-Z.
 bool SameDataFileName(std::string_view a, std::string_view b);

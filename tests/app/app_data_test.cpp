@@ -1,5 +1,6 @@
 // Start-up checks and the list loaders, on real tables in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,12 @@ TEST(ChooseIssueDir, NoIssueTextNamesTheFoldersTheWayAndTheSample) {
     EXPECT_EQ(NoIssueText({"/opt/b/"}, ""),
               "bbsview: no issue of the list (areas.dbf, bbs.dbf, control.dbf) in /opt/b/.\n"
               "Name the folder that holds one: bbsview DIR\n");
+    // A folder's name cannot work on the terminal: ESC and a C1 byte shown.
+    EXPECT_EQ(NoIssueText({"/tmp/\x1B[2J\x9B/"}, "/s\x07/"),
+              "bbsview: no issue of the list (areas.dbf, bbs.dbf, control.dbf) in "
+              "/tmp/\\x1b[2J\\x9b/.\n"
+              "Name the folder that holds one: bbsview DIR\n"
+              "A sample issue is installed in /s\\x07/: bbsview /s\\x07/\n");
 }
 
 TEST_F(IssueDir, FileCheckReportsTheFirstMissingTableInOrder) {
@@ -170,6 +177,25 @@ TEST_F(IssueDir, AreasComeInTableOrderWithoutDeletedRows) {
     ASSERT_EQ(areas->size(), 2u);
     EXPECT_EQ((*areas)[0].DESC.str(), "Cape Town");
     EXPECT_EQ((*areas)[1].AREA_C.str(), "012");
+}
+
+// A FIFO for bbs.txt is a file that cannot be read: the information window
+// shows blank rows, a walk over many blurbs finds none, and neither waits for
+// a writer.
+TEST_F(IssueDir, ABlurbFileThatIsAFifoIsUnreadableWithoutWaiting) {
+    const std::string fifo = dir_ + "bbs.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    TBlurb b;
+    b[0] = "unchanged";
+    EXPECT_TRUE(bbstest::ReturnsWithoutAWriter(fifo, [&] { b = ReadBlurb(fifo, 1); }));
+    for (const std::string& row : b) EXPECT_EQ(row, std::string(70, ' '));
+    std::size_t records = 1;
+    EXPECT_TRUE(bbstest::ReturnsWithoutAWriter(fifo, [&] {
+        TBlurbFile file(fifo);
+        file.LoadAll();
+        records = file.RecordCount();
+    }));
+    EXPECT_EQ(records, 0u);
 }
 
 TEST_F(IssueDir, BlurbShowsWholeRecordsAndBlankRowsPastTheEnd) {

@@ -42,6 +42,54 @@ TRun RunProgram(const std::vector<std::string>& args, const std::string& cwd,
     return bbstest::RunProgram(std::string(BBSVIEW_BIN_DIR) + "/bbsview", args, cwd, options);
 }
 
+// The program's standard output read by a filter (`bbsview ... | head -n 1`):
+// the program's status and stderr, and what the filter printed.
+struct TPiped {
+    int code = -1;
+    std::string err, filtered;
+};
+TPiped RunPiped(const std::vector<std::string>& args, const std::string& cwd,
+                const std::vector<std::string>& filter) {
+    bbstest::TempDir capture;
+    const std::string err = capture / "err";
+    const std::string filtered = capture / "filtered";
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    const auto spawn = [&](std::vector<std::string> argv, int in, int out, int errFd) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        if (errFd >= 0) ::dup2(errFd, 2);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+        std::vector<char*> v;
+        for (std::string& a : argv) v.push_back(a.data());
+        v.push_back(nullptr);
+        ::execvp(v[0], v.data());
+        ::_exit(127);
+    };
+    const int null = ::open("/dev/null", O_RDONLY);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int outFd = ::open(filtered.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    std::vector<std::string> program{std::string(BBSVIEW_BIN_DIR) + "/bbsview"};
+    program.insert(program.end(), args.begin(), args.end());
+    const pid_t writer = spawn(program, null, ends[1], errFd);
+    const pid_t reader = spawn(filter, ends[0], outFd, -1);
+    for (int fd : {ends[0], ends[1], null, errFd, outFd}) ::close(fd);
+    TPiped run;
+    int status = 0;
+    if (writer > 0 && ::waitpid(writer, &status, 0) == writer)
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status)
+                   : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                         : -1;
+    if (reader > 0) ::waitpid(reader, &status, 0);
+    run.err = ReadFile(err);
+    run.filtered = ReadFile(filtered);
+    return run;
+}
+
 struct Format {
     const char* name;
     uint16_t command;
@@ -59,6 +107,15 @@ const Format kFormats[] = {
     {"json", cmExportJson, kJsonFileName, true},
     {"jsonl", cmExportJsonLines, kJsonLinesFileName, true},
 };
+
+// What a script's format gives for no board.
+std::string EmptyDocument(uint16_t command) {
+    if (command == cmExportJson) return "[]\n";
+    if (command == cmExportTsv)
+        return "name\tnumber\tarea_c\tbaud\tspecial\tnets\tmail\tsfware\tsysop\tfido\tilink"
+               "\trsanet\thours\tindex\tarea\tblurb\tinfo\n";
+    return "";
+}
 
 // A list as the command line names it, and how the screen gets to it.
 enum class Via { WholeTable, AlphaWindow, AreaWindow, KeywordSearch, CriteriaSearch };
@@ -211,15 +268,15 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
          1,
          "bbsview: Standard output could not be written: No space left on device",
          Stdout::DevFull},
-        {"standard output nobody reads",
-         {"--export", "csv", "-o", "-", data_},
-         1,
-         "bbsview: Standard output could not be written: Broken pipe",
-         Stdout::ClosedPipe},
         {"a file that cannot be made",
          {"--export", "ascii", "-o", "no/such/dir/x.txt", data_},
          1,
          "bbsview: no/such/dir/x.txt could not be created: No such file or directory"},
+        // A C1 byte of a name that is not UTF-8 is a control to the terminal.
+        {"a name that is not UTF-8",
+         {"--export", "ascii", "-o", "\x9B" "2J\x1B/x.txt", data_},
+         1,
+         "bbsview: \\x9b2J\\x1b/x.txt could not be created: No such file or directory\n"},
         {"a search that finds nothing",
          {"--export", "csv", "--list", "keyword:qqqzzz", data_},
          1,
@@ -284,7 +341,128 @@ TEST_F(BatchExportTest, FailuresAreToldWithTheirExitCodes) {
     EXPECT_FALSE(fs::exists(runDir_ + kAsciiFileName));
 }
 
-TEST_F(BatchExportTest, AnEmptyListWritesNothing) {
+// A filter whose reader went away stops as cat does: no message, and the
+// status of SIGPIPE (or 0 when everything fit in the pipe first). A write
+// that really fails is told, with status 1.
+TEST_F(BatchExportTest, AClosedPipeEndsSilentlyAFullDiskIsTold) {
+    const std::vector<std::vector<std::string>> exports = {
+        {"--export", "tsv", data_},
+        {"--export", "json", data_},
+        {"--export", "jsonl", data_},
+        {"--export", "json", "-o", "-", data_},
+        {"--export", "csv", "-o", "-", data_},
+    };
+    for (const std::vector<std::string>& args : exports) {
+        SCOPED_TRACE(args[1] + " " + args[2]);
+        const TRun whole = RunProgram(args, runDir_);
+        ASSERT_EQ(whole.code, 0) << whole.err;
+        ASSERT_GT(whole.out.size(), 80u);
+        const std::string firstLine = whole.out.substr(0, whole.out.find('\n') + 1);
+        const struct {
+            std::vector<std::string> filter;
+            std::string expected;
+        } filters[] = {
+            {{"head", "-n", "1"}, firstLine},
+            {{"head", "-c", "80"}, whole.out.substr(0, 80)},
+        };
+        for (const auto& f : filters) {
+            SCOPED_TRACE(f.filter[1]);
+            const TPiped piped = RunPiped(args, runDir_, f.filter);
+            EXPECT_TRUE(piped.code == 141 || piped.code == 0) << piped.code;
+            EXPECT_EQ(piped.err, "");
+            EXPECT_TRUE(piped.filtered == f.expected) << piped.filtered;
+        }
+        // A pipe that nobody reads from the start: the write surely fails.
+        const TRun closed = RunProgram(args, runDir_, Stdout::ClosedPipe);
+        EXPECT_EQ(closed.code, 141);
+        EXPECT_EQ(closed.err, "");
+        const TRun full = RunProgram(args, runDir_, Stdout::DevFull);
+        EXPECT_EQ(full.code, 1);
+        EXPECT_EQ(full.err,
+                  "bbsview: Standard output could not be written: No space left on device\n");
+    }
+}
+
+// No match in a script's format is still that format, told on stderr and
+// failed as grep's no match is; the other formats make no file.
+TEST_F(BatchExportTest, NoMatchGivesTheFormatsEmptyDocumentAndFails) {
+    const struct {
+        const char* format;
+        const char* fileName;
+        std::string document;
+        bool noFile;  // the format makes no file for no match
+    } cases[] = {
+        {"json", kJsonFileName, EmptyDocument(cmExportJson), false},
+        {"tsv", kTsvFileName, EmptyDocument(cmExportTsv), false},
+        {"jsonl", kJsonLinesFileName, EmptyDocument(cmExportJsonLines), false},
+        {"csv", kCsvFileName, "", true},
+        {"ascii", kAsciiFileName, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const TRun toOutput =
+            RunProgram({"--export", c.format, "--list", "keyword:qqqzzz", data_}, runDir_);
+        EXPECT_EQ(toOutput.code, 1);
+        EXPECT_EQ(toOutput.err, "bbsview: No records found\n");
+        EXPECT_EQ(toOutput.out, c.noFile ? "" : c.document);
+        EXPECT_FALSE(fs::exists(runDir_ + c.fileName));
+
+        const TRun toFile = RunProgram(
+            {"--export", c.format, "--list", "keyword:qqqzzz", "-o", "empty.out", data_}, runDir_);
+        EXPECT_EQ(toFile.code, 1);
+        EXPECT_EQ(toFile.out, "");
+        if (c.noFile) {
+            EXPECT_EQ(toFile.err, "bbsview: No records found\n");
+            EXPECT_FALSE(fs::exists(runDir_ + "empty.out"));
+        } else {
+            EXPECT_EQ(toFile.err, "bbsview: No records found\nbbsview: empty.out was created\n");
+            EXPECT_EQ(ReadFile(runDir_ + "empty.out"), c.document);
+            fs::remove(runDir_ + "empty.out");
+        }
+        // Into a closed pipe or a full disk it ends as any other export.
+        const TRun closed = RunProgram({"--export", c.format, "--list", "keyword:qqqzzz", "-o",
+                                        "-", data_},
+                                       runDir_, Stdout::ClosedPipe);
+        EXPECT_EQ(closed.err, "bbsview: No records found\n");
+        EXPECT_EQ(closed.code, c.document.empty() ? 1 : 141);
+    }
+}
+
+// A FIFO for bbs.txt is a blurb file that cannot be read, in every format and
+// in the keyword search: each run is the one a folder in its place gives, and
+// none waits for a writer.
+TEST_F(BatchExportTest, AFifoForTheBlurbsIsUnreadableAndNothingWaits) {
+    const std::string blurbs = data_ + "bbs.txt";
+    for (const Format& format : kFormats) {
+        for (const char* list : {"all", "keyword:bbs"}) {
+            SCOPED_TRACE(std::string(format.name) + " " + list);
+            const std::vector<std::string> args = {"--export", format.name, "--list", list,
+                                                   "-o",       "-",         data_};
+            fs::remove_all(blurbs);
+            fs::create_directory(blurbs);
+            const TRun folder = RunProgram(args, runDir_);
+            EXPECT_EQ(folder.code, 0) << folder.err;
+
+            fs::remove_all(blurbs);
+            ASSERT_EQ(::mkfifo(blurbs.c_str(), 0644), 0);
+            bool hung = false;
+            bbstest::ProgramOptions options;
+            options.whileRunning = bbstest::LetGoOfFifo(blurbs, hung);
+            const TRun fifo = bbstest::RunProgram(std::string(BBSVIEW_BIN_DIR) + "/bbsview", args,
+                                                  runDir_, options);
+            EXPECT_FALSE(hung) << "the run waited for a writer of bbs.txt";
+            EXPECT_EQ(fifo.code, folder.code);
+            EXPECT_EQ(fifo.err, folder.err);
+            EXPECT_TRUE(fifo.out == folder.out) << "the exports differ";
+            // The search tells why it searched no blurb.
+            if (std::string(list) != "all") {
+                EXPECT_EQ(fifo.err, "bbsview: BBS.TXT unreadable. Not searched.\n");
+            }
+        }
+    }
+}
+
+TEST_F(BatchExportTest, AnEmptyListWritesNoFile) {
     // An area of the issue that holds no board.
     ASSERT_TRUE(bbstest::WriteAreas(data_ + "areas.dbf",
                                     {bbstest::Row(bbstest::Area{"011", "Johannesburg", "", ""}),
@@ -295,6 +473,8 @@ TEST_F(BatchExportTest, AnEmptyListWritesNothing) {
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.err, "bbsview: There are no boards to export\n");
         EXPECT_FALSE(fs::exists(runDir_ + format.fileName));
+        // A script's format still gives its empty document.
+        EXPECT_EQ(run.out, format.toPipe ? EmptyDocument(format.command) : "");
     }
 }
 

@@ -431,6 +431,49 @@ TEST_F(OutputRoutes, AReplacedFileKeepsItsOwnerAndMode) {
     EXPECT_NE(ReadFile(work_ / "theirs.csv"), "earlier");
 }
 
+// New contents do not inherit the setuid and setgid bits of the file they
+// replace (cp drops them too); the other bits stay.
+TEST_F(OutputRoutes, AReplacedFileLosesItsSetuidAndSetgidBits) {
+    for (const mode_t mode : {04755u, 02750u, 06775u, 01644u}) {
+        SCOPED_TRACE(mode);
+        WriteFile(work_ / "run.csv", "earlier");
+        ASSERT_EQ(::chmod((work_ / "run.csv").c_str(), mode), 0);
+        const TRun run = Shell("csv", "run.csv");
+        EXPECT_EQ(run.code, 0) << run.err;
+        struct stat st {};
+        ASSERT_EQ(::stat((work_ / "run.csv").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode & 01777);
+        EXPECT_NE(ReadFile(work_ / "run.csv"), "earlier");
+    }
+}
+
+// A link among the issue's files that leads nowhere yet: what an export made
+// at its end would become that file of the issue, so no route writes there.
+TEST_F(OutputRoutes, WhereALinkOfTheIssueLeadsIsProtectedBeforeItExists) {
+    bbstest::TempDir elsewhere;
+    const std::string end = elsewhere / "lists.inx";
+    fs::remove(issue_ / "SPECIAL.INX");
+    fs::create_symlink(end, issue_ / "SPECIAL.INX");
+    // The link to the link's end, from the work folder.
+    fs::create_symlink(end, work_ / "out.csv");
+    before_ = Snapshot(issue_);
+    for (const std::string& path : {end, std::string("out.csv")}) {
+        SCOPED_TRACE(path);
+        const TRun csv = Shell("csv", path);
+        EXPECT_EQ(csv.code, 1);
+        EXPECT_EQ(csv.err, "bbsview: The output path is a file of the list\n");
+        const TRun module = ShellModule("DIAL.BIN", path);
+        EXPECT_EQ(module.code, 1);
+        EXPECT_EQ(module.err, "bbsview: The output path is a file of the list\n");
+        TSpecialLines lines(1);
+        EXPECT_EQ(WriteSpecialText(path, lines, Issue()).Refusal, TOutputRefusal::IssueFile);
+        EXPECT_FALSE(fs::exists(end));
+    }
+    // Another name in that folder is an ordinary output.
+    const TRun other = Shell("csv", elsewhere / "other.csv");
+    EXPECT_EQ(other.code, 0) << other.err;
+}
+
 // A signal that ends the program mid-export removes the temporary file; the
 // earlier file stays. Every signal whose default ends the process does
 // (limits and timers among them), not only the ones a user sends.

@@ -1,5 +1,6 @@
 // The text helpers every layer shares: ASCII letter case, the code page 437
-// conversions with their policy for a missing character, fixed columns.
+// conversions with their policy for a missing character, fixed columns, the
+// printable echo of outside text.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "base/ascii.h"
 #include "base/cp437.h"
 #include "base/fixed_width.h"
+#include "base/printable.h"
 
 namespace {
 
@@ -79,6 +81,31 @@ TEST(FixedWidth, CutsOrFillsOnEitherSide) {
     EXPECT_EQ(WriteFixed(line + 1, "abcdef", 3), line + 4);
     EXPECT_EQ(WriteFixed(line + 4, "x", 3), line + 7);
     EXPECT_EQ(std::string(line, sizeof line), "#abcx  #");
+}
+
+// An echoed name cannot work on the terminal, whatever its bytes: every
+// control is shown as \xNN, letters stay as they are.
+TEST(Printable, ShowsEveryControlByteAndKeepsLetters) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain/dir", "plain/dir"},
+        {"a\x1B]2;x\x07", "a\\x1b]2;x\\x07"},
+        {std::string("\0\x7F", 2), "\\x00\\x7f"},
+        // UTF-8 letters, and the C1 controls in their UTF-8 form.
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"\xC2\x9B" "2J\xC2\x85", "\\xc2\\x9b2J\\xc2\\x85"},
+        // Not UTF-8 (Latin-1 or code page 437): 0x80-0x9F alone is C1 to a
+        // terminal that reads bytes; the bytes from 0xA0 are letters there.
+        {"\x9B" "2J", "\\x9b2J"},
+        {"caf\xE9\x85!", "caf\xE9\\x85!"},
+        // A character cut short, then a C1 byte.
+        {"\xE2\x9B", "\xE2\\x9b"},
+        // Overlong and surrogate forms are no characters.
+        {"\xC0\x9B", "\xC0\\x9b"},
+        {"\xED\xA0\x80", "\xED\xA0\\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Printable(c.in), c.out) << c.out;
 }
 
 }  // namespace

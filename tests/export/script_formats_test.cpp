@@ -161,14 +161,86 @@ TEST_F(ScriptFormats, JsonIsOneArrayAndJsonLinesOneObjectPerLine) {
               kCafeJson + "\n" + kAwkwardJson + "\n" + kNowhereJson + "\n");
 }
 
-TEST_F(ScriptFormats, ControlBytesAreEscapedInJson) {
-    TBbsRecord r;
-    r.NAME = std::string("a\x01z\x1F\x7F", 5);
-    TBoardList list;
-    list.push_back(std::make_unique<TBbsRecord>(r));
-    ASSERT_TRUE(Export(cmExportJsonLines, list));
-    const std::string out = Out(kJsonLinesFileName);
-    EXPECT_EQ(out.rfind("{\"name\":\"a\\u0001z\\u001f\x7F\",", 0), 0u) << out;
+// Hostile bytes in a field: none reaches the output raw in any script
+// format, where the output is often a terminal.
+TEST_F(ScriptFormats, NoControlByteOfAFieldIsWrittenRaw) {
+    struct Case {
+        std::string sysop;
+        std::string tsv;   // the sysop cell
+        std::string json;  // the sysop string, quotes left out
+    } cases[] = {
+        // Retitles the terminal, then clears it.
+        {"\x1B]2;owned\x07\x1B[2J", "\\x1b]2;owned\\x07\\x1b[2J",
+         "\\u001b]2;owned\\u0007\\u001b[2J"},
+        {std::string("a\0b", 3), "a\\x00b", "a\\u0000b"},
+        {"\x01\x08\x0B\x0C\x1F", "\\x01\\x08\\x0b\\x0c\\x1f", "\\u0001\\u0008\\u000b\\u000c\\u001f"},
+        {"del\x7F", "del\\x7f", "del\\u007f"},
+        {"cr\rlf\ntab\t", "cr\\rlf\\ntab\\t", "cr\\rlf\\ntab\\t"},
+        // A backslash before an x stays told apart from an escape.
+        {"\\x1b", "\\\\x1b", "\\\\x1b"},
+        // Code page 437's upper half is letters, not C1 controls.
+        {"\x9B\x85", "\xC2\xA2\xC3\xA0", "\xC2\xA2\xC3\xA0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tsv);
+        TBbsRecord r;
+        r.NAME = "X";
+        r.SYSOP = c.sysop;
+        TBoardList list;
+        list.push_back(std::make_unique<TBbsRecord>(r));
+        ASSERT_TRUE(Export(cmExportTsv, list));
+        ASSERT_TRUE(Export(cmExportJson, list));
+        ASSERT_TRUE(Export(cmExportJsonLines, list));
+        const std::string tsv = Out(kTsvFileName);
+        const std::string json = Out(kJsonFileName);
+        const std::string jsonl = Out(kJsonLinesFileName);
+        EXPECT_NE(tsv.find("\nX\t\t\t\t\t\t\t\t" + c.tsv + "\t"), std::string::npos) << tsv;
+        EXPECT_NE(jsonl.find("\"sysop\":\"" + c.json + "\""), std::string::npos) << jsonl;
+        EXPECT_NE(json.find("\"sysop\":\"" + c.json + "\""), std::string::npos) << json;
+        // Only the formats' own tabs and line ends are control bytes.
+        for (const std::string* out : {&tsv, &json, &jsonl})
+            for (char b : *out) {
+                const auto u = static_cast<unsigned char>(b);
+                EXPECT_TRUE((u >= 0x20 && u != 0x7F) || b == '\n' || (b == '\t' && out == &tsv))
+                    << "raw byte " << static_cast<int>(u);
+            }
+    }
+}
+
+// INDEX is the record the blurb starts at, read as unsigned: the exports
+// give that number, and the blurb found there.
+TEST_F(ScriptFormats, IndexIsTheRecordTheBlurbIsReadFrom) {
+    std::vector<std::string> records(32775, "");
+    records[32770] = "far blurb";
+    ASSERT_TRUE(bbstest::WriteBlurbs((data_ / "bbs.txt").string(), records));
+    const struct {
+        int16_t stored;
+        const char* exported;
+        const char* blurb;
+    } cases[] = {
+        {0, "0", "[]"},
+        {32767, "32767", "[\"\",\"\",\"\",\"far blurb\"]"},
+        {static_cast<int16_t>(32768), "32768", "[\"\",\"\",\"far blurb\"]"},
+        {static_cast<int16_t>(32770), "32770", "[\"far blurb\"]"},
+        {static_cast<int16_t>(65535), "65535", "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exported);
+        TBbsRecord r;
+        r.NAME = "X";
+        r.INDEX = c.stored;
+        TBoardList list;
+        list.push_back(std::make_unique<TBbsRecord>(r));
+        ASSERT_TRUE(Export(cmExportJsonLines, list));
+        ASSERT_TRUE(Export(cmExportTsv, list));
+        const std::string json = Out(kJsonLinesFileName);
+        EXPECT_NE(json.find(std::string("\"index\":") + c.exported + ",\"area\":\"\",\"blurb\":" +
+                            c.blurb + ","),
+                  std::string::npos)
+            << json;
+        EXPECT_NE(Out(kTsvFileName).find(std::string("\t") + c.exported + "\t\t"),
+                  std::string::npos);
+    }
 }
 
 // Other readers agree: the values come back as the program holds them, in

@@ -95,6 +95,23 @@ TEST(SpecialIndex, AFileThatCannotBeReadIsNoIndex) {
     EXPECT_FALSE(ReadSpecialIndex(dir / "folder.inx").has_value());
 }
 
+// A FIFO in a special file's place cannot be read, and no read waits for a
+// writer to come.
+TEST(SpecialFiles, AFifoIsUnreadableWithoutWaiting) {
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    for (const char* name : {"special.inx", "special.txt"})
+        ASSERT_EQ(::mkfifo((dir / name).c_str(), 0644), 0);
+    bool index = true, lines = true;
+    EXPECT_TRUE(bbstest::ReturnsWithoutAWriter(
+        dir / "special.inx", [&] { index = ReadSpecialIndex(dir / "special.inx").has_value(); }));
+    EXPECT_TRUE(bbstest::ReturnsWithoutAWriter(dir / "special.txt", [&] {
+        lines = ReadSpecialLines(dir / "special.txt", {"", 0, 1}).has_value();
+    }));
+    EXPECT_FALSE(index);
+    EXPECT_FALSE(lines);
+}
+
 struct LinesCase {
     const char* what;
     std::string text;  // special.txt

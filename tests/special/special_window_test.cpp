@@ -1,5 +1,7 @@
 // Alt-P on the headless screen: the picker, the coloured window, closing it,
 // the cascade it shares with board lists, and the export of its lines.
+#include <sys/stat.h>
+
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -343,12 +345,26 @@ TEST_F(SpecialTest, MissingAndEmptyFilesAreTold) {
     const MissingCase cases[] = {
         {"no index", [&](const std::string& d) { write(d + "special.txt", text); }, false,
          "SPECIAL.INX not found"},
+        // What is there but is no file cannot be opened; a FIFO holds
+        // nothing up waiting for a writer.
         {"a folder in the index's place",
          [&](const std::string& d) {
              std::filesystem::create_directory(d + "special.inx");
              write(d + "special.txt", text);
          },
-         false, "SPECIAL.INX not found"},
+         false, "SPECIAL.INX could not be opened"},
+        {"a FIFO in the index's place",
+         [&](const std::string& d) {
+             ::mkfifo((d + "special.inx").c_str(), 0644);
+             write(d + "special.txt", text);
+         },
+         false, "SPECIAL.INX could not be opened"},
+        {"a FIFO in the text file's place",
+         [&](const std::string& d) {
+             write(d + "special.inx", index);
+             ::mkfifo((d + "special.txt").c_str(), 0644);
+         },
+         true, "SPECIAL.TXT could not be opened"},
         {"an empty index",
          [&](const std::string& d) {
              write(d + "special.inx", "");

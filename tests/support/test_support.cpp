@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <iterator>
 
@@ -174,6 +177,59 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (options.out != StdoutTo::DevFull) run.out = ReadFile(out);
     run.err = ReadFile(err);
     return run;
+}
+
+namespace {
+
+constexpr auto kFifoBound = std::chrono::seconds(20);
+
+// Opens the FIFO for writing and closes it, which lets a reader waiting in
+// its open go on (to an empty read).
+void VisitFifo(const std::string& fifo) {
+    const auto until = std::chrono::steady_clock::now() + kFifoBound;
+    while (std::chrono::steady_clock::now() < until) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace
+
+bool ReturnsWithoutAWriter(const std::string& fifo, const std::function<void()>& fn) {
+    std::future<void> done = std::async(std::launch::async, fn);
+    if (done.wait_for(kFifoBound) == std::future_status::ready) return true;
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        VisitFifo(fifo);
+    return false;
+}
+
+std::function<void(pid_t)> LetGoOfFifo(const std::string& fifo, bool& hung) {
+    return [fifo, &hung](pid_t pid) {
+        const auto until = std::chrono::steady_clock::now() + kFifoBound;
+        siginfo_t info{};
+        // Polled without reaping: the caller waits for the child itself.
+        while (std::chrono::steady_clock::now() < until) {
+            info.si_pid = 0;
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                info.si_pid == pid)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        hung = true;
+        // Every open the program still makes of it is let go.
+        for (;;) {
+            info.si_pid = 0;
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                info.si_pid == pid)
+                return;
+            VisitFifo(fifo);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
 }
 
 }  // namespace bbstest

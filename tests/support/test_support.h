@@ -150,4 +150,12 @@ struct ProgramOptions {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& cwd, const ProgramOptions& options = {});
 
+// A FIFO where a file is read: true when fn, which opens it, returns on its
+// own within a bound. A call still waiting then for a writer is let go (a
+// writer comes and leaves), so that a test fails instead of hanging.
+bool ReturnsWithoutAWriter(const std::string& fifo, const std::function<void()>& fn);
+// The same for a running program, as ProgramOptions::whileRunning: `hung`
+// is set when it had to be let go.
+std::function<void(pid_t)> LetGoOfFifo(const std::string& fifo, bool& hung);
+
 }  // namespace bbstest

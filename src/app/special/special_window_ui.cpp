@@ -1,5 +1,7 @@
 #include "app/special/special_window_ui.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <utility>
 
@@ -11,6 +13,14 @@
 #include "widgets/message_box.h"
 
 namespace {
+
+// Whether anything is at the path (links followed): what is there but is no
+// regular file (a folder, a FIFO) is a file that cannot be opened, not a
+// missing one.
+bool Present(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
 
 // Light grey on black: every line on a monochrome screen.
 constexpr uint8_t kMonoAttr = 0x07;
@@ -111,7 +121,7 @@ void ShowSpecialLists(ui::Application& app, const TIssue& issue) {
     // Asked first: a list that cannot get a window is no choice.
     if (!RoomForCascadeWindow(*app.GetDesktop())) return;
     const std::string path = issue.Path(TIssueFile::SpecialIndex);
-    if (!FileExists(path)) {
+    if (!Present(path)) {
         ShowErrorBox(kSpecialIndexMissing);
         return;
     }
@@ -135,7 +145,7 @@ void ShowSpecialLists(ui::Application& app, const TIssue& issue) {
 void OpenSpecialList(ui::Application& app, const TIssue& issue, const TSpecialIndexEntry& entry) {
     // Looked for only now: the index alone is enough to offer the lists.
     const std::string path = issue.Path(TIssueFile::SpecialText);
-    if (!FileExists(path)) {
+    if (!Present(path)) {
         ShowErrorBox(kSpecialTextMissing);
         return;
     }
