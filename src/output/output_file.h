@@ -18,6 +18,15 @@ enum class TOutputRefusal : unsigned char {
     System,     // the system would not (Error() says why), a read-only file included
 };
 
+// What the new contents start from.
+enum class TOutputStart : unsigned char {
+    Empty,    // nothing: the writer makes the whole file
+    // The earlier file, for a child that may open it rather than create it:
+    // a temporary file starts as a copy of it, and a file written in place is
+    // not cut.
+    Earlier,
+};
+
 // How a write of a whole file ended, for the caller's message.
 struct TOutputOutcome {
     bool Written = false;
@@ -45,7 +54,8 @@ class TOutputFile {
     // can be made (a folder that takes no new names, a device) the target
     // itself is written and InPlace() is true.
     bool Open(const std::string& path, const TIssue& issue,
-              std::span<const std::string> alsoProtected = {});
+              std::span<const std::string> alsoProtected = {},
+              TOutputStart start = TOutputStart::Empty);
     // Writes to a descriptor that is already open (standard output): no
     // temporary file, and the descriptor stays open.
     bool Attach(int fd);
@@ -56,6 +66,8 @@ class TOutputFile {
     // written in place; empty for an attached descriptor.
     const std::string& WritePath() const { return writePath_; }
     bool InPlace() const { return inPlace_; }
+    // Whether a plain file stood at the target when Open ran.
+    bool TargetExisted() const { return existed_; }
     TOutputRefusal Refusal() const { return refusal_; }
     // The system's error number of the first failure; 0 when none is known.
     int Error() const { return error_; }
@@ -95,6 +107,8 @@ class TOutputFile {
     bool createdInPlace_ = false;
     bool failed_ = false;
     bool targetChanged_ = false;
+    bool existed_ = false;
+    TOutputStart start_ = TOutputStart::Empty;
     int error_ = 0;
     TOutputRefusal refusal_ = TOutputRefusal::None;
     std::string writePath_;

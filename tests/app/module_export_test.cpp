@@ -4,9 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "app/export_scope.h"
 #include "app_fixture.h"
@@ -178,7 +183,7 @@ class HostileModuleTest : public ModuleExportTest {
 }  // namespace
 
 // Running a module that loops for minutes: past a moment the progress shows,
-// Esc asks, Yes ends the child at once, and the export failed.
+// Esc asks, Yes ends the child at once, and the export is stopped.
 TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
     for (const char* name : {"slow", "codestore", "selfmod"}) {
         SCOPED_TRACE(name);
@@ -196,8 +201,8 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
         const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
         ASSERT_TRUE(outcome);
         const auto end = std::chrono::steady_clock::now();
-        EXPECT_EQ(OutcomeText(*outcome), "OUT.TXT could not be created");
-        EXPECT_TRUE(outcome->Failed());
+        EXPECT_EQ(OutcomeText(*outcome), "Export stopped: OUT.TXT unchanged");
+        EXPECT_EQ(outcome->End, TExportEnd::Stopped);
         EXPECT_NE(screen.find("Boards done: 0 of 2"), std::string::npos) << screen;
         EXPECT_NE(screen.find("Stop the export?"), std::string::npos) << screen;
         EXPECT_GE(asked - start, std::chrono::milliseconds(250));  // a moment first
@@ -208,13 +213,76 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
     }
 }
 
+namespace {
+
+// The state letter of every child of this process ('R', 'S', 'T', 'Z', ...).
+std::vector<char> ChildStates() {
+    std::vector<char> states;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // Gone by now, if it ended meanwhile: an empty text.
+        const std::string stat = bbstest::ReadFile((entry.path() / "stat").string());
+        // pid (comm) state ppid ...: the name may hold blanks and brackets.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 4 >= stat.size()) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 2, "%c %d", &state, &ppid) == 2 &&
+            ppid == ::getpid())
+            states.push_back(state);
+    }
+    return states;
+}
+
+// Waits until the one child is stopped or has ended, at most the time given;
+// its state then ('T', 'Z'), or 0 when there was none.
+char WaitUntilTheChildRests(std::chrono::seconds most) {
+    const auto end = std::chrono::steady_clock::now() + most;
+    char state = 0;
+    do {
+        const std::vector<char> states = ChildStates();
+        state = states.size() == 1 ? states[0] : 0;
+        if (state == 'T' || state == 'Z' || state == 't') return state;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return state;
+}
+
+}  // namespace
+
+// The question is up while the module could finish: it waits for the answer,
+// and Yes keeps the earlier file whatever the module would have done.
+TEST_F(HostileModuleTest, YesKeepsTheEarlierFileThoughTheModuleCouldHaveFinished) {
+    UseTestModule("slow");  // two boards: a few seconds in all
+    bbstest::WriteFile(work_ + "OUT.TXT", "earlier");
+    char state = 0;
+    std::string screen;
+    hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
+    hb_->Key(ui::Key::Esc);
+    hb_->Then([&] {
+        screen = hb_->Text();
+        // Long past the time the run takes when it is let go on.
+        state = WaitUntilTheChildRests(std::chrono::seconds(30));
+    });
+    hb_->Key(ui::Key::Enter);  // Yes
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
+    ASSERT_TRUE(outcome);
+    EXPECT_NE(screen.find("Stop the export?"), std::string::npos) << screen;
+    EXPECT_EQ(state, 'T');  // stopped, not finished
+    EXPECT_EQ(OutcomeText(*outcome), "Export stopped: OUT.TXT unchanged");
+    EXPECT_EQ(bbstest::ReadFile(work_ + "OUT.TXT"), "earlier");
+    EXPECT_EQ(ChildStates(), std::vector<char>{});
+    ExpectIssueUnchanged();
+}
+
 // The translator gives up on FF E8 by aborting its process: only the child.
 TEST_F(HostileModuleTest, AModuleThatCrashesTheEmulatorFailsTheExport) {
     UseTestModule("ffe8");
     hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
     const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(OutcomeText(*outcome), "OUT.TXT could not be created");
+    EXPECT_EQ(OutcomeText(*outcome), "Emulator crashed: OUT.TXT unchanged");
     EXPECT_FALSE(fs::exists(work_ + "OUT.TXT"));
     ExpectIssueUnchanged();
 }

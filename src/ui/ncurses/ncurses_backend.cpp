@@ -30,6 +30,7 @@
 #include "ui/ncurses/glyph_fallback.h"
 #include "ui/ncurses/input_decode.h"
 #include "base/pending_files.h"
+#include "base/child_group.h"
 #include "ui/ncurses/term_env.h"
 
 namespace ui {
@@ -132,9 +133,11 @@ void OnStop(int) {
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
+    StopChildGroup();
     raise(SIGTSTP);
     // Pending while this handler runs; unblocking it stops the process here.
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ContinueChildGroup();
     CatchStop();
     errno = saved;
 }
