@@ -4,10 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -341,4 +346,190 @@ TEST_F(HostileModuleTest, AnOverlongPathLengthShowsTheNameOnly) {
     EXPECT_EQ(outcome->FileName, "OUT.TXT");
     EXPECT_TRUE(fs::exists(work_ + "OUT.TXT"));
     ExpectIssueUnchanged();
+}
+
+namespace {
+
+// A run of a test module straight through the guarded writer, as the screen
+// and the command line make it, and the text both of them show.
+struct TToldRun {
+    TModuleExportOutcome outcome;
+    std::string text;
+};
+TToldRun RunAndTell(const std::string& name, const TBoardList& boards, const std::string& target,
+                    const TIssue& issue, const TModuleProcessLimits& limits = {}) {
+    std::optional<TModuleImage> module = LoadModule(TEST_MODULE_DIR, name + ".bin");
+    EXPECT_TRUE(module) << name;
+    if (!module) return {};
+    TDiallingInfoRec info = DefaultDiallingInfo(*module);
+    info.OutputPath = target;
+    TToldRun run;
+    run.outcome = RunGuardedModule(*module, std::string(TEST_MODULE_DIR) + name + ".bin", boards,
+                                   info, target,
+                                   issue, [](std::size_t) { return true; }, limits);
+    run.text = OutcomeText(ModuleExportOutcome(run.outcome, target));
+    return run;
+}
+
+// The names in a folder, and a file's bytes and modification time.
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+std::pair<std::string, int64_t> Contents(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {"(none)", 0};
+    return {bbstest::ReadFile(path), st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec};
+}
+
+// The earlier file, its bytes rewritten without a new name (so that a full
+// tmpfs takes them) and dated an hour back, so that any write shows.
+void PutEarlier(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, "earlier", 7), 7);
+    const timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::futimens(fd, past), 0);
+    ::close(fd);
+}
+
+class ModuleOutputTest : public ModuleExportTest {
+  protected:
+    void TearDown() override {
+        if (mounted_) ::umount2(mounted_->c_str(), MNT_DETACH);
+        ModuleExportTest::TearDown();
+    }
+
+    // What a module does to the file at its output path, in the folder:
+    // created, changed from the earlier bytes, or left alone, and told so;
+    // nothing else in the folder comes or goes.
+    void ExpectTheOutputAsTheModuleLeftIt(const std::string& dir, bool alsoWithoutEarlier) {
+        const std::string path = dir + "OUT.TXT";
+        const TBoardList boards = Boards();
+        enum Left { Earlier, None, Blocks, EarlierAndBlocks };
+        const struct {
+            const char* module;
+            bool earlier;  // a file stands at the name before the run
+            std::string told;
+            Left left;
+        } cases[] = {
+            {"untouched", true, "Module wrote nothing: " + path + " unchanged", Earlier},
+            {"openonly", true, "Module wrote nothing: " + path + " unchanged", Earlier},
+            {"append", true, path + " was changed", EarlierAndBlocks},
+            {"record", true, path + " was created", Blocks},
+            {"untouched", false, "Module wrote nothing: " + path + " unchanged", None},
+            // DOS finds no file to open: the module answers 1.
+            {"append", false, path + " could not be created", None},
+        };
+        for (const auto& c : cases) {
+            if (!c.earlier && !alsoWithoutEarlier) continue;
+            SCOPED_TRACE(std::string(c.module) + (c.earlier ? " over an earlier file" : ""));
+            if (c.earlier)
+                PutEarlier(path);
+            else
+                fs::remove(path);
+            const auto before = Contents(path);
+            const std::vector<std::string> names = Names(dir);
+
+            EXPECT_EQ(RunAndTell(c.module, boards, path, issue_).text, c.told);
+            const auto after = Contents(path);
+            EXPECT_EQ(Names(dir), names);
+            switch (c.left) {
+                case Earlier:
+                    EXPECT_EQ(after, before);  // not a byte, nor the time
+                    break;
+                case None:
+                    EXPECT_FALSE(fs::exists(path));
+                    break;
+                case Blocks:
+                case EarlierAndBlocks: {
+                    // The two boards' blocks and the finishing call's.
+                    const std::string head = c.left == Blocks ? "" : "earlier";
+                    ASSERT_EQ(after.first.size(), head.size() + 3 * kModuleCallRecSize);
+                    EXPECT_EQ(after.first.substr(0, head.size()), head);
+                    EXPECT_EQ(after.first.substr(after.first.size() - kModuleCallRecSize, 2),
+                              "\xFF\xFF");
+                    break;
+                }
+            }
+        }
+    }
+
+    std::optional<std::string> mounted_;
+};
+
+}  // namespace
+
+TEST_F(ModuleOutputTest, OnAnOrdinaryFolder) {
+    ExpectTheOutputAsTheModuleLeftIt(work_, true);
+}
+
+// No temporary file can be made there: the earlier file is written in place,
+// and only by the module.
+TEST_F(ModuleOutputTest, OnATmpfsWithoutFreeInodes) {
+    const std::string dir = work_ + "full/";
+    fs::create_directory(dir);
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "nr_inodes=8,size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << std::strerror(errno);
+    mounted_ = dir;
+    PutEarlier(dir + "OUT.TXT");
+    for (int i = 0; i < 100; ++i)
+        if (!bbstest::WriteFile(dir + "fill" + std::to_string(i), "")) break;
+    // The guarded writer cannot make its temporary file.
+    ASSERT_LT(::open((dir + "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600), 0);
+    ASSERT_EQ(errno, ENOSPC);
+    ExpectTheOutputAsTheModuleLeftIt(dir, false);
+}
+
+namespace {
+
+TModuleProcessLimits Limits(uint32_t cpuSeconds, uint64_t residentGrowth) {
+    TModuleProcessLimits limits;
+    limits.CpuSeconds = cpuSeconds;
+    limits.CpuMicrosecondsPerBoard = 0;
+    limits.ResidentGrowth = residentGrowth;
+    return limits;
+}
+
+}  // namespace
+
+// Every way a module's run can be stopped is named, before the name of the
+// file, which stays as it was.
+TEST_F(ModuleExportTest, EachLimitThatStopsAModuleIsNamed) {
+    const std::string path = work_ + "OUT.TXT";
+    // Under AddressSanitizer the emulator's memory stays in quarantine: the
+    // CPU case alone gets a bound it cannot reach.
+    const TModuleProcessLimits cpu = Limits(1, uint64_t{1} << 40);
+    const TModuleProcessLimits memory = Limits(60, uint64_t{32} << 20);
+    const struct {
+        const char* module;
+        TModuleProcessLimits limits;
+        std::string target, told;
+    } cases[] = {
+        {"selfmod", memory, path, "Module out of memory: " + path + " unchanged"},
+        {"slow", cpu, path, "Module out of CPU time: " + path + " unchanged"},
+        {"loop", {}, path, "Module did not return: " + path + " unchanged"},
+        {"flood", {}, path, "Module over 64 MB: " + path + " unchanged"},
+        {"record", {}, "/dev/null", "Not a plain file: /dev/null unchanged"},
+        {"divide", {}, path, "Module raised INT 00h: " + path + " unchanged"},
+        {"badop", {}, path, "Module raised INT 06h: " + path + " unchanged"},
+        {"video", {}, path, "Module raised INT 10h: " + path + " unchanged"},
+        {"terminate", {}, path, "Module ended itself: " + path + " unchanged"},
+        {"chatter", {}, path, "Too many DOS calls: " + path + " unchanged"},
+        {"far", {}, path, "Emulator failed: " + path + " unchanged"},
+        {"ffe8", {}, path, "Emulator crashed: " + path + " unchanged"},
+        // The module's own answer of failure: nothing more to say.
+        {"fail1", {}, path, path + " could not be created"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        PutEarlier(path);
+        const auto before = Contents(path);
+        const TToldRun run = RunAndTell(c.module, Boards(), c.target, issue_, c.limits);
+        EXPECT_EQ(run.text, c.told);
+        EXPECT_EQ(Contents(path), before);
+        EXPECT_EQ(Names(work_), std::vector<std::string>{"OUT.TXT"});
+    }
 }
