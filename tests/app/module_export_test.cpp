@@ -248,7 +248,7 @@ char WaitUntilTheChildRests(std::chrono::seconds most) {
     do {
         const std::vector<char> states = ChildStates();
         state = states.size() == 1 ? states[0] : 0;
-        if (state == 'T' || state == 'Z' || state == 't') return state;
+        if (state == 'T' || state == 'Z') return state;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < end);
     return state;
@@ -259,7 +259,7 @@ char WaitUntilTheChildRests(std::chrono::seconds most) {
 // The question is up while the module could finish: it waits for the answer,
 // and Yes keeps the earlier file whatever the module would have done.
 TEST_F(HostileModuleTest, YesKeepsTheEarlierFileThoughTheModuleCouldHaveFinished) {
-    UseTestModule("slow");  // two boards: a few seconds in all
+    UseTestModule("slow");  // two boards, seconds a call
     bbstest::WriteFile(work_ + "OUT.TXT", "earlier");
     char state = 0;
     std::string screen;

@@ -248,11 +248,13 @@ TEST_F(LongModuleExportE2E, YesKeepsTheEarlierFileWhileTheModuleWaits) {
     ASSERT_TRUE(s.WaitFor("Stop the export?", 60000)) << s.Screen();
     const std::optional<ExportProcesses> run = FindExport(std::stoi(s.PanePid()));
     ASSERT_TRUE(run);
-    // Long past the seconds the whole run takes when it goes on.
+    // Long past the seconds the whole run takes when it goes on; 'X' once
+    // it is gone.
     const char rests = WaitUntil(
         [&]() -> char {
             const char state = StateOf(run->module.pid);
-            return state == 'T' || state == 'Z' || state == 0 ? (state ? state : 'X') : 0;
+            if (state == 'T' || state == 'Z') return state;
+            return state == 0 ? 'X' : 0;
         },
         30000);
     EXPECT_EQ(rests, 'T');  // stopped, neither finished nor running
