@@ -509,13 +509,13 @@ TEST_F(ModuleExportTest, EachLimitThatStopsAModuleIsNamed) {
         std::string target, told;
     } cases[] = {
         {"selfmod", memory, path, "Module out of memory: " + path + " unchanged"},
-        {"slow", cpu, path, "Module out of CPU time: " + path + " unchanged"},
-        {"loop", {}, path, "Module did not return: " + path + " unchanged"},
+        {"slow", cpu, path, "Module out of time: " + path + " unchanged"},
+        {"loop", {}, path, "Module call too long: " + path + " unchanged"},
         {"flood", {}, path, "Module over 64 MB: " + path + " unchanged"},
         {"record", {}, "/dev/null", "Not a plain file: /dev/null unchanged"},
-        {"divide", {}, path, "Module raised INT 00h: " + path + " unchanged"},
-        {"badop", {}, path, "Module raised INT 06h: " + path + " unchanged"},
-        {"video", {}, path, "Module raised INT 10h: " + path + " unchanged"},
+        {"divide", {}, path, "Module hit INT 00h: " + path + " unchanged"},
+        {"badop", {}, path, "Module hit INT 06h: " + path + " unchanged"},
+        {"video", {}, path, "Module hit INT 10h: " + path + " unchanged"},
         {"terminate", {}, path, "Module ended itself: " + path + " unchanged"},
         {"chatter", {}, path, "Too many DOS calls: " + path + " unchanged"},
         {"far", {}, path, "Emulator failed: " + path + " unchanged"},

@@ -351,7 +351,7 @@ TEST_F(ModuleE2E, TheShellTellsAModulesRunAsTheScreenDoes) {
         {"record", "OUT.TXT", 0, "OUT.TXT was created"},
         {"append", "OUT.TXT", 0, "OUT.TXT was changed"},
         {"untouched", "OUT.TXT", 1, "Module wrote nothing: OUT.TXT unchanged"},
-        {"loop", "OUT.TXT", 1, "Module did not return: OUT.TXT unchanged"},
+        {"loop", "OUT.TXT", 1, "Module call too long: OUT.TXT unchanged"},
         {"record", "/dev/null", 1, "Not a plain file: /dev/null unchanged"},
     };
     for (const auto& c : cases) {

@@ -72,10 +72,10 @@ std::string ModuleFailureText(const TModuleExportOutcome& outcome) {
     if (outcome.NotAPlainFile) return "Not a plain file";
     switch (outcome.Run.Stop) {
         case TModuleStop::NoReturn:
-            return "Module did not return";
+            return "Module call too long";
         case TModuleStop::Interrupt: {
             char text[32];
-            std::snprintf(text, sizeof text, "Module raised INT %02Xh", outcome.Run.Interrupt);
+            std::snprintf(text, sizeof text, "Module hit INT %02Xh", outcome.Run.Interrupt);
             return text;
         }
         case TModuleStop::Terminated:
@@ -87,7 +87,7 @@ std::string ModuleFailureText(const TModuleExportOutcome& outcome) {
         case TModuleStop::EmulatorError:
             return "Emulator failed";
         case TModuleStop::CpuLimit:
-            return "Module out of CPU time";
+            return "Module out of time";
         case TModuleStop::NoRoom:
             return "No room for the emulator";
         case TModuleStop::Died:

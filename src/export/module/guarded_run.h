@@ -49,7 +49,7 @@ TModuleExportOutcome RunGuardedModule(TModuleImage& module, const std::string& m
                                       const TModuleProcessLimits& limits = {});
 
 // What stopped a failed run, as the user is told before the file's name
-// ("Module out of CPU time"): one short text per limit and per way the
+// ("Module out of time"): one short text per limit and per way the
 // module or the emulator can fail. Empty when the module itself answered
 // failure, and for a run the user stopped.
 std::string ModuleFailureText(const TModuleExportOutcome& outcome);
