@@ -95,7 +95,7 @@ TOutputFile::~TOutputFile() {
 void TOutputFile::Reset() {
     if (fd_ >= 0) Discard();
     attached_ = inPlace_ = createdInPlace_ = failed_ = targetChanged_ = temporary_ = false;
-    existed_ = false;
+    holdsEarlier_ = false;
     start_ = TOutputStart::Empty;
     error_ = 0;
     refusal_ = TOutputRefusal::None;
@@ -162,16 +162,18 @@ bool TOutputFile::OpenTemporary(const TWriteTarget& target) {
     } else {
         ::fchmod(fd, NewFileMode());
     }
-    // A copy that cannot be made (a full disk) leaves the file to be
-    // written in place, where its bytes already are.
-    if (old != nullptr && start_ == TOutputStart::Earlier && !CopyEarlier(target.Path(), *old, fd)) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        pending_files::Remove(temp.c_str());
-        return false;
+    if (old != nullptr && start_ == TOutputStart::Earlier) {
+        holdsEarlier_ = CopyEarlier(target.Path(), *old, fd);
+        // A file that cannot be read, or a full disk: the new contents start
+        // empty all the same, and the earlier file stays whole until the end.
+        if (!holdsEarlier_ && (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            pending_files::Remove(temp.c_str());
+            return false;
+        }
     }
     fd_ = fd;
-    existed_ = old != nullptr;
     temporary_ = true;
     writePath_ = std::move(temp);
     target_ = target.Path();
@@ -209,10 +211,10 @@ bool TOutputFile::OpenInPlace(const std::string& path, const TIssue& issue,
     fd_ = fd;
     inPlace_ = true;
     createdInPlace_ = S_ISREG(st.st_mode) && !existed;
-    existed_ = S_ISREG(st.st_mode) && existed;
+    holdsEarlier_ = S_ISREG(st.st_mode) && existed && keep;
     // From here on an earlier file is gone whatever happens, unless it was
     // kept for the writer to change.
-    targetChanged_ = existed_ && !keep;
+    targetChanged_ = S_ISREG(st.st_mode) && existed && !keep;
     writePath_ = S_ISREG(st.st_mode) ? resolved : path;
     return true;
 }

@@ -22,8 +22,8 @@ enum class TOutputRefusal : unsigned char {
 enum class TOutputStart : unsigned char {
     Empty,    // nothing: the writer makes the whole file
     // The earlier file, for a child that may open it rather than create it:
-    // a temporary file starts as a copy of it, and a file written in place is
-    // not cut.
+    // a temporary file starts as a copy of it (or empty, when it cannot be
+    // read), and a file written in place is not cut.
     Earlier,
 };
 
@@ -66,8 +66,10 @@ class TOutputFile {
     // written in place; empty for an attached descriptor.
     const std::string& WritePath() const { return writePath_; }
     bool InPlace() const { return inPlace_; }
-    // Whether a plain file stood at the target when Open ran.
-    bool TargetExisted() const { return existed_; }
+    // Opened to start from the earlier file: whether the write path holds
+    // its bytes (a copy of it, or the file itself written in place); false
+    // when there was none, or it could not be read.
+    bool HoldsEarlier() const { return holdsEarlier_; }
     TOutputRefusal Refusal() const { return refusal_; }
     // The system's error number of the first failure; 0 when none is known.
     int Error() const { return error_; }
@@ -107,7 +109,7 @@ class TOutputFile {
     bool createdInPlace_ = false;
     bool failed_ = false;
     bool targetChanged_ = false;
-    bool existed_ = false;
+    bool holdsEarlier_ = false;
     TOutputStart start_ = TOutputStart::Empty;
     int error_ = 0;
     TOutputRefusal refusal_ = TOutputRefusal::None;

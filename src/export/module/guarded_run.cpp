@@ -41,7 +41,7 @@ TModuleExportOutcome RunGuardedModule(TModuleImage& module, const std::string& m
     }
     info.WritePath = out.WritePath();
     info.Issue = issue;
-    info.EarlierOutput = out.TargetExisted();
+    info.EarlierOutput = out.HoldsEarlier();
     outcome.Run = RunModuleInChild(module, boards, info, watch, limits);
 
     // The module's own account, and for a file written in place the file
@@ -64,7 +64,7 @@ TModuleExportOutcome RunGuardedModule(TModuleImage& module, const std::string& m
         // does a file this run made in place.
         out.Discard();
     }
-    outcome.Incomplete = outcome.Run.Failed && out.InPlace() && out.TargetExisted() && touched;
+    outcome.Incomplete = outcome.Run.Failed && out.InPlace() && out.HoldsEarlier() && touched;
     return outcome;
 }
 

@@ -38,8 +38,8 @@ struct TModuleExportOutcome {
 // once from the screen's code page 437), which takes target's name only when
 // the run succeeded and the module created or wrote its output; a failed,
 // stopped or refused run, or one that wrote nothing, leaves what was there.
-// The temporary file starts as a copy of the earlier file, which the module
-// may open as under DOS. Where no temporary file can be made, the earlier
+// The temporary file starts as a copy of the earlier file (where it can be
+// read), which the module may open as under DOS. Where no temporary file can be made, the earlier
 // file is written in place, and changes only when the module writes it.
 // modulePath is the module's own file, which its output may not replace.
 TModuleExportOutcome RunGuardedModule(TModuleImage& module, const std::string& modulePath,
