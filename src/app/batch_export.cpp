@@ -317,17 +317,19 @@ int RunModuleExport(const TIssue& issue, const TCommandLine& line, TBoardView bo
         Say(kNoRoomForModuleError);
         return kExitFailed;
     }
-    if (outcome.Run.Failed || outcome.Refusal != TOutputRefusal::None) {
-        const std::string reason = FailureReason(target, outcome.Refusal, outcome.Error);
-        SayPath(target, (outcome.Incomplete ? " is incomplete" : " could not be created") + reason);
-        return kExitFailed;
-    }
-    if (partial) {
+    // The words the screen says, with the system's reason where that is all
+    // there is to say.
+    const TExportOutcome told = ModuleExportOutcome(outcome, target);
+    std::string text = OutcomeText(told);
+    if (told.Failed() && told.Reason.empty())
+        text += FailureReason(target, outcome.Refusal, outcome.Error);
+    const bool written = told.End == TExportEnd::Written || told.End == TExportEnd::Changed;
+    if (written && partial) {
         SayPath(target, kPartialExportTail);
         return kExitFailed;
     }
-    SayPath(target, " was created");
-    return kExitDone;
+    SayPath(text, "");
+    return written ? kExitDone : kExitFailed;
 }
 
 }  // namespace

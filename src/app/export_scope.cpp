@@ -55,9 +55,11 @@ void ReportExport(const TExportOutcome& outcome, bool partial) {
         case TExportEnd::Failed:
             return ShowErrorBox(OutcomeText(outcome));
         case TExportEnd::Written:
+        case TExportEnd::Changed:
             if (partial) return ShowMessageBox(PartialExportText(outcome.FileName));
             break;
         case TExportEnd::Stopped:
+        case TExportEnd::Untouched:
             break;
     }
     ShowMessageBox(OutcomeText(outcome));

@@ -114,14 +114,35 @@ std::optional<TExportOutcome> ExportThroughModule(TBoardView boards, const TIssu
         ShowErrorBox(kNoRoomForModuleError);
         return std::nullopt;
     }
-    // A child that died, ran out of a limit or was stopped failed like a
-    // module that answered 1.
+    return ModuleExportOutcome(outcome, outcome.Run.OutputPath);
+}
+
+TExportOutcome ModuleExportOutcome(const TModuleExportOutcome& outcome, std::string fileName) {
     TExportOutcome told;
-    told.FileName = outcome.Run.OutputPath;
-    if (outcome.Run.Failed || outcome.Refusal != TOutputRefusal::None)
-        told.End = TExportEnd::Failed;
+    told.FileName = std::move(fileName);
     told.Error = outcome.Error;
     told.Refusal = outcome.Refusal;
     told.Incomplete = outcome.Incomplete;
+    if (outcome.Run.Stop == TModuleStop::Cancelled) {
+        told.End = TExportEnd::Stopped;
+    } else if (outcome.Run.Failed || outcome.Refusal != TOutputRefusal::None ||
+               outcome.NotAPlainFile) {
+        // A child that died or ran out of a limit failed like a module that
+        // answered 1, and the user hears which.
+        told.End = TExportEnd::Failed;
+        told.Reason = ModuleFailureText(outcome);
+    } else {
+        switch (outcome.Output) {
+            case TModuleOutput::Created:
+                told.End = TExportEnd::Written;
+                break;
+            case TModuleOutput::Changed:
+                told.End = TExportEnd::Changed;
+                break;
+            case TModuleOutput::Untouched:
+                told.End = TExportEnd::Untouched;
+                break;
+        }
+    }
     return told;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/export.h"
+#include "export/module/guarded_run.h"
 #include "export/module/module_file.h"
 #include "export/module/run_module.h"
 #include "model/bbs_record.h"
@@ -23,6 +24,11 @@ bool DiallingInfoDialog(TDiallingInfoRec& info);
 // What the "Error" box says when the run cannot go ahead.
 inline constexpr const char* kEmptyPathError = "The output path is empty";
 inline constexpr const char* kNoRoomForModuleError = "Not enough memory to run the module";
+
+// What the screen and the command line tell of a module's run, by the name
+// given (the output path as stored, or as typed on the command line): one
+// wording for both. A run the emulator found no room for is not one.
+TExportOutcome ModuleExportOutcome(const TModuleExportOutcome& outcome, std::string fileName);
 
 // The whole path of command 1102, as the export driver calls it. The module
 // runs in a child process behind a progress box; Esc asks whether to stop.

@@ -21,6 +21,9 @@ enum class TExportEnd : uint8_t {
     Nothing,  // no boards: no file was made, and the caller says so
     Stopped,  // stopped through the progress function: the file was not written
     Failed,   // refused, or creating or writing the file failed
+    // Only a module's run ends these ways.
+    Changed,    // the module opened the earlier file and wrote into it
+    Untouched,  // the module wrote nothing: what was at the name stays
 };
 
 // What an export tells its caller, who reports it.
@@ -36,6 +39,9 @@ struct TExportOutcome {
     // A failed or stopped run had to write its file in place over an earlier
     // one, which is therefore gone: the message may not say "unchanged".
     bool Incomplete = false;
+    // What stopped a failed run, when more is known than that it failed (a
+    // module's limit): said before the name.
+    std::string Reason;
     // The system failed to read a file of the issue the run needed (areas.dbf,
     // bbs.txt): the run is Failed and its output dropped; the caller reports
     // this failure, not the output's.
@@ -45,10 +51,11 @@ struct TExportOutcome {
 };
 
 // The text the caller shows for an outcome that is not Nothing: the file name
-// followed by " was created", or by " could not be created" (" is
-// incomplete" when an earlier file was written in place); "Export stopped: "
-// and the name followed by " unchanged" (or " is incomplete"); the refusal of
-// a file of the issue.
+// followed by " was created" (" was changed"), or by " could not be created"
+// (" is incomplete" when an earlier file was written in place); "Export
+// stopped: ", the reason of a failure or "Module wrote nothing" followed by
+// ": ", the name and " unchanged" (or " is incomplete"); the refusal of a
+// file of the issue.
 std::string OutcomeText(const TExportOutcome& outcome);
 
 // Hears how many boards a run has handed out, every few hundred boards;

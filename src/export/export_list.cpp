@@ -90,12 +90,19 @@ std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards, co
 
 std::string OutcomeText(const TExportOutcome& outcome) {
     const std::string& name = outcome.FileName;
+    // What is at the name after a run that did not write it.
+    const std::string left = name + (outcome.Incomplete ? " is incomplete" : " unchanged");
     switch (outcome.End) {
         case TExportEnd::Stopped:
-            return "Export stopped: " + name + (outcome.Incomplete ? " is incomplete" : " unchanged");
+            return "Export stopped: " + left;
         case TExportEnd::Failed:
             if (outcome.Refusal == TOutputRefusal::IssueFile) return kIssueFileError;
+            if (!outcome.Reason.empty()) return outcome.Reason + ": " + left;
             return name + (outcome.Incomplete ? " is incomplete" : " could not be created");
+        case TExportEnd::Changed:
+            return name + " was changed";
+        case TExportEnd::Untouched:
+            return "Module wrote nothing: " + left;
         case TExportEnd::Written:
         case TExportEnd::Nothing:
             break;

@@ -53,6 +53,46 @@ bool HoldsNoExport(const struct stat& st) {
     return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode);
 }
 
+// Copies the file at path into the descriptor, only when it is still the
+// file that was checked (old); false, with errno, when it cannot be done.
+bool CopyEarlier(const std::string& path, const struct stat& old, int to) {
+    const int from = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                                                    O_CLOEXEC, 0);
+    if (from < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(from, &st) == 0;
+    if (ok && (st.st_dev != old.st_dev || st.st_ino != old.st_ino || !S_ISREG(st.st_mode))) {
+        errno = EAGAIN;
+        ok = false;
+    }
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(from, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(to, buf + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (w == 0) errno = ENOSPC;
+                ok = false;
+            } else {
+                done += w;
+            }
+        }
+    }
+    const int error = errno;
+    ::close(from);
+    if (!ok) {
+        errno = error;
+        return false;
+    }
+    return ::lseek(to, 0, SEEK_SET) == 0;
+}
+
 }  // namespace
 
 TOutputFile::~TOutputFile() {
@@ -62,6 +102,8 @@ TOutputFile::~TOutputFile() {
 void TOutputFile::Reset() {
     if (fd_ >= 0) Discard();
     attached_ = inPlace_ = createdInPlace_ = failed_ = targetChanged_ = temporary_ = false;
+    holdsEarlier_ = false;
+    start_ = TOutputStart::Empty;
     error_ = 0;
     refusal_ = TOutputRefusal::None;
     writePath_.clear();
@@ -87,8 +129,9 @@ bool TOutputFile::Attach(int fd) {
 }
 
 bool TOutputFile::Open(const std::string& path, const TIssue& issue,
-                       std::span<const std::string> alsoProtected) {
+                       std::span<const std::string> alsoProtected, TOutputStart start) {
     Reset();
+    start_ = start;
     const std::optional<TWriteTarget> target = ResolveWriteTarget(path);
     // A path that resolves to no file in an existing folder cannot be
     // created; the open in place below says why, and checks what it opened.
@@ -126,6 +169,17 @@ bool TOutputFile::OpenTemporary(const TWriteTarget& target) {
     } else {
         ::fchmod(fd, NewFileMode());
     }
+    if (old != nullptr && start_ == TOutputStart::Earlier) {
+        holdsEarlier_ = CopyEarlier(target.Path(), *old, fd);
+        // A file that cannot be read, or a full disk: the new contents start
+        // empty all the same, and the earlier file stays whole until the end.
+        if (!holdsEarlier_ && (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            pending_files::Remove(temp.c_str());
+            return false;
+        }
+    }
     fd_ = fd;
     temporary_ = true;
     writePath_ = std::move(temp);
@@ -154,7 +208,8 @@ bool TOutputFile::OpenInPlace(const std::string& path, const TIssue& issue,
         ::close(fd);
         return Refuse(why, error);
     }
-    if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    const bool keep = start_ == TOutputStart::Earlier;
+    if (S_ISREG(st.st_mode) && !keep && ::ftruncate(fd, 0) != 0) {
         const int error = errno;
         ::close(fd);
         return Refuse(TOutputRefusal::System, error);
@@ -165,8 +220,10 @@ bool TOutputFile::OpenInPlace(const std::string& path, const TIssue& issue,
     fd_ = fd;
     inPlace_ = true;
     createdInPlace_ = S_ISREG(st.st_mode) && !existed;
-    // From here on an earlier file is gone whatever happens.
-    targetChanged_ = S_ISREG(st.st_mode) && existed;
+    holdsEarlier_ = S_ISREG(st.st_mode) && existed && keep;
+    // From here on an earlier file is gone whatever happens, unless it was
+    // kept for the writer to change.
+    targetChanged_ = S_ISREG(st.st_mode) && existed && !keep;
     writePath_ = S_ISREG(st.st_mode) ? resolved : path;
     return true;
 }

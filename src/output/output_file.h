@@ -18,6 +18,15 @@ enum class TOutputRefusal : unsigned char {
     System,     // the system would not (Error() says why), a read-only file included
 };
 
+// What the new contents start from.
+enum class TOutputStart : unsigned char {
+    Empty,    // nothing: the writer makes the whole file
+    // The earlier file, for a child that may open it rather than create it:
+    // a temporary file starts as a copy of it (or empty, when it cannot be
+    // read), and a file written in place is not cut.
+    Earlier,
+};
+
 // How a write of a whole file ended, for the caller's message.
 struct TOutputOutcome {
     bool Written = false;
@@ -46,7 +55,8 @@ class TOutputFile {
     // can be made (a folder that takes no new names, a device) the target
     // itself is written and InPlace() is true.
     bool Open(const std::string& path, const TIssue& issue,
-              std::span<const std::string> alsoProtected = {});
+              std::span<const std::string> alsoProtected = {},
+              TOutputStart start = TOutputStart::Empty);
     // Writes to a descriptor that is already open (standard output): no
     // temporary file, and the descriptor stays open.
     bool Attach(int fd);
@@ -57,6 +67,10 @@ class TOutputFile {
     // written in place; empty for an attached descriptor.
     const std::string& WritePath() const { return writePath_; }
     bool InPlace() const { return inPlace_; }
+    // Opened to start from the earlier file: whether the write path holds
+    // its bytes (a copy of it, or the file itself written in place); false
+    // when there was none, or it could not be read.
+    bool HoldsEarlier() const { return holdsEarlier_; }
     TOutputRefusal Refusal() const { return refusal_; }
     // The system's error number of the first failure; 0 when none is known.
     int Error() const { return error_; }
@@ -96,6 +110,8 @@ class TOutputFile {
     bool createdInPlace_ = false;
     bool failed_ = false;
     bool targetChanged_ = false;
+    bool holdsEarlier_ = false;
+    TOutputStart start_ = TOutputStart::Empty;
     int error_ = 0;
     TOutputRefusal refusal_ = TOutputRefusal::None;
     std::string writePath_;

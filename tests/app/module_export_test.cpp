@@ -4,9 +4,19 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "app/export_scope.h"
 #include "app_fixture.h"
@@ -178,7 +188,7 @@ class HostileModuleTest : public ModuleExportTest {
 }  // namespace
 
 // Running a module that loops for minutes: past a moment the progress shows,
-// Esc asks, Yes ends the child at once, and the export failed.
+// Esc asks, Yes ends the child at once, and the export is stopped.
 TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
     for (const char* name : {"slow", "codestore", "selfmod"}) {
         SCOPED_TRACE(name);
@@ -196,8 +206,8 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
         const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
         ASSERT_TRUE(outcome);
         const auto end = std::chrono::steady_clock::now();
-        EXPECT_EQ(OutcomeText(*outcome), "OUT.TXT could not be created");
-        EXPECT_TRUE(outcome->Failed());
+        EXPECT_EQ(OutcomeText(*outcome), "Export stopped: OUT.TXT unchanged");
+        EXPECT_EQ(outcome->End, TExportEnd::Stopped);
         EXPECT_NE(screen.find("Boards done: 0 of 2"), std::string::npos) << screen;
         EXPECT_NE(screen.find("Stop the export?"), std::string::npos) << screen;
         EXPECT_GE(asked - start, std::chrono::milliseconds(250));  // a moment first
@@ -208,13 +218,76 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
     }
 }
 
+namespace {
+
+// The state letter of every child of this process ('R', 'S', 'T', 'Z', ...).
+std::vector<char> ChildStates() {
+    std::vector<char> states;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // Gone by now, if it ended meanwhile: an empty text.
+        const std::string stat = bbstest::ReadFile((entry.path() / "stat").string());
+        // pid (comm) state ppid ...: the name may hold blanks and brackets.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 4 >= stat.size()) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 2, "%c %d", &state, &ppid) == 2 &&
+            ppid == ::getpid())
+            states.push_back(state);
+    }
+    return states;
+}
+
+// Waits until the one child is stopped or has ended, at most the time given;
+// its state then ('T', 'Z'), or 0 when there was none.
+char WaitUntilTheChildRests(std::chrono::seconds most) {
+    const auto end = std::chrono::steady_clock::now() + most;
+    char state = 0;
+    do {
+        const std::vector<char> states = ChildStates();
+        state = states.size() == 1 ? states[0] : 0;
+        if (state == 'T' || state == 'Z') return state;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return state;
+}
+
+}  // namespace
+
+// The question is up while the module could finish: it waits for the answer,
+// and Yes keeps the earlier file whatever the module would have done.
+TEST_F(HostileModuleTest, YesKeepsTheEarlierFileThoughTheModuleCouldHaveFinished) {
+    UseTestModule("slow");  // two boards, seconds a call
+    bbstest::WriteFile(work_ + "OUT.TXT", "earlier");
+    char state = 0;
+    std::string screen;
+    hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
+    hb_->Key(ui::Key::Esc);
+    hb_->Then([&] {
+        screen = hb_->Text();
+        // Long past the time the run takes when it is let go on.
+        state = WaitUntilTheChildRests(std::chrono::seconds(30));
+    });
+    hb_->Key(ui::Key::Enter);  // Yes
+    const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
+    ASSERT_TRUE(outcome);
+    EXPECT_NE(screen.find("Stop the export?"), std::string::npos) << screen;
+    EXPECT_EQ(state, 'T');  // stopped, not finished
+    EXPECT_EQ(OutcomeText(*outcome), "Export stopped: OUT.TXT unchanged");
+    EXPECT_EQ(bbstest::ReadFile(work_ + "OUT.TXT"), "earlier");
+    EXPECT_EQ(ChildStates(), std::vector<char>{});
+    ExpectIssueUnchanged();
+}
+
 // The translator gives up on FF E8 by aborting its process: only the child.
 TEST_F(HostileModuleTest, AModuleThatCrashesTheEmulatorFailsTheExport) {
     UseTestModule("ffe8");
     hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
     const std::optional<TExportOutcome> outcome = ExportList(cmExportOther, Boards(), issue_);
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(OutcomeText(*outcome), "OUT.TXT could not be created");
+    EXPECT_EQ(OutcomeText(*outcome), "Emulator crashed: OUT.TXT unchanged");
     EXPECT_FALSE(fs::exists(work_ + "OUT.TXT"));
     ExpectIssueUnchanged();
 }
@@ -273,4 +346,190 @@ TEST_F(HostileModuleTest, AnOverlongPathLengthShowsTheNameOnly) {
     EXPECT_EQ(outcome->FileName, "OUT.TXT");
     EXPECT_TRUE(fs::exists(work_ + "OUT.TXT"));
     ExpectIssueUnchanged();
+}
+
+namespace {
+
+// A run of a test module straight through the guarded writer, as the screen
+// and the command line make it, and the text both of them show.
+struct TToldRun {
+    TModuleExportOutcome outcome;
+    std::string text;
+};
+TToldRun RunAndTell(const std::string& name, const TBoardList& boards, const std::string& target,
+                    const TIssue& issue, const TModuleProcessLimits& limits = {}) {
+    std::optional<TModuleImage> module = LoadModule(TEST_MODULE_DIR, name + ".bin");
+    EXPECT_TRUE(module) << name;
+    if (!module) return {};
+    TDiallingInfoRec info = DefaultDiallingInfo(*module);
+    info.OutputPath = target;
+    TToldRun run;
+    run.outcome = RunGuardedModule(*module, std::string(TEST_MODULE_DIR) + name + ".bin", boards,
+                                   info, target,
+                                   issue, [](std::size_t) { return true; }, limits);
+    run.text = OutcomeText(ModuleExportOutcome(run.outcome, target));
+    return run;
+}
+
+// The names in a folder, and a file's bytes and modification time.
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+std::pair<std::string, int64_t> Contents(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {"(none)", 0};
+    return {bbstest::ReadFile(path), st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec};
+}
+
+// The earlier file, its bytes rewritten without a new name (so that a full
+// tmpfs takes them) and dated an hour back, so that any write shows.
+void PutEarlier(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, "earlier", 7), 7);
+    const timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::futimens(fd, past), 0);
+    ::close(fd);
+}
+
+class ModuleOutputTest : public ModuleExportTest {
+  protected:
+    void TearDown() override {
+        if (mounted_) ::umount2(mounted_->c_str(), MNT_DETACH);
+        ModuleExportTest::TearDown();
+    }
+
+    // What a module does to the file at its output path, in the folder:
+    // created, changed from the earlier bytes, or left alone, and told so;
+    // nothing else in the folder comes or goes.
+    void ExpectTheOutputAsTheModuleLeftIt(const std::string& dir, bool alsoWithoutEarlier) {
+        const std::string path = dir + "OUT.TXT";
+        const TBoardList boards = Boards();
+        enum Left { Earlier, None, Blocks, EarlierAndBlocks };
+        const struct {
+            const char* module;
+            bool earlier;  // a file stands at the name before the run
+            std::string told;
+            Left left;
+        } cases[] = {
+            {"untouched", true, "Module wrote nothing: " + path + " unchanged", Earlier},
+            {"openonly", true, "Module wrote nothing: " + path + " unchanged", Earlier},
+            {"append", true, path + " was changed", EarlierAndBlocks},
+            {"record", true, path + " was created", Blocks},
+            {"untouched", false, "Module wrote nothing: " + path + " unchanged", None},
+            // DOS finds no file to open: the module answers 1.
+            {"append", false, path + " could not be created", None},
+        };
+        for (const auto& c : cases) {
+            if (!c.earlier && !alsoWithoutEarlier) continue;
+            SCOPED_TRACE(std::string(c.module) + (c.earlier ? " over an earlier file" : ""));
+            if (c.earlier)
+                PutEarlier(path);
+            else
+                fs::remove(path);
+            const auto before = Contents(path);
+            const std::vector<std::string> names = Names(dir);
+
+            EXPECT_EQ(RunAndTell(c.module, boards, path, issue_).text, c.told);
+            const auto after = Contents(path);
+            EXPECT_EQ(Names(dir), names);
+            switch (c.left) {
+                case Earlier:
+                    EXPECT_EQ(after, before);  // not a byte, nor the time
+                    break;
+                case None:
+                    EXPECT_FALSE(fs::exists(path));
+                    break;
+                case Blocks:
+                case EarlierAndBlocks: {
+                    // The two boards' blocks and the finishing call's.
+                    const std::string head = c.left == Blocks ? "" : "earlier";
+                    ASSERT_EQ(after.first.size(), head.size() + 3 * kModuleCallRecSize);
+                    EXPECT_EQ(after.first.substr(0, head.size()), head);
+                    EXPECT_EQ(after.first.substr(after.first.size() - kModuleCallRecSize, 2),
+                              "\xFF\xFF");
+                    break;
+                }
+            }
+        }
+    }
+
+    std::optional<std::string> mounted_;
+};
+
+}  // namespace
+
+TEST_F(ModuleOutputTest, OnAnOrdinaryFolder) {
+    ExpectTheOutputAsTheModuleLeftIt(work_, true);
+}
+
+// No temporary file can be made there: the earlier file is written in place,
+// and only by the module.
+TEST_F(ModuleOutputTest, OnATmpfsWithoutFreeInodes) {
+    const std::string dir = work_ + "full/";
+    fs::create_directory(dir);
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "nr_inodes=8,size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << std::strerror(errno);
+    mounted_ = dir;
+    PutEarlier(dir + "OUT.TXT");
+    for (int i = 0; i < 100; ++i)
+        if (!bbstest::WriteFile(dir + "fill" + std::to_string(i), "")) break;
+    // The guarded writer cannot make its temporary file.
+    ASSERT_LT(::open((dir + "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600), 0);
+    ASSERT_EQ(errno, ENOSPC);
+    ExpectTheOutputAsTheModuleLeftIt(dir, false);
+}
+
+namespace {
+
+TModuleProcessLimits Limits(uint32_t cpuSeconds, uint64_t residentGrowth) {
+    TModuleProcessLimits limits;
+    limits.CpuSeconds = cpuSeconds;
+    limits.CpuMicrosecondsPerBoard = 0;
+    limits.ResidentGrowth = residentGrowth;
+    return limits;
+}
+
+}  // namespace
+
+// Every way a module's run can be stopped is named, before the name of the
+// file, which stays as it was.
+TEST_F(ModuleExportTest, EachLimitThatStopsAModuleIsNamed) {
+    const std::string path = work_ + "OUT.TXT";
+    // Under AddressSanitizer the emulator's memory stays in quarantine: the
+    // CPU case alone gets a bound it cannot reach.
+    const TModuleProcessLimits cpu = Limits(1, uint64_t{1} << 40);
+    const TModuleProcessLimits memory = Limits(60, uint64_t{32} << 20);
+    const struct {
+        const char* module;
+        TModuleProcessLimits limits;
+        std::string target, told;
+    } cases[] = {
+        {"selfmod", memory, path, "Module out of memory: " + path + " unchanged"},
+        {"slow", cpu, path, "Module out of time: " + path + " unchanged"},
+        {"loop", {}, path, "Module call too long: " + path + " unchanged"},
+        {"flood", {}, path, "Module over 64 MB: " + path + " unchanged"},
+        {"record", {}, "/dev/null", "Not a plain file: /dev/null unchanged"},
+        {"divide", {}, path, "Module hit INT 00h: " + path + " unchanged"},
+        {"badop", {}, path, "Module hit INT 06h: " + path + " unchanged"},
+        {"video", {}, path, "Module hit INT 10h: " + path + " unchanged"},
+        {"terminate", {}, path, "Module ended itself: " + path + " unchanged"},
+        {"chatter", {}, path, "Too many DOS calls: " + path + " unchanged"},
+        {"far", {}, path, "Emulator failed: " + path + " unchanged"},
+        {"ffe8", {}, path, "Emulator crashed: " + path + " unchanged"},
+        // The module's own answer of failure: nothing more to say.
+        {"fail1", {}, path, path + " could not be created"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        PutEarlier(path);
+        const auto before = Contents(path);
+        const TToldRun run = RunAndTell(c.module, Boards(), c.target, issue_, c.limits);
+        EXPECT_EQ(run.text, c.told);
+        EXPECT_EQ(Contents(path), before);
+        EXPECT_EQ(Names(work_), std::vector<std::string>{"OUT.TXT"});
+    }
 }

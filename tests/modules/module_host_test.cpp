@@ -219,14 +219,14 @@ TEST(ModuleHost, DosServicesAndTheSandboxAnswerAsDosWould) {
         {5, true},    // 4: the output path in another letter case
         {5, true},    // 5: the output path with a byte more
         {5, true},    // 6: the output path less its last byte
-        {5, true},    // 7: read the output path before creating it in this run
-        {5, true},    // 8: the same, read/write
-        {5, false},   // 9: open it for writing only: handle 5
+        {5, false},   // 7: read the file that stood at the output path: handle 5
+        {6, false},   // 8: the same, read/write: handle 6
+        {7, false},   // 9: open it for writing only: handle 7
         {5, true},    // 10: read through a write-only handle
         {0, false},   // 11: close
-        {5, false},   // 12: create the output path: handle 5 again
+        {7, false},   // 12: create the output path: handle 7 again
         {5, false},   // 13: write "hello"
-        {6, false},   // 14: open what it created, for reading: handle 6
+        {8, false},   // 14: open what it created, for reading: handle 8
         {5, false},   // 15: read it back: 5 bytes
         {5, true},    // 16: write through a read-only handle
         {2, false},   // 17: seek to 2
@@ -240,7 +240,7 @@ TEST(ModuleHost, DosServicesAndTheSandboxAnswerAsDosWould) {
         {6, true},    // 25: read standard input
         {6, true},    // 26: write standard output
         {12, true},   // 27: open with access code 3
-        {14, false},  // 28: opens granted while handle 5 stays open
+        {12, false},  // 28: opens granted while handles 5 to 7 stay open
         {4, true},    // 29: then too many open files
     };
     std::string file = ReadFile(dir / "OUT.TXT");

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/child_group.h"
 #include "module_support.h"
 
 namespace {
@@ -213,6 +216,54 @@ TEST(RunModuleInChild, AnExceptionFromTheWatchLeavesNoChildBehind) {
                  std::bad_alloc);
     EXPECT_EQ(OpenFdCount(), fds);
     EXPECT_FALSE(HasChildren());
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the child reports a stop (or a continue) within a moment.
+bool Reports(pid_t pid, int what) {
+    for (int i = 0; i < 100; ++i) {
+        int status = 0;
+        const pid_t got = waitpid(pid, &status, what | WNOHANG);
+        if (got == pid) return what == WUNTRACED ? WIFSTOPPED(status) : WIFCONTINUED(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// The program's stop and continue reach the child's group; a child the
+// program holds stays stopped through them until it is released.
+TEST(ChildGroup, StopsWithTheProgramAndAHeldChildWaitsForItsRelease) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        for (;;) pause();
+    }
+    ASSERT_GT(pid, 0);
+    setpgid(pid, pid);
+    SetChildGroup(pid);
+
+    StopChildGroup();
+    EXPECT_TRUE(Reports(pid, WUNTRACED));
+    ContinueChildGroup();
+    EXPECT_TRUE(Reports(pid, WCONTINUED));
+
+    HoldChildGroup();
+    EXPECT_TRUE(Reports(pid, WUNTRACED));
+    StopChildGroup();  // Ctrl-Z while the user is asked, then fg
+    ContinueChildGroup();
+    EXPECT_FALSE(Reports(pid, WCONTINUED));
+    ReleaseChildGroup();
+    EXPECT_TRUE(Reports(pid, WCONTINUED));
+
+    ClearChildGroup();
+    StopChildGroup();
+    EXPECT_FALSE(Reports(pid, WUNTRACED));
+
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 }
 
 }  // namespace

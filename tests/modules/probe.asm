@@ -113,7 +113,7 @@ probe:
         CREATE lower_name               ; 4
         CREATE longer_name              ; 5
         CREATE shorter_name             ; 6
-        OPEN 0, out_name                ; 7: exists, but not made in this run
+        OPEN 0, out_name                ; 7: stood there as the run began
         OPEN 2, out_name                ; 8
         OPEN 1, out_name                ; 9: writing is allowed
         mov bx, ax
@@ -130,7 +130,7 @@ probe:
         mov cx, 5
         mov dx, hello
         DOSCALL
-        OPEN 0, out_name                ; 14: made in this run, so readable
+        OPEN 0, out_name                ; 14: made in this run
         mov [h2], ax
         mov ah, 3Fh                     ; 15
         mov bx, [h2]

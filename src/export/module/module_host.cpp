@@ -101,11 +101,16 @@ std::array<uint8_t, kModuleCallRecSize> EncodeCallRec(const TModuleCallRec& rec)
 class TModuleHost::Impl {
   public:
     Impl(const TModuleImage& image, const TModuleLimits& limits, const std::string& writePath,
-         const TIssue& issue)
+         const TIssue& issue, bool earlierOutput)
         : limits_(limits),
           outputPath_(image.OutputPath()),
           hostPath_(writePath.empty() ? HostPathFromCp437(outputPath_) : writePath),
-          issue_(issue) {
+          issue_(issue),
+          earlier_(earlierOutput) {
+        if (writePath.empty()) {
+            struct stat st {};
+            earlier_ = lstat(hostPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
         if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK) {
             uc_ = nullptr;
             stop_ = TModuleStop::EmulatorError;
@@ -183,6 +188,7 @@ class TModuleHost::Impl {
     uint8_t StopInterrupt() const { return stopInterrupt_; }
 
     bool Created() const { return created_; }
+    bool Wrote() const { return wrote_; }
 
     std::size_t OpenFiles() const {
         return std::count_if(handles_.begin(), handles_.end(),
@@ -352,8 +358,9 @@ class TModuleHost::Impl {
         uint8_t access = r.al() & 7;
         if (access > 2) return Fail(r, kInvalidAccess);
         if (!NamesOutputPath(r)) return Fail(r, kAccessDenied);
-        // Reading is for what the module wrote itself in this run.
-        if (access != 1 && !created_) return Fail(r, kAccessDenied);
+        // A write path made for the run exists whether or not a file stood
+        // at the output path: the module finds what DOS would have shown it.
+        if (!created_ && !earlier_) return Fail(r, kFileNotFound);
         uint16_t number = 0;
         Handle* slot = FreeSlot(number);
         if (!slot) return Fail(r, kTooManyOpenFiles);
@@ -404,6 +411,7 @@ class TModuleHost::Impl {
             return StopFromHook(TModuleStop::Quota);
         if (count == 0) {  // DOS: a write of nothing cuts the file here
             if (ftruncate(h->fd, pos) != 0) return Fail(r, kWriteFault);
+            wrote_ = true;
             return Ok(r, 0);
         }
         buffer_.resize(count);
@@ -421,6 +429,7 @@ class TModuleHost::Impl {
             done += static_cast<std::size_t>(n);
         }
         written_ += done;
+        if (done > 0) wrote_ = true;
         // A full disk shows as a short count, as in DOS; other failures
         // before any byte went out are errors.
         if (done == 0 && error != ENOSPC) return Fail(r, kWriteFault);
@@ -449,7 +458,9 @@ class TModuleHost::Impl {
     std::string outputPath_;  // as stored in the header, code page 437
     std::string hostPath_;    // the same for the file system
     TIssue issue_;
+    bool earlier_ = false;  // a file stood at the output path as the run began
     bool created_ = false;
+    bool wrote_ = false;
     bool ended_ = false;
     std::array<Handle, kHandleCount> handles_{};
     uint64_t written_ = 0;
@@ -461,8 +472,8 @@ class TModuleHost::Impl {
 };
 
 TModuleHost::TModuleHost(const TModuleImage& image, const TModuleLimits& limits,
-                         const std::string& writePath, const TIssue& issue)
-    : impl_(std::make_unique<Impl>(image, limits, writePath, issue)) {}
+                         const std::string& writePath, const TIssue& issue, bool earlierOutput)
+    : impl_(std::make_unique<Impl>(image, limits, writePath, issue, earlierOutput)) {}
 
 TModuleHost::~TModuleHost() = default;
 
@@ -481,6 +492,9 @@ std::size_t TModuleHost::OpenFiles() const {
 }
 bool TModuleHost::Created() const {
     return impl_->Created();
+}
+bool TModuleHost::Wrote() const {
+    return impl_->Wrote();
 }
 void TModuleHost::End() {
     impl_->End();

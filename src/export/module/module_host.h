@@ -58,16 +58,20 @@ struct TModuleLimits {
 // writing is the output path in the image's header when the host was built
 // (the module's later changes to its own header do not count), and not even
 // that when it resolves to a file of the issue or to one of its installed
-// modules; it may read only what it created in this run. Every file it left open is closed when the
-// module is stopped and when the host is destroyed.
+// modules. As under DOS, it may open that name only when a file stood there
+// as the run began, or once it has created it. Every file it left open is
+// closed when the module is stopped and when the host is destroyed.
 class TModuleHost {
   public:
     // writePath, when given, is where the bytes written under the output
-    // path go (a temporary file beside the real target, host bytes); by
-    // default the output path itself. issue is the one whose files the
-    // module may not write; by default that in the current folder.
+    // path go (a temporary file beside the real target, host bytes), and
+    // earlierOutput says whether it holds the file that stood at the output
+    // path (a copy of it, or that file itself); by default the output path
+    // itself, as it is on disk. issue is the one whose files the module may
+    // not write; by default that in the current folder.
     explicit TModuleHost(const TModuleImage& image, const TModuleLimits& limits = {},
-                         const std::string& writePath = {}, const TIssue& issue = TIssue());
+                         const std::string& writePath = {}, const TIssue& issue = TIssue(),
+                         bool earlierOutput = false);
     ~TModuleHost();
     TModuleHost(const TModuleHost&) = delete;
     TModuleHost& operator=(const TModuleHost&) = delete;
@@ -85,6 +89,8 @@ class TModuleHost {
 
     // Whether the module created its output in this run.
     bool Created() const;
+    // Whether it wrote into, or cut, an output it opened (created or not).
+    bool Wrote() const;
 
     // Closes every file the module left open; later calls give 1.
     void End();

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/child_group.h"
+
 namespace {
 
 // What the child tells the parent, one fixed record at a time (a write of
@@ -30,9 +32,11 @@ struct Report {
     uint8_t kind = 0;
     uint8_t failed = 0;
     uint8_t stop = 0;
-    uint8_t started = 0;  // the emulator had started (a call was about to be made)
-    uint8_t created = 0;  // the module created its output
-    uint8_t unused[3] = {};
+    uint8_t started = 0;    // the emulator had started (a call was about to be made)
+    uint8_t created = 0;    // the module created its output
+    uint8_t wrote = 0;      // it wrote into or cut the output it opened
+    uint8_t interrupt = 0;  // the interrupt that stopped it
+    uint8_t unused = 0;
     uint64_t done = 0;
 };
 static_assert(sizeof(Report) == 16);
@@ -158,6 +162,8 @@ void SetLimits(const TModuleProcessLimits& limits, std::size_t boards) {
     r.failed = result.Failed ? 1 : 0;
     r.stop = static_cast<uint8_t>(result.Stop);
     r.created = result.Created ? 1 : 0;
+    r.wrote = result.Wrote ? 1 : 0;
+    r.interrupt = result.Interrupt;
     Send(r);
     _exit(0);
 }
@@ -200,15 +206,26 @@ struct Reports {
 };
 
 // The parent's hold on the child: however the run ends, an exception from
-// the watch included, the pipe is closed and no child is left behind.
+// the watch included, the pipe is closed and no child is left behind. While
+// it runs, the child stops and continues with the program.
 struct ChildProcess {
     pid_t pid;
     int fd;
     bool reaped = false;
     int status = 0;
 
+    ChildProcess(pid_t child, int pipe) : pid(child), fd(pipe) {
+        // The child makes its own group too; whichever comes first, a stop
+        // of the program reaches the group from here on.
+        setpgid(pid, pid);
+        SetChildGroup(pid);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
     void Kill() { kill(pid, SIGKILL); }
     void Reap() {
+        ClearChildGroup();
         if (fd >= 0) close(fd);
         fd = -1;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -246,7 +263,9 @@ TModuleRunResult RunModuleInChild(TModuleImage& module, TBoardView boards,
         return result;
     }
 
-    ChildProcess child{pid, fds[0]};
+    // Without the screen nothing passes Ctrl-Z on to the child: this does.
+    const TChildFollowsStops followStops;
+    ChildProcess child(pid, fds[0]);
     Reports reports;
     bool cancelled = false;
     bool tooBig = false;
@@ -261,27 +280,29 @@ TModuleRunResult RunModuleInChild(TModuleImage& module, TBoardView boards,
             tooBig = true;
             break;
         }
+        // The watch may ask the user whether to stop, for as long as the
+        // user takes: the child waits meanwhile, so that neither its output
+        // nor its memory moves on unwatched. A stop said is a stop, whatever
+        // the child had done by then.
+        HoldChildGroup();
         if (!watch(static_cast<std::size_t>(reports.done))) {
-            // It may have finished while the user was asked: then its result
-            // stands.
-            while (poll(&p, 1, 0) > 0 && reports.Read(child.fd)) {
-            }
-            if (!reports.haveResult) {
-                child.Kill();
-                cancelled = true;
-            }
+            child.Kill();
+            cancelled = true;
             break;
         }
+        ReleaseChildGroup();
     }
     child.Reap();
 
     const int status = child.status;
-    if (reports.haveResult && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    if (cancelled) {
+        result.Stop = TModuleStop::Cancelled;
+    } else if (reports.haveResult && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         result.Failed = reports.result.failed != 0;
         result.Stop = static_cast<TModuleStop>(reports.result.stop);
         result.Created = reports.result.created != 0;
-    } else if (cancelled) {
-        result.Stop = TModuleStop::Cancelled;
+        result.Wrote = reports.result.wrote != 0;
+        result.Interrupt = reports.result.interrupt;
     } else if (tooBig) {
         result.Stop = TModuleStop::MemoryLimit;
     } else if (reports.exited) {

@@ -38,9 +38,11 @@ using TModuleWatch = std::function<bool(std::size_t done)>;
 // other descriptor is closed but the pipe on which it reports, its signals
 // are the defaults, it has a process group of its own, it leaves no core
 // dump, and it dies with the program. The parent never waits for it without
-// asking the watch at least every kModuleWatchMs. Returns once the child is
-// gone; when it ended without a result, the result is failed and Stop says
-// why (Cancelled, CpuLimit, NoRoom or Died).
+// asking the watch at least every kModuleWatchMs, and holds it stopped while
+// the watch runs; a stop of the program (Ctrl-Z) stops it too. Returns once
+// the child is gone; when it ended without a result, the result is failed and
+// Stop says why (CpuLimit, MemoryLimit, NoRoom or Died). Once the watch has
+// said stop, the run is Cancelled, whatever the child had done by then.
 TModuleRunResult RunModuleInChild(TModuleImage& module, TBoardView boards,
                                   const TDiallingInfoRec& info, const TModuleWatch& watch,
                                   const TModuleProcessLimits& processLimits = {},

@@ -27,7 +27,7 @@ TModuleRunResult RunModule(TModuleImage& module, TBoardView boards,
                            const TBeforeCall& beforeCall) {
     TModuleRunResult result;
     result.OutputPath = module.StoreOutputPath(info.OutputPath);
-    TModuleHost host(module, limits, info.WritePath, info.Issue);
+    TModuleHost host(module, limits, info.WritePath, info.Issue, info.EarlierOutput);
 
     TModuleCallRec rec;
     rec.Protocol = ProtocolLetter(info.Protocol);
@@ -52,6 +52,8 @@ TModuleRunResult RunModule(TModuleImage& module, TBoardView boards,
     result.Failed = answer == 1;
     result.Stop = host.Stop();
     result.Created = host.Created();
+    result.Wrote = host.Wrote();
+    result.Interrupt = host.StopInterrupt();
     host.End();
     return result;
 }

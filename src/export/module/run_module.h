@@ -26,6 +26,9 @@ struct TDiallingInfoRec {
     // Not the dialog's either: the issue the boards come from, whose files
     // and installed modules the module may not write.
     TIssue Issue;
+    // With a WritePath: whether it holds the earlier file at the output path
+    // (a copy, or that file itself), which the module may then open as it is.
+    bool EarlierOutput = false;
 };
 
 // The dialog's starting values: the defaults and the module's own path.
@@ -43,6 +46,10 @@ struct TModuleRunResult {
     TModuleStop Stop = TModuleStop::None;
     // The module created its output file.
     bool Created = false;
+    // It wrote into, or cut, an output it opened without creating it.
+    bool Wrote = false;
+    // The interrupt or exception number when Stop is Interrupt.
+    uint8_t Interrupt = 0;
 };
 
 // Told before every call, the finishing one too, how many boards were

@@ -12,6 +12,7 @@
 #include <exception>
 #include <vector>
 
+#include "base/child_group.h"
 #include "base/pending_files.h"
 
 namespace ui {
@@ -81,21 +82,6 @@ void CatchStop() {
     sigaction(SIGTSTP, &sa, nullptr);
 }
 
-// Stops the process with SIGTSTP's default action; returns once continued.
-void StopHere() {
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTSTP, &dfl, nullptr);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    raise(SIGTSTP);
-    // Pending while this handler runs; unblocking it stops the process here.
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    CatchStop();
-}
-
 // Ctrl-Z typed (the backend gives the terminal back and raises the signal)
 // or a SIGTSTP from outside (the terminal is given back here): stop, and
 // once continued leave the taking back to ordinary code.
@@ -106,10 +92,12 @@ void OnStop(int) {
         g_stop.compare_exchange_strong(none, static_cast<int>(term::Stop::BySignal))) {
         DoRestore();
     }
-    // The terminal is the shell's now. Whatever else stops with this
-    // process goes here, before it stops ...
-    StopHere();
-    // ... and is continued here, once fg has continued this process.
+    // The terminal is the shell's now; a module's child, in a process group
+    // of its own, stops with the program and goes on with it after fg.
+    StopChildGroup();
+    StopWithDefaultAction();
+    CatchStop();
+    ContinueChildGroup();
     errno = saved;
 }
 
