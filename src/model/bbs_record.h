@@ -8,26 +8,32 @@
 #include <vector>
 
 #include "base/fixed_width.h"  // FixWidth, for every fixed column of a board
+#include "model/board_columns.h"
 #include "model/fixed_str.h"
 
 class TDbfTable;
 
-// One row of bbs.dbf. A plain value: copying copies every field.
+// One row of bbs.dbf, its fields in the order of the columns and as wide as
+// they are (model/board_schema.h ties each column to its field). A plain
+// value: copying copies every field.
 struct TBbsRecord {
-    FixedStr<30> NAME;
-    FixedStr<16> NUMBER;
-    FixedStr<3> AREA_C;
-    FixedStr<4> BAUD;
-    FixedStr<6> SPECIAL;
-    FixedStr<5> NETS;
-    FixedStr<3> MAIL;
-    FixedStr<1> SFWARE;
-    FixedStr<35> SYSOP;
-    FixedStr<10> FIDO;
-    FixedStr<10> ILINK;
-    FixedStr<10> RSANET;
-    FixedStr<11> HOURS;
+    FixedStr<BoardColumnWidth(kColName)> NAME;
+    FixedStr<BoardColumnWidth(kColNumber)> NUMBER;
+    FixedStr<BoardColumnWidth(kColAreaC)> AREA_C;
+    FixedStr<BoardColumnWidth(kColBaud)> BAUD;
+    FixedStr<BoardColumnWidth(kColSpecial)> SPECIAL;
+    FixedStr<BoardColumnWidth(kColNets)> NETS;
+    FixedStr<BoardColumnWidth(kColMail)> MAIL;
+    FixedStr<BoardColumnWidth(kColSfware)> SFWARE;
+    FixedStr<BoardColumnWidth(kColSysop)> SYSOP;
+    FixedStr<BoardColumnWidth(kColFido)> FIDO;
+    FixedStr<BoardColumnWidth(kColIlink)> ILINK;
+    FixedStr<BoardColumnWidth(kColRsanet)> RSANET;
+    FixedStr<BoardColumnWidth(kColHours)> HOURS;
     int16_t INDEX = 0;
+
+    // Equal when every field is; the bytes past a text's length do not count.
+    friend bool operator==(const TBbsRecord&, const TBbsRecord&) = default;
 };
 
 // One row of areas.dbf.

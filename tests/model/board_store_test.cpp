@@ -25,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool SameBoard(const TBbsRecord& a, const TBbsRecord& b) {
-    return a.NAME == b.NAME && a.NUMBER == b.NUMBER && a.AREA_C == b.AREA_C && a.BAUD == b.BAUD &&
-           a.SPECIAL == b.SPECIAL && a.NETS == b.NETS && a.MAIL == b.MAIL && a.SFWARE == b.SFWARE &&
-           a.SYSOP == b.SYSOP && a.FIDO == b.FIDO && a.ILINK == b.ILINK && a.RSANET == b.RSANET &&
-           a.HOURS == b.HOURS && a.INDEX == b.INDEX;
-}
-
 // The rows a plain scan of the table gives: what every list was built from
 // before there was a store.
 std::vector<TBbsRecord> ScanRows(const std::string& path, bool* cutShort = nullptr) {
@@ -76,7 +69,7 @@ void ExpectSameList(const RefList& want, const TBbsCollection& got, const std::s
     ASSERT_EQ(items.size(), want.boards.size());
     std::size_t i = 0;
     for (const TBbsRecord* b : items) {
-        if (!SameBoard(want.boards[i], got.At(i)) || !SameBoard(want.boards[i], *b)) {
+        if (want.boards[i] != got.At(i) || want.boards[i] != *b) {
             ExpectSameBoard(want.boards[i], *b, "board " + std::to_string(i));
             return;
         }
@@ -237,7 +230,7 @@ TEST_F(BoardStoreTest, RowsAreThoseOfAScanWholeOrCutShort) {
         EXPECT_EQ(c.keep != 0, cut);
         ASSERT_EQ(store->RowCount(), scan.size());
         for (uint32_t r = 0; r < scan.size(); ++r) {
-            if (!SameBoard(scan[r], store->Row(r))) {
+            if (scan[r] != store->Row(r)) {
                 ExpectSameBoard(scan[r], store->Row(r), "row " + std::to_string(r));
                 break;
             }
