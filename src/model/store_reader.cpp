@@ -46,7 +46,7 @@ void ReadRunByFields(const std::string& tablePath, TStoreRun& run) {
     noteOsError();
     if (table.Status != dbOk) return;
     run.opened = true;
-    run.hasAreaColumn = table.Lookup("AREA_C").found;
+    run.hasAreaColumn = table.Lookup(kBoardColumns[kColAreaC].name).found;
     TBoardLoader loader(table);
     if (run.first == 1) {
         table.First();
@@ -84,10 +84,26 @@ namespace {
 // large blocks and turned into rows a whole record at a time, with the same
 // outcome: the same rows, spare bytes zero, and the same end.
 
+// Where each column's field lies in a row, known when the code is compiled so
+// that a field's words go to a fixed place: the text fields one after the
+// other, each a length byte and its bytes, then INDEX at its alignment. The
+// last entry is the end of the texts.
+static_assert(kColIndex == kBoardColumnCount - 1, "INDEX, the one number, comes last");
+constexpr std::array<std::size_t, kBoardColumnCount + 1> kRowPlaces = [] {
+    std::array<std::size_t, kBoardColumnCount + 1> at{};
+    std::size_t p = 0;
+    for (std::size_t k = 0; k < kColIndex; ++k) {
+        at[k] = p;
+        p += kBoardColumns[k].width + 1;
+    }
+    at[kBoardColumnCount] = p;
+    at[kColIndex] = (p + alignof(int16_t) - 1) / alignof(int16_t) * alignof(int16_t);
+    return at;
+}();
+
 // A field of a record written into a row's FixedStr: its length byte, then the
-// bytes, the rest zero; the fields lie in the order of the columns, so that a
-// word written past one field's end is overwritten by the next. That layout
-// is checked once before it is relied on.
+// bytes, the rest zero; every field where kRowPlaces puts it. That layout is
+// checked once before it is relied on.
 bool RowLayoutHolds() {
     if constexpr (std::endian::native != std::endian::little) return false;
     const FixedStr<3> probe("ab");
@@ -96,15 +112,13 @@ bool RowLayoutHolds() {
     if (!(bytes[0] == 2 && bytes[1] == 'a' && bytes[2] == 'b' && bytes[3] == 0)) return false;
     const TBbsRecord row{};
     const auto* base = reinterpret_cast<const char*>(&row);
-    std::ptrdiff_t last = -1;
-    bool ascending = true;
+    bool placed = true;
     ForEachBoardColumn([&](auto k) {
-        const std::ptrdiff_t at =
-            reinterpret_cast<const char*>(&BoardField<decltype(k)::value>(row)) - base;
-        ascending = ascending && at > last;
-        last = at;
+        constexpr std::size_t K = decltype(k)::value;
+        placed = placed && reinterpret_cast<const char*>(&BoardField<K>(row)) - base ==
+                               static_cast<std::ptrdiff_t>(kRowPlaces[K]);
     });
-    return ascending;
+    return placed;
 }
 static_assert(std::is_trivially_copyable_v<TBbsRecord> && std::is_standard_layout_v<TBbsRecord>);
 static_assert(sizeof(FixedStr<30>) == 31 && alignof(FixedStr<30>) == 1);
@@ -145,7 +159,6 @@ class TRowMaker {
         for (std::size_t k = 0; k < kBoardColumnCount; ++k)
             columns_[k] = Place(table, kBoardColumns[k].name);
         std::memset(scratch_, 0, sizeof scratch_);
-        row_ = std::launder(new (scratch_) TBbsRecord{});
         std::size_t span = 0;
         fits_ = true;
         for (const TColumnPlace& c : columns_) {
@@ -171,11 +184,11 @@ class TRowMaker {
             if constexpr (kIsTextColumn<K>) Text<K>(record);
         });
         std::memset(scratch_ + kTextEnd, 0, sizeof(TBbsRecord) - kTextEnd);
+        std::memcpy(static_cast<void*>(&row), scratch_, sizeof(TBbsRecord));
         const TColumnPlace& index = columns_[kColIndex];
         SetBoardField<kColIndex>(
-            *row_, std::string_view(reinterpret_cast<const char*>(record + index.from),
-                                    Trimmed(index)));
-        std::memcpy(static_cast<void*>(&row), scratch_, sizeof(TBbsRecord));
+            row, std::string_view(reinterpret_cast<const char*>(record + index.from),
+                                  Trimmed(index)));
     }
 
   private:
@@ -186,7 +199,7 @@ class TRowMaker {
         const uint8_t* p = record + c.from;
         const std::size_t len = std::min<std::size_t>(Trimmed(c), N);
         // The field's length byte, then its bytes.
-        uint8_t* to = reinterpret_cast<uint8_t*>(&BoardField<K>(*row_));
+        uint8_t* to = scratch_ + kRowPlaces[K];
         to[0] = static_cast<uint8_t>(len);
 #if defined(__SSE2__)
         // Sixteen bytes at a time, those from the length on cleared by a mask
@@ -263,10 +276,9 @@ class TRowMaker {
     std::size_t span_ = 0;
     bool fits_ = false;
     uint64_t bits_[kBitBytes / 64 + 2] = {};
-    static constexpr std::size_t kTextEnd = offsetof(TBbsRecord, HOURS) + sizeof(TBbsRecord::HOURS);
-    // A row, with room for the last field's whole words past its end.
+    static constexpr std::size_t kTextEnd = kRowPlaces[kBoardColumnCount];
+    // Room for the last field's whole words past the row's end.
     alignas(TBbsRecord) uint8_t scratch_[sizeof(TBbsRecord) + 64];
-    TBbsRecord* row_ = nullptr;
 };
 
 // Records read in blocks of about a megabyte, each with room before and after
@@ -348,7 +360,7 @@ bool ReadRunFromBytes(const std::string& tablePath, TStoreRun& run) {
     table.Open();
     if (table.Status != dbOk) return false;
     const TDbfShape shape = table.Shape();
-    const bool hasAreaColumn = table.Lookup("AREA_C").found;
+    const bool hasAreaColumn = table.Lookup(kBoardColumns[kColAreaC].name).found;
     TRowMaker maker(table);
     const std::string path = ResolveDataFile(table.FileName);
     table.Close();
