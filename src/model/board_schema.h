@@ -13,10 +13,10 @@
 
 // The row's members in the order of kBoardColumns.
 inline constexpr auto kBoardMembers =
-    std::tuple{&TBbsRecord::NAME,  &TBbsRecord::NUMBER, &TBbsRecord::AREA_C, &TBbsRecord::BAUD,
-               &TBbsRecord::SPECIAL, &TBbsRecord::NETS, &TBbsRecord::MAIL,  &TBbsRecord::SFWARE,
-               &TBbsRecord::SYSOP, &TBbsRecord::FIDO,   &TBbsRecord::ILINK, &TBbsRecord::RSANET,
-               &TBbsRecord::HOURS, &TBbsRecord::INDEX};
+    std::tuple{&TBbsRecord::NAME,    &TBbsRecord::NUMBER, &TBbsRecord::AREA_C, &TBbsRecord::BAUD,
+               &TBbsRecord::SPECIAL, &TBbsRecord::NETS,   &TBbsRecord::MAIL,   &TBbsRecord::SFWARE,
+               &TBbsRecord::SYSOP,   &TBbsRecord::FIDO,   &TBbsRecord::ILINK,  &TBbsRecord::RSANET,
+               &TBbsRecord::HOURS,   &TBbsRecord::INDEX};
 static_assert(std::tuple_size_v<decltype(kBoardMembers)> == kBoardColumnCount);
 
 // The member column K fills.
@@ -38,9 +38,10 @@ inline constexpr bool kIsTextColumn =
 // f(std::integral_constant<std::size_t, K>) for every column K, in order.
 template <class F>
 constexpr void ForEachBoardColumn(F&& f) {
-    [&]<std::size_t... K>(std::index_sequence<K...>) {
+    const auto each = [&]<std::size_t... K>(std::index_sequence<K...>) {
         (f(std::integral_constant<std::size_t, K>{}), ...);
-    }(std::make_index_sequence<kBoardColumnCount>{});
+    };
+    each(std::make_index_sequence<kBoardColumnCount>{});
 }
 
 // Column K's value, its trailing blanks and NULs gone, into the row: a text
@@ -60,8 +61,8 @@ static_assert([] {
         constexpr std::size_t K = decltype(k)::value;
         if constexpr (kIsTextColumn<K>)
             ok = ok && kBoardColumns[K].type == 'C' &&
-                 std::remove_cvref_t<decltype(BoardField<K>(std::declval<TBbsRecord&>()))>::
-                         capacity() == kBoardColumns[K].width;
+                 std::remove_cvref_t<decltype(BoardField<K>(
+                     std::declval<TBbsRecord&>()))>::capacity() == kBoardColumns[K].width;
         else
             ok = ok && K == kColIndex && kBoardColumns[K].type == 'N';
     });

@@ -1,5 +1,4 @@
 #include "model/board_loader.h"
-
 #include "model/board_schema.h"
 
 TBoardLoader::TBoardLoader(TDbfTable& table) : table_(table) {

@@ -187,8 +187,8 @@ class TRowMaker {
         std::memcpy(static_cast<void*>(&row), scratch_, sizeof(TBbsRecord));
         const TColumnPlace& index = columns_[kColIndex];
         SetBoardField<kColIndex>(
-            row, std::string_view(reinterpret_cast<const char*>(record + index.from),
-                                  Trimmed(index)));
+            row,
+            std::string_view(reinterpret_cast<const char*>(record + index.from), Trimmed(index)));
     }
 
   private:

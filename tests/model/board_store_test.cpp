@@ -333,7 +333,11 @@ TEST_F(BoardStoreTest, TheTableReaderServesOnlyWhatTheFastReadCannot) {
         {"a column past the record's first 256 bytes", farOut, false},
         {"a column wider than 64 bytes", wide, false},
     };
-    static const std::string texts[] = {"", "a", "Ab c ", "x\xFF\x01y", "fifteen letters",
+    static const std::string texts[] = {"",
+                                        "a",
+                                        "Ab c ",
+                                        "x\xFF\x01y",
+                                        "fifteen letters",
                                         "a text as long as the widest column is wide, and more"};
     static const std::string indexes[] = {"5", " 12", "$1F", "-3", "x1", ""};
     for (const Case& c : cases) {

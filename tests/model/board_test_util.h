@@ -14,7 +14,8 @@ inline void ExpectSameBoard(const TBbsRecord& want, const TBbsRecord& got,
     ForEachBoardColumn([&](auto k) {
         constexpr std::size_t K = decltype(k)::value;
         if constexpr (kIsTextColumn<K>)
-            EXPECT_EQ(BoardField<K>(want).view(), BoardField<K>(got).view()) << kBoardColumns[K].name;
+            EXPECT_EQ(BoardField<K>(want).view(), BoardField<K>(got).view())
+                << kBoardColumns[K].name;
         else
             EXPECT_EQ(BoardField<K>(want), BoardField<K>(got)) << kBoardColumns[K].name;
     });
