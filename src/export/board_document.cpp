@@ -1,7 +1,11 @@
 #include "export/board_document.h"
 
+#include <array>
+
+#include "base/ascii.h"
 #include "base/cp437.h"
 #include "model/board_info.h"
+#include "model/board_schema.h"
 
 namespace {
 
@@ -28,9 +32,20 @@ std::string Utf8(std::string_view cp437Text) {
 }  // namespace
 
 const std::vector<std::string_view>& DocumentColumns() {
-    static const std::vector<std::string_view> columns = {
-        "name", "number", "area_c", "baud",  "special", "nets", "mail",  "sfware", "sysop",
-        "fido", "ilink",  "rsanet", "hours", "index",   "area", "blurb", "info"};
+    // The table's columns by their names in lower case, then what a document adds.
+    static const std::array<std::string, kBoardColumnCount> lowerNames = [] {
+        std::array<std::string, kBoardColumnCount> names;
+        for (std::size_t k = 0; k < kBoardColumnCount; ++k) {
+            names[k] = kBoardColumns[k].name;
+            for (char& c : names[k]) c = ascii::Lower(c);
+        }
+        return names;
+    }();
+    static const std::vector<std::string_view> columns = [] {
+        std::vector<std::string_view> all(lowerNames.begin(), lowerNames.end());
+        all.insert(all.end(), {"area", "blurb", "info"});
+        return all;
+    }();
     return columns;
 }
 
@@ -46,14 +61,12 @@ void TBoardDocuments::Close() {
 
 TBoardDocument TBoardDocuments::Of(const TBbsRecord& b) {
     TBoardDocument d;
-    const std::string_view values[] = {
-        b.NAME.view(),  b.NUMBER.view(), b.AREA_C.view(), b.BAUD.view(),  b.SPECIAL.view(),
-        b.NETS.view(),  b.MAIL.view(),   b.SFWARE.view(), b.SYSOP.view(), b.FIDO.view(),
-        b.ILINK.view(), b.RSANET.view(), b.HOURS.view()};
     const std::vector<std::string_view>& names = DocumentColumns();
-    d.fields.reserve(std::size(values));
-    for (std::size_t i = 0; i < std::size(values); ++i)
-        d.fields.push_back({names[i], Utf8(values[i])});
+    d.fields.reserve(kBoardColumnCount - 1);
+    ForEachBoardColumn([&](auto k) {
+        constexpr std::size_t K = decltype(k)::value;
+        if constexpr (kIsTextColumn<K>) d.fields.push_back({names[K], Utf8(BoardField<K>(b))});
+    });
     d.index = static_cast<uint16_t>(b.INDEX);
 
     // An empty code would find the first area of all, which is not the board's.

@@ -23,6 +23,7 @@
 #include <type_traits>
 
 #include "model/board_loader.h"
+#include "model/board_schema.h"
 #include "model/mapped_block.h"
 #include "table/dbf_table.h"
 
@@ -30,11 +31,10 @@ bool TwoCores() {
     return std::thread::hardware_concurrency() >= 2;
 }
 
-namespace {
-
 // The run through the table reader, record by record and field by field:
 // for a file whose header changed between two opens, where the bytes of a
-// record could not be trusted to have the layout the fields were found in.
+// record could not be trusted to have the layout the fields were found in,
+// and for a layout the row maker does not read.
 void ReadRunByFields(const std::string& tablePath, TStoreRun& run) {
     TDbfTable table(tablePath);
     auto noteOsError = [&] {
@@ -46,7 +46,7 @@ void ReadRunByFields(const std::string& tablePath, TStoreRun& run) {
     noteOsError();
     if (table.Status != dbOk) return;
     run.opened = true;
-    run.hasAreaColumn = table.Lookup("AREA_C").found;
+    run.hasAreaColumn = table.Lookup(kBoardColumns[kColAreaC].name).found;
     TBoardLoader loader(table);
     if (run.first == 1) {
         table.First();
@@ -74,6 +74,8 @@ void ReadRunByFields(const std::string& tablePath, TStoreRun& run) {
     noteOsError();
 }
 
+namespace {
+
 // ---- the run from the file's bytes ----
 //
 // The table reader hands a record's fields one call at a time; for every row
@@ -82,40 +84,52 @@ void ReadRunByFields(const std::string& tablePath, TStoreRun& run) {
 // large blocks and turned into rows a whole record at a time, with the same
 // outcome: the same rows, spare bytes zero, and the same end.
 
+// Where each column's field lies in a row, known when the code is compiled so
+// that a field's words go to a fixed place: the text fields one after the
+// other, each a length byte and its bytes, then INDEX at its alignment. The
+// last entry is the end of the texts.
+static_assert(kColIndex == kBoardColumnCount - 1, "INDEX, the one number, comes last");
+constexpr std::array<std::size_t, kBoardColumnCount + 1> kRowPlaces = [] {
+    std::array<std::size_t, kBoardColumnCount + 1> at{};
+    std::size_t p = 0;
+    for (std::size_t k = 0; k < kColIndex; ++k) {
+        at[k] = p;
+        p += kBoardColumns[k].width + 1;
+    }
+    at[kBoardColumnCount] = p;
+    at[kColIndex] = (p + alignof(int16_t) - 1) / alignof(int16_t) * alignof(int16_t);
+    return at;
+}();
+
 // A field of a record written into a row's FixedStr: its length byte, then the
-// bytes, the rest zero. That layout is checked once before it is relied on.
-bool FixedStrLayoutHolds() {
+// bytes, the rest zero; every field where kRowPlaces puts it. That layout is
+// checked once before it is relied on.
+bool RowLayoutHolds() {
     if constexpr (std::endian::native != std::endian::little) return false;
     const FixedStr<3> probe("ab");
     unsigned char bytes[sizeof probe];
     std::memcpy(bytes, &probe, sizeof probe);
-    return bytes[0] == 2 && bytes[1] == 'a' && bytes[2] == 'b' && bytes[3] == 0;
+    if (!(bytes[0] == 2 && bytes[1] == 'a' && bytes[2] == 'b' && bytes[3] == 0)) return false;
+    const TBbsRecord row{};
+    const auto* base = reinterpret_cast<const char*>(&row);
+    bool placed = true;
+    ForEachBoardColumn([&](auto k) {
+        constexpr std::size_t K = decltype(k)::value;
+        placed = placed && reinterpret_cast<const char*>(&BoardField<K>(row)) - base ==
+                               static_cast<std::ptrdiff_t>(kRowPlaces[K]);
+    });
+    return placed;
 }
 static_assert(std::is_trivially_copyable_v<TBbsRecord> && std::is_standard_layout_v<TBbsRecord>);
 static_assert(sizeof(FixedStr<30>) == 31 && alignof(FixedStr<30>) == 1);
 
+#if !defined(__SSE2__)
 uint64_t Load64(const uint8_t* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
     return w;
 }
-
-// The length of the n bytes at p without their trailing blanks and NULs, as
-// the table reader trims a value; the eight bytes before p and after p + n
-// must be readable. A byte is 0x20 or 0x00 exactly when no bit but 0x20 is
-// set.
-[[gnu::always_inline]] inline std::size_t TrimmedLength(const uint8_t* p, std::size_t n) {
-    constexpr uint64_t kAllButBlankBit = ~0x2020202020202020ULL;
-    const auto lastByte = [](uint64_t m) {
-        return static_cast<std::size_t>(63 - std::countl_zero(m)) / 8;
-    };
-    for (; n >= 8; n -= 8) {
-        if (const uint64_t m = Load64(p + n - 8) & kAllButBlankBit) return n - 8 + lastByte(m) + 1;
-    }
-    if (n == 0) return 0;
-    const uint64_t m = (Load64(p + n - 8) >> (8 * (8 - n))) & kAllButBlankBit;
-    return m != 0 ? lastByte(m) + 1 : 0;
-}
+#endif
 
 // Where one column lies in the record.
 struct TColumnPlace {
@@ -123,7 +137,7 @@ struct TColumnPlace {
     uint16_t length = 0;  // 0 for a column the table lacks
 };
 
-TColumnPlace Place(TDbfTable& table, const char* name) {
+TColumnPlace Place(TDbfTable& table, std::string_view name) {
     TColumnPlace c;
     const TDbfTable::FieldRef f = table.Lookup(name);
     const uint16_t recordLength = table.Shape().recordLength;
@@ -137,64 +151,55 @@ TColumnPlace Place(TDbfTable& table, const char* name) {
 // The row of one record: the text columns in the order of the row's fields,
 // each written a whole word at a time into a scratch row (a word that runs
 // into the next field is overwritten by it, and holds zeros past the value
-// anyway), then the row copied out in one piece.
+// anyway), then the row copied out in one piece. Every value is what the
+// table reader's trimmed text gives SetBoardField.
 class TRowMaker {
   public:
-    // The text columns in the order of the row's fields, then INDEX.
-    static constexpr std::array<const char*, 14> kNames = {
-        "NAME",   "NUMBER", "AREA_C", "BAUD",  "SPECIAL", "NETS",  "MAIL",
-        "SFWARE", "SYSOP",  "FIDO",   "ILINK", "RSANET",  "HOURS", "INDEX"};
-
     explicit TRowMaker(TDbfTable& table) {
-        for (std::size_t k = 0; k < kNames.size(); ++k) columns_[k] = Place(table, kNames[k]);
+        for (std::size_t k = 0; k < kBoardColumnCount; ++k)
+            columns_[k] = Place(table, kBoardColumns[k].name);
         std::memset(scratch_, 0, sizeof scratch_);
         std::size_t span = 0;
-        useBits_ = true;
+        fits_ = true;
         for (const TColumnPlace& c : columns_) {
             span = std::max<std::size_t>(span, c.from + c.length);
-            useBits_ = useBits_ && c.length <= 64;
+            fits_ = fits_ && c.length <= 64;
         }
         span_ = span;
-        useBits_ = useBits_ && span <= kBitBytes;
+        fits_ = fits_ && span <= kBitBytes;
     }
+
+    // False for a layout this maker does not read (a column wider than 64
+    // bytes, or one that ends past the record's first 256): the table reader
+    // serves such a file.
+    bool Fits() const { return fits_; }
 
     // The record's bytes must be readable from 8 bytes before it to 64 after.
     void Make(const uint8_t* record, TBbsRecord& row) {
-        if (useBits_) MarkSignificant(record);
-        // Each field with its size known here, so that its words are copied
-        // without a loop.
-        std::size_t k = 0;
-#define BBS_TEXT(F) \
-    Text<offsetof(TBbsRecord, F), decltype(TBbsRecord::F)::capacity()>(record, columns_[k++])
-        BBS_TEXT(NAME);
-        BBS_TEXT(NUMBER);
-        BBS_TEXT(AREA_C);
-        BBS_TEXT(BAUD);
-        BBS_TEXT(SPECIAL);
-        BBS_TEXT(NETS);
-        BBS_TEXT(MAIL);
-        BBS_TEXT(SFWARE);
-        BBS_TEXT(SYSOP);
-        BBS_TEXT(FIDO);
-        BBS_TEXT(ILINK);
-        BBS_TEXT(RSANET);
-        BBS_TEXT(HOURS);
-#undef BBS_TEXT
+        MarkSignificant(record);
+        // Each field with its size and place known here, so that its words are
+        // copied without a loop.
+        ForEachBoardColumn([&](auto k) {
+            constexpr std::size_t K = decltype(k)::value;
+            if constexpr (kIsTextColumn<K>) Text<K>(record);
+        });
         std::memset(scratch_ + kTextEnd, 0, sizeof(TBbsRecord) - kTextEnd);
-        // INDEX as the loader reads it: the trimmed text's first five bytes.
-        const TColumnPlace& index = columns_[13];
-        const int16_t value =
-            IndexValue(record + index.from, std::min<std::size_t>(Trimmed(record, index), 5));
-        std::memcpy(scratch_ + offsetof(TBbsRecord, INDEX), &value, sizeof value);
         std::memcpy(static_cast<void*>(&row), scratch_, sizeof(TBbsRecord));
+        const TColumnPlace& index = columns_[kColIndex];
+        SetBoardField<kColIndex>(
+            row,
+            std::string_view(reinterpret_cast<const char*>(record + index.from), Trimmed(index)));
     }
 
   private:
-    template <std::size_t To, std::size_t N>
-    [[gnu::always_inline]] void Text(const uint8_t* record, const TColumnPlace& c) {
+    template <std::size_t K>
+    [[gnu::always_inline]] void Text(const uint8_t* record) {
+        constexpr std::size_t N = kBoardColumns[K].width;
+        const TColumnPlace& c = columns_[K];
         const uint8_t* p = record + c.from;
-        const std::size_t len = std::min<std::size_t>(Trimmed(record, c), N);
-        uint8_t* to = scratch_ + To;
+        const std::size_t len = std::min<std::size_t>(Trimmed(c), N);
+        // The field's length byte, then its bytes.
+        uint8_t* to = scratch_ + kRowPlaces[K];
         to[0] = static_cast<uint8_t>(len);
 #if defined(__SSE2__)
         // Sixteen bytes at a time, those from the length on cleared by a mask
@@ -214,22 +219,6 @@ class TRowMaker {
             std::memcpy(to + 1 + at, &w, sizeof w);
         }
 #endif
-    }
-
-    // INDEX as the loader reads it: the trimmed text's first five bytes, as
-    // ParseIndex reads them; blanks and decimal digits alone are read here.
-    static int16_t IndexValue(const uint8_t* text, std::size_t len) {
-        std::size_t i = 0;
-        while (i < len && text[i] == ' ') ++i;
-        if (i == len) return 0;
-        uint32_t value = 0;
-        for (std::size_t k = i; k < len; ++k) {
-            const unsigned d = static_cast<unsigned>(text[k]) - '0';
-            if (d > 9)
-                return ParseIndex(std::string_view(reinterpret_cast<const char*>(text), len));
-            value = value * 10 + d;
-        }
-        return static_cast<int16_t>(static_cast<uint16_t>(value));
     }
 
     static constexpr std::size_t kMaskRun = 48;
@@ -273,8 +262,8 @@ class TRowMaker {
         bits_[(span_ + 63) / 64] = 0;
     }
 
-    std::size_t Trimmed(const uint8_t* record, const TColumnPlace& c) const {
-        if (!useBits_) return TrimmedLength(record + c.from, c.length);
+    // The column's length without its trailing blanks and NULs.
+    std::size_t Trimmed(const TColumnPlace& c) const {
         const std::size_t w = c.from / 64;
         const unsigned shift = c.from % 64;
         // Two shifts, so that a shift of 0 does not shift by 64.
@@ -283,11 +272,11 @@ class TRowMaker {
         return bits != 0 ? static_cast<std::size_t>(64 - std::countl_zero(bits)) : 0;
     }
 
-    std::array<TColumnPlace, 14> columns_;
+    std::array<TColumnPlace, kBoardColumnCount> columns_;
     std::size_t span_ = 0;
-    bool useBits_ = false;
+    bool fits_ = false;
     uint64_t bits_[kBitBytes / 64 + 2] = {};
-    static constexpr std::size_t kTextEnd = offsetof(TBbsRecord, HOURS) + sizeof(TBbsRecord::HOURS);
+    static constexpr std::size_t kTextEnd = kRowPlaces[kBoardColumnCount];
     // Room for the last field's whole words past the row's end.
     alignas(TBbsRecord) uint8_t scratch_[sizeof(TBbsRecord) + 64];
 };
@@ -362,21 +351,20 @@ class TRecordBlocks {
     }
 }
 
-// False when the run is better read by fields: the table does not open (its
-// status and any failure of the system then come from that read), or the
-// file opened again is no longer the one whose header was read.
+}  // namespace
+
 bool ReadRunFromBytes(const std::string& tablePath, TStoreRun& run) {
-    static const bool layoutHolds = FixedStrLayoutHolds();
+    static const bool layoutHolds = RowLayoutHolds();
     if (!layoutHolds) return false;
     TDbfTable table(tablePath);
     table.Open();
     if (table.Status != dbOk) return false;
     const TDbfShape shape = table.Shape();
-    const bool hasAreaColumn = table.Lookup("AREA_C").found;
+    const bool hasAreaColumn = table.Lookup(kBoardColumns[kColAreaC].name).found;
     TRowMaker maker(table);
     const std::string path = ResolveDataFile(table.FileName);
     table.Close();
-    if (table.Status != dbOk) return false;
+    if (table.Status != dbOk || !maker.Fits()) return false;
 
     const int fd = OpenRegularFile(path);
     if (fd < 0) return false;
@@ -423,6 +411,8 @@ bool ReadRunFromBytes(const std::string& tablePath, TStoreRun& run) {
     }
     return true;
 }
+
+namespace {
 
 void ReadRun(const std::string& tablePath, TStoreRun& run) {
     Prefault(run.out, std::size_t{run.capacity} * sizeof(TBbsRecord));

@@ -51,6 +51,15 @@ struct TRowsRead {
 TRowsRead ReadRows(const std::string& tablePath, int32_t claimed, uint32_t slots, TBbsRecord* rows,
                    TNameSortEntry* entries, const TStoreProgress& progress);
 
+// The two ways one run is read, which must give the same rows, spare bytes
+// included. From the file's bytes, a whole record at a time: false, with
+// nothing read, when the table reader must serve instead (the table does not
+// open, which that read then reports; its layout is one the fast read does
+// not take; the file opened again is no longer the one whose header was
+// read). Through the table reader, field by field: for those cases.
+bool ReadRunFromBytes(const std::string& tablePath, TStoreRun& run);
+void ReadRunByFields(const std::string& tablePath, TStoreRun& run);
+
 // Below this many rows a second thread costs more than it saves.
 inline constexpr uint32_t kParallelRows = 1u << 16;
 

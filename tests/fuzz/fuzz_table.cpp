@@ -1,14 +1,45 @@
 // The dBASE III reader on any bytes: open, walk every record reading every
-// field, jump about, search; then the board store, which reads the same file
-// as bbs.dbf on two threads and orders its rows.
+// field, jump about, search; then the same file as bbs.dbf: its rows read
+// from the record's bytes must be those the table reader gives field by
+// field, and the board store reads it on two threads and orders its rows.
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "model/board_store.h"
+#include "model/store_reader.h"
 #include "table/dbf_table.h"
+
+namespace {
+
+// One run of the store read both ways: where the fast read serves, it ends
+// as the table reader's does, with the same rows to the spare bytes.
+void ExpectSameRun(const std::string& path, int32_t first, int32_t last) {
+    constexpr uint32_t kRoom = 300;
+    std::vector<TBbsRecord> fast(kRoom);
+    std::vector<TBbsRecord> byFields(kRoom);
+    std::atomic<uint64_t> doneFast{0};
+    std::atomic<uint64_t> doneByFields{0};
+    TStoreRun a{first, last, fast.data(), kRoom, &doneFast};
+    TStoreRun b{first, last, byFields.data(), kRoom, &doneByFields};
+    if (!ReadRunFromBytes(path, a)) return;  // the table reader alone serves this file
+    ReadRunByFields(path, b);
+    if (a.opened != b.opened || a.loaded != b.loaded || a.complete != b.complete ||
+        a.hasAreaColumn != b.hasAreaColumn || a.osError != b.osError)
+        __builtin_trap();
+    if (doneFast.load() != a.loaded || doneByFields.load() != b.loaded) __builtin_trap();
+    for (uint32_t r = 0; r < a.loaded; ++r) {
+        if (fast[r] != byFields[r]) __builtin_trap();
+        if (std::memcmp(&fast[r], &byFields[r], sizeof(TBbsRecord)) != 0) __builtin_trap();
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteScratch("t.dbf", data, size);
@@ -46,7 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          hit = table.LocateNext(firstField, wanted)) {
         ++found;
     }
+    const uint32_t claimedCount = table.Shape().recordCount;
     table.Close();
+
+    // Both halves as the store splits a table: the first from record 1, the
+    // second from the middle on to the claimed end.
+    const int32_t claimed = static_cast<int32_t>(std::min<uint32_t>(claimedCount, INT32_MAX));
+    ExpectSameRun(path, 1, claimed / 2);
+    ExpectSameRun(path, claimed / 2 + 1, claimed);
 
     const bool withOrder = size > 0 && (data[size - 1] & 1) != 0;
     if (auto store = TBoardStore::Load(path, {}, withOrder)) {

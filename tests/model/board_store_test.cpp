@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -18,19 +19,13 @@
 #include "board_test_util.h"
 #include "model/bbs_collection.h"
 #include "model/board_loader.h"
+#include "model/store_reader.h"
 #include "support/test_support.h"
 #include "table/dbf_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool SameBoard(const TBbsRecord& a, const TBbsRecord& b) {
-    return a.NAME == b.NAME && a.NUMBER == b.NUMBER && a.AREA_C == b.AREA_C && a.BAUD == b.BAUD &&
-           a.SPECIAL == b.SPECIAL && a.NETS == b.NETS && a.MAIL == b.MAIL && a.SFWARE == b.SFWARE &&
-           a.SYSOP == b.SYSOP && a.FIDO == b.FIDO && a.ILINK == b.ILINK && a.RSANET == b.RSANET &&
-           a.HOURS == b.HOURS && a.INDEX == b.INDEX;
-}
 
 // The rows a plain scan of the table gives: what every list was built from
 // before there was a store.
@@ -76,7 +71,7 @@ void ExpectSameList(const RefList& want, const TBbsCollection& got, const std::s
     ASSERT_EQ(items.size(), want.boards.size());
     std::size_t i = 0;
     for (const TBbsRecord* b : items) {
-        if (!SameBoard(want.boards[i], got.At(i)) || !SameBoard(want.boards[i], *b)) {
+        if (want.boards[i] != got.At(i) || want.boards[i] != *b) {
             ExpectSameBoard(want.boards[i], *b, "board " + std::to_string(i));
             return;
         }
@@ -237,7 +232,7 @@ TEST_F(BoardStoreTest, RowsAreThoseOfAScanWholeOrCutShort) {
         EXPECT_EQ(c.keep != 0, cut);
         ASSERT_EQ(store->RowCount(), scan.size());
         for (uint32_t r = 0; r < scan.size(); ++r) {
-            if (!SameBoard(scan[r], store->Row(r))) {
+            if (scan[r] != store->Row(r)) {
                 ExpectSameBoard(scan[r], store->Row(r), "row " + std::to_string(r));
                 break;
             }
@@ -314,6 +309,68 @@ TEST_F(BoardStoreTest, RowsOfAnOddLayoutAreTheLoadersByteForByte) {
             }
             ExpectSameList(RefList::Of(scan), TBbsCollection::OnStore(store, store->Alphabetical()),
                            "alphabetical");
+        }
+    }
+}
+
+// The store reads the records' bytes wherever it can, and leaves to the table
+// reader only a layout that read does not take; where both serve, the rows
+// are the same to the spare bytes.
+TEST_F(BoardStoreTest, TheTableReaderServesOnlyWhatTheFastReadCannot) {
+    std::vector<DbfField> reversed(BoardsFields().rbegin(), BoardsFields().rend());
+    std::vector<DbfField> farOut = BoardsFields();
+    farOut.insert(farOut.begin(), {"EXTRA", 250, 'C'});
+    std::vector<DbfField> wide = BoardsFields();
+    wide[kColHours].length = 70;
+    struct Case {
+        const char* what;
+        std::vector<DbfField> fields;
+        bool fast;
+    };
+    const Case cases[] = {
+        {"the issue's layout", BoardsFields(), true},
+        {"the columns in reverse", reversed, true},
+        {"a column past the record's first 256 bytes", farOut, false},
+        {"a column wider than 64 bytes", wide, false},
+    };
+    static const std::string texts[] = {"",
+                                        "a",
+                                        "Ab c ",
+                                        "x\xFF\x01y",
+                                        "fifteen letters",
+                                        "a text as long as the widest column is wide, and more"};
+    static const std::string indexes[] = {"5", " 12", "$1F", "-3", "x1", ""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 rng(11);
+        std::vector<DbfRow> rows(300);
+        for (DbfRow& row : rows) {
+            for (const DbfField& f : c.fields)
+                row.values.push_back(f.name == "INDEX" ? indexes[rng() % std::size(indexes)]
+                                                       : texts[rng() % std::size(texts)]);
+            row.deleted = rng() % 7 == 0;
+        }
+        ASSERT_TRUE(WriteDbf(File(), c.fields, rows));
+
+        std::vector<TBbsRecord> fast(rows.size()), byFields(rows.size());
+        std::atomic<uint64_t> done{0};
+        const auto count = static_cast<int32_t>(rows.size());
+        TStoreRun a{1, count, fast.data(), static_cast<uint32_t>(rows.size()), &done};
+        TStoreRun b = a;
+        b.out = byFields.data();
+        ASSERT_EQ(ReadRunFromBytes(Table(), a), c.fast);
+        ReadRunByFields(Table(), b);
+        EXPECT_TRUE(b.complete);
+        EXPECT_GT(b.loaded, 200u);
+        if (!c.fast) continue;
+        ASSERT_EQ(a.loaded, b.loaded);
+        EXPECT_TRUE(a.complete);
+        for (uint32_t r = 0; r < a.loaded; ++r) {
+            if (std::memcmp(&fast[r], &byFields[r], sizeof(TBbsRecord)) != 0) {
+                ExpectSameBoard(byFields[r], fast[r], "row " + std::to_string(r));
+                ADD_FAILURE() << "row " << r << " differs in its bytes";
+                break;
+            }
         }
     }
 }

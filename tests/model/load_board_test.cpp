@@ -82,6 +82,23 @@ TEST_F(LoadBoardTest, FillsEveryFieldFromTheCurrentRow) {
     t.Close();
 }
 
+// A later reader takes the columns' places from the column table instead of
+// the file's header; a table written as an issue is must have them there.
+TEST_F(LoadBoardTest, TheIssueLayoutHasEveryColumnWhereTheColumnTableSays) {
+    const std::string path = Write(BoardsFields(), {Row({"Alpha"})});
+    TDbfTable t(path);
+    t.Open();
+    ASSERT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Shape().recordLength, kBoardRecordLength);
+    for (const TBoardColumn& c : kBoardColumns) {
+        const TDbfTable::FieldRef f = t.Lookup(c.name);
+        ASSERT_TRUE(f.found) << c.name;
+        EXPECT_EQ(f.offset, c.offset) << c.name;
+        EXPECT_EQ(f.length, c.width) << c.name;
+    }
+    t.Close();
+}
+
 TEST_F(LoadBoardTest, LocateLoopRunsOnAfterEachLoad) {
     std::vector<DbfRow> rows;
     const char* names[][2] = {

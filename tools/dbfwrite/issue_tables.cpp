@@ -1,5 +1,9 @@
 #include "dbfwrite/issue_tables.h"
 
+#include <string>
+
+#include "model/board_columns.h"
+
 const std::vector<DbfField>& AreasFields() {
     static const std::vector<DbfField> fields = {
         {"AREA_C", 3, 'C'}, {"DESC", 15, 'C'}, {"NARR", 30, 'C'}, {"FIDO", 40, 'C'}};
@@ -7,11 +11,12 @@ const std::vector<DbfField>& AreasFields() {
 }
 
 const std::vector<DbfField>& BoardsFields() {
-    static const std::vector<DbfField> fields = {
-        {"NAME", 30, 'C'},   {"NUMBER", 16, 'C'}, {"AREA_C", 3, 'C'}, {"BAUD", 4, 'C'},
-        {"SPECIAL", 6, 'C'}, {"NETS", 5, 'C'},    {"MAIL", 3, 'C'},   {"SFWARE", 1, 'C'},
-        {"SYSOP", 35, 'C'},  {"FIDO", 10, 'C'},   {"ILINK", 10, 'C'}, {"RSANET", 10, 'C'},
-        {"HOURS", 11, 'C'},  {"INDEX", 5, 'N'}};
+    static const std::vector<DbfField> fields = [] {
+        std::vector<DbfField> all;
+        for (const TBoardColumn& c : kBoardColumns)
+            all.push_back({std::string(c.name), c.width, c.type});
+        return all;
+    }();
     return fields;
 }
 
