@@ -267,6 +267,11 @@ TEST_F(LongModuleExportE2E, YesKeepsTheEarlierFileWhileTheModuleWaits) {
     ExpectNoTemporaryFile();
 }
 
+// Under the sanitizers the module's child, a fork of the program, starts with
+// the program's resident memory, which the sanitizers multiply, and meets the
+// module's memory bound before the export completes ("Module out of memory");
+// only the plain build runs these two.
+#if !defined(__SANITIZE_ADDRESS__)
 // Ctrl-Z, and a SIGTSTP from elsewhere, suspend the module's child with the
 // program; fg resumes both and the export completes.
 TEST_F(LongModuleExportE2E, CtrlZSuspendsTheModuleWithTheProgram) {
@@ -337,6 +342,7 @@ TEST_F(LongModuleExportE2E, CtrlZSuspendsTheModuleOfAShellExport) {
     EXPECT_GT(bbstest::ReadFile(Dial()).size(), 1000000u);
     ExpectNoTemporaryFile();
 }
+#endif
 
 // The command line says what the screen says of a module's run, and exits 0
 // only when the module wrote its file.
