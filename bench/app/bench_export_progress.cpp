@@ -51,7 +51,7 @@ void Export(benchmark::State& state, uint16_t command, bool withProgress) {
     Whole& w = Data();
     for (auto _ : state) {
         const std::optional<TExportOutcome> outcome =
-            withProgress ? RunExport(BenchData(), command, w.boards) : ExportList(command, w.boards, BenchData());
+            withProgress ? RunExport(w.app->Context(), command, w.boards) : ExportList(command, w.boards, BenchData());
         if (!outcome || outcome->End != TExportEnd::Written) {
             state.SkipWithError("export failed");
             return;

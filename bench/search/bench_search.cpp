@@ -69,7 +69,7 @@ BENCHMARK(BM_ScanAndBlurbRead)->Unit(benchmark::kMillisecond);
 void BM_StoreLoad(benchmark::State& state) {
     NeedIssue();
     for (auto _ : state) {
-        ForgetBoardStore();
+        BenchData().Stores().Forget();
         auto store = IssueBoardStore(BenchData());
         benchmark::DoNotOptimize(store.get());
         state.PauseTiming();
@@ -92,7 +92,7 @@ void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t c
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
-            ForgetBoardStore();
+            BenchData().Stores().Forget();
             state.ResumeTiming();
         }
         auto test = makeTest();

@@ -1,5 +1,6 @@
 #include "app/bbs_app.h"
 
+#include <cassert>
 #include <new>
 
 #include "app/area_chooser.h"
@@ -34,15 +35,25 @@ ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) {
 __attribute__((weak)) void InjectTestFault() {}
 
 TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, uint16_t fileError)
-    : ui::Application(std::move(backend)), FileError(fileError), issue_(std::move(issue)) {
+    : ui::Application(std::move(backend)),
+      FileError(fileError),
+      context_(*this, std::move(issue), &ExportThroughModule) {
     InitStatusLine();
     InitMenuBar();
     SetTheApp(this);
-    SetModuleExport(&ExportThroughModule);
-    SetStoreProgressMaker(&DefaultLoadProgress);
+    context_.Issue.Stores().SetProgressMaker(&DefaultLoadProgress);
 }
 
 TBbsApp::~TBbsApp() {
+    // The windows give their numbers back to the context, which goes before
+    // the desktop does.
+    if (ui::Desktop* desktop = GetDesktop()) {
+        for (std::size_t i = desktop->Count(); i-- > 0;)
+            if (dynamic_cast<TCascadeWindow*>(desktop->At(i)) != nullptr)
+                desktop->Remove(desktop->At(i));
+    }
+    assert(context_.Windows.Count() == 0);
+    context_.Issue.Stores().SetProgressMaker(nullptr);
     if (TheApp() == this) SetTheApp(nullptr);
 }
 
@@ -99,7 +110,7 @@ void TBbsApp::RunProgram() {
         ShowErrorBox(FileErrorText[FileError]);
         return;
     }
-    ShowWelcome(*this);
+    ShowWelcome(context_);
     Run();
 }
 
@@ -109,7 +120,6 @@ void TBbsApp::HandleEvent(ui::Event& event) {
     try {
         Dispatch(event);
     } catch (const std::bad_alloc&) {
-        LoadedList.reset();
         ClearEvent(event);
         ShowErrorBox(kNoMemoryError);
     }
@@ -118,22 +128,22 @@ void TBbsApp::HandleEvent(ui::Event& event) {
 void TBbsApp::Dispatch(ui::Event& event) {
     if (event.what == ui::evCommand && IsExportCommand(event.command)) {
         // "Selected" leaves the command to travel on to the front window.
-        if (ExportScopeRule(issue_, event.command)) ClearEvent(event);
+        if (ExportScopeRule(context_, event.command)) ClearEvent(event);
     } else if (event.what == ui::evCommand && IsSearchCommand(event.command)) {
-        SearchScopeRule(*this, event.command);
+        SearchScopeRule(context_, event.command);
         ClearEvent(event);
     } else if (event.what == ui::evCommand) {
         switch (event.command) {
             case cmAreas:
-                ChooseArea(*this);
+                ChooseArea(context_);
                 ClearEvent(event);
                 break;
             case cmAlpha:
-                OpenAlphaWindow(*this);
+                OpenAlphaWindow(context_);
                 ClearEvent(event);
                 break;
             case cmSpecial:
-                ShowSpecialLists(*this, issue_);  // left for the desktop, which ignores it
+                ShowSpecialLists(*this, context_.Windows, context_.Issue);  // left for the desktop, which ignores it
                 break;
             case cmKeysHelp:
                 ShowKeysHelp(*this);
@@ -141,7 +151,7 @@ void TBbsApp::Dispatch(ui::Event& event) {
                 break;
             case cmWelcome:
                 InjectTestFault();
-                ShowWelcome(*this);  // left for the desktop, which ignores it
+                ShowWelcome(context_);  // left for the desktop, which ignores it
                 break;
             default:
                 break;

@@ -5,10 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "model/bbs_collection.h"
+#include "app/app_context.h"
 #include "model/issue.h"
 #include "ui/app.h"
-#include "widgets/cascade_window.h"
 
 // Shown when a command runs out of memory.
 inline constexpr const char* kNoMemoryError = "Not enough memory";
@@ -24,15 +23,15 @@ class TBbsApp : public ui::Application {
 
     void HandleEvent(ui::Event& event) override;
 
-    const TIssue& Issue() const { return issue_; }
+    const TIssue& Issue() const { return context_.Issue; }
+    // What every feature of the screen is handed.
+    TAppContext& Context() { return context_; }
 
-    // The list a loader has just built, handed at once to the next window.
-    std::optional<TBbsCollection> LoadedList;
     // 0 all tables present; 1, 2, 3: areas.dbf, bbs.dbf, control.dbf missing.
     uint16_t FileError = 0;
 
   private:
-    TIssue issue_;
+    TAppContext context_;
 
     void Dispatch(ui::Event& event);
     void InitMenuBar();

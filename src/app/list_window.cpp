@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/bbs_app.h"
 #include "app/board_lists.h"
 #include "app/export_scope.h"
 #include "app/info_windows.h"
@@ -18,8 +17,6 @@
 #include "ui/app.h"
 #include "widgets/help_contexts.h"
 #include "widgets/message_box.h"
-
-namespace {}  // namespace
 
 void ComposeBoardLine(const TBbsRecord& board, char (&line)[kBoardLineWidth]) {
     std::memset(line, ' ', sizeof line);
@@ -37,8 +34,8 @@ bool StartsWithLetter(const TBbsRecord& board, uint8_t letter) {
 // ---- TBbsListView ----
 
 TBbsListView::TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list,
-                           TIssue issue)
-    : ui::Scroller(bounds, nullptr, vBar), Boards(std::move(list)), issue_(std::move(issue)) {
+                           TAppContext& context)
+    : ui::Scroller(bounds, nullptr, vBar), Boards(std::move(list)), context_(context) {
     growMode = ui::gfGrowHiX | ui::gfGrowHiY;
     helpCtx = hcBbsList;
     SetLimit(0, static_cast<int>(Boards.Count()));
@@ -97,7 +94,7 @@ void TBbsListView::ShowFromTop() {
 
 void TBbsListView::SearchWithin(uint16_t command) {
     std::optional<TBbsCollection> found;
-    if (!SearchBoards(command, found, &Boards, issue_)) return;  // the list stays as it was
+    if (!SearchBoards(command, found, &Boards, context_.Issue)) return;  // the list stays as it was
     Boards = std::move(*found);
     ShowFromTop();
 }
@@ -113,7 +110,7 @@ bool TBbsListView::HandleKey(const ui::KeyEvent& key) {
     if (key.key == ui::Key::Char) {
         if ((key.mods & (ui::kmAlt | ui::kmCtrl)) != 0) return false;
         if (key.ch == ' ') {
-            if (n > 0) ShowBoardBlurb(issue_, Boards.At(CurrentIndex));
+            if (n > 0) ShowBoardBlurb(context_.Issue, Boards.At(CurrentIndex));
         } else if (ascii::IsLetter(key.ch)) {
             const std::size_t i = FirstWithLetter(key.ch);
             if (i < n) MoveTo(i, static_cast<long>(i));
@@ -187,7 +184,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             CurrentIndex = i;
             CursorRow = row + 1;
             if (right) {
-                ShowBoardBlurb(issue_, Boards.At(i));
+                ShowBoardBlurb(context_.Issue, Boards.At(i));
             } else {
                 ShowBoardInfo(Boards.At(i));
             }
@@ -198,7 +195,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 // "Selected" in the Verify box: this window's own list, in name order.
                 ClearEvent(event);
                 if (const std::optional<TExportOutcome> outcome =
-                        RunExport(issue_, event.command, Boards.Items()))
+                        RunExport(context_, event.command, Boards.Items()))
                     ReportExport(*outcome);
                 break;
             }
@@ -223,7 +220,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 if (info) {
                     ShowBoardInfo(Boards.At(CurrentIndex));
                 } else {
-                    ShowBoardBlurb(issue_, Boards.At(CurrentIndex));
+                    ShowBoardBlurb(context_.Issue, Boards.At(CurrentIndex));
                 }
             }
             break;
@@ -256,53 +253,51 @@ void TBbsListView::Draw(ui::Canvas& canvas) {
 
 // ---- TBbsListWindow ----
 
-TBbsListWindow::TBbsListWindow(const ui::Rect& bounds, const std::string& title,
-                               TBbsCollection list, TIssue issue)
-    : TCascadeWindow(bounds, title) {
+TBbsListWindow::TBbsListWindow(TAppContext& context, const ui::Rect& bounds,
+                               const std::string& title, TBbsCollection list)
+    : TCascadeWindow(context.Windows, bounds, title) {
     ListBar = StandardScrollBar(true);
     const ui::Point s = Size();
     ListView = Insert(
         std::make_unique<TBbsListView>(ui::Rect(1, 1, s.x - 1, s.y - 1), ListBar, std::move(list),
-                                       std::move(issue)));
+                                       context));
 }
 
 // ---- openers ----
 
-bool RoomForListWindow(TBbsApp& app) {
-    return RoomForCascadeWindow(*app.GetDesktop());
+bool RoomForListWindow(TAppContext& context) {
+    return RoomForCascadeWindow(context.Desktop(), context.Windows);
 }
 
-TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbsCollection list) {
-    ui::Desktop* desktop = app.GetDesktop();
-    return desktop->Insert(
-        std::make_unique<TBbsListWindow>(desktop->Extent(), title, std::move(list), app.Issue()));
+TBbsListWindow* OpenBoardListWindow(TAppContext& context, const std::string& title,
+                                    TBbsCollection list) {
+    ui::Desktop& desktop = context.Desktop();
+    return desktop.Insert(
+        std::make_unique<TBbsListWindow>(context, desktop.Extent(), title, std::move(list)));
 }
 
-void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded,
-                    const TLoadReport& report) {
-    app.LoadedList = std::move(loaded);
-    if (!app.LoadedList) {
+void OpenLoadedList(TAppContext& context, const std::string& title,
+                    std::optional<TBbsCollection> loaded, const TLoadReport& report) {
+    if (!loaded) {
         if (report.Failure) return EndRunWith(report.Failure);
         ShowErrorBox(kBbsOpenError);
         return;
     }
-    TBbsCollection list = std::move(*app.LoadedList);
-    app.LoadedList.reset();
-    OpenBoardListWindow(app, title, std::move(list));
+    OpenBoardListWindow(context, title, std::move(*loaded));
     if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
 }
 
-void OpenAlphaWindow(TBbsApp& app) {
+void OpenAlphaWindow(TAppContext& context) {
     // Asked first, so that a refused window costs no load.
-    if (!RoomForListWindow(app)) return;
+    if (!RoomForListWindow(context)) return;
     TLoadReport report;
-    std::optional<TBbsCollection> list = LoadAlphaList(app.Issue(), &report);
-    OpenLoadedList(app, "Alphabetic Listing", std::move(list), report);
+    std::optional<TBbsCollection> list = LoadAlphaList(context.Issue, &report);
+    OpenLoadedList(context, "Alphabetic Listing", std::move(list), report);
 }
 
-void OpenResultWindow(TBbsApp& app, TBbsCollection list) {
-    if (!RoomForListWindow(app)) return;
-    OpenBoardListWindow(app, "Search Result", std::move(list));
+void OpenResultWindow(TAppContext& context, TBbsCollection list) {
+    if (!RoomForListWindow(context)) return;
+    OpenBoardListWindow(context, "Search Result", std::move(list));
 }
 
 // ---- loads ----

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app_context.h"
 #include "app/board_lists.h"
 #include "model/bbs_collection.h"
 #include "model/board_store.h"
@@ -14,8 +15,6 @@
 #include "ui/scroll.h"
 #include "widgets/cascade_window.h"
 #include "widgets/progress.h"
-
-class TBbsApp;
 
 // Width of a board line: blurb mark, name, number and sysop.
 constexpr int kBoardLineWidth = 84;
@@ -29,8 +28,10 @@ bool StartsWithLetter(const TBbsRecord& board, uint8_t letter);
 
 class TBbsListView : public ui::Scroller {
   public:
-    // The boards come from the issue, whose bbs.txt holds their blurbs.
-    TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list, TIssue issue);
+    // The boards come from the context's issue, whose bbs.txt holds their
+    // blurbs; the context outlives the view.
+    TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list,
+                 TAppContext& context);
 
     // Index in Boards of the highlighted board. Wider than a DOS word: a
     // generated issue may hold a million boards.
@@ -50,7 +51,7 @@ class TBbsListView : public ui::Scroller {
     void HandleEvent(ui::Event& event) override;
 
   private:
-    TIssue issue_;
+    TAppContext& context_;
 
     // When the page no longer holds the current board, the first row's board
     // becomes current; CursorRow follows the current board.
@@ -75,8 +76,8 @@ class TBbsListWindow : public TCascadeWindow {
   public:
     // Cascaded and numbered with the other list windows; the list passes to
     // the window's view.
-    TBbsListWindow(const ui::Rect& bounds, const std::string& title, TBbsCollection list,
-                   TIssue issue);
+    TBbsListWindow(TAppContext& context, const ui::Rect& bounds, const std::string& title,
+                   TBbsCollection list);
 
     ui::ScrollBar* ListBar = nullptr;
     TBbsListView* ListView = nullptr;
@@ -84,24 +85,24 @@ class TBbsListWindow : public TCascadeWindow {
 
 // Whether a new list window would still fit in the cascade; when not, the
 // user is told in an "Error" box.
-bool RoomForListWindow(TBbsApp& app);
+bool RoomForListWindow(TAppContext& context);
 
 // Inserts a list window on the whole desktop, taking the list over.
-TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbsCollection list);
+TBbsListWindow* OpenBoardListWindow(TAppContext& context, const std::string& title,
+                                    TBbsCollection list);
 
-// Hands a freshly loaded list through the application's LoadedList to a new
-// window with the title; a list that could not be loaded (nullopt) is the
+// Hands a freshly loaded list to a new window with the title; a list that could not be loaded (nullopt) is the
 // "BBS.DBF could not be opened" box instead. Room is asked for by the caller,
 // before the load. A load cut short by a damaged table says so once, over the
 // window that shows what could be read.
-void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded,
-                    const TLoadReport& report = {});
+void OpenLoadedList(TAppContext& context, const std::string& title,
+                    std::optional<TBbsCollection> loaded, const TLoadReport& report = {});
 
 // Alt-L: every live board of bbs.dbf, by name.
-void OpenAlphaWindow(TBbsApp& app);
+void OpenAlphaWindow(TAppContext& context);
 
 // A "Search Result" window on the list.
-void OpenResultWindow(TBbsApp& app, TBbsCollection list);
+void OpenResultWindow(TAppContext& context, TBbsCollection list);
 
 // The progress of one load of the board store: past a moment a "Loading" box
 // shows the boards read of the table's count, until the load ends. A load

@@ -60,10 +60,18 @@ using TExportProgress = std::function<bool(std::size_t done)>;
 // directory, or a path to write to instead; kStandardOutput writes straight to
 // the program's standard output.
 inline constexpr char kStandardOutput[] = "-";
+
+// The export through a module (1102) asks the user which module and where to
+// write; the screen hands in the function that does so. It returns what
+// ExportList returns.
+using TModuleExport = std::optional<TExportOutcome> (*)(TBoardView boards, const TIssue& issue);
+
 struct TExportOptions {
     std::string Target;
     // When given, told of a built-in writer's run; it may stop it.
     TExportProgress Progress;
+    // Without one, 1102 behaves as when no module exists.
+    TModuleExport Module = nullptr;
 };
 
 // Whether the command is one of the export commands ExportList carries out.
@@ -79,12 +87,6 @@ bool IsExportCommand(uint16_t command);
 // and bbs.txt, and no output may reach its files.
 std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards, const TIssue& issue,
                                          const TExportOptions& options = {});
-
-// The export through a module (1102) asks the user which module and where to
-// write; the program plugs in the function that does so. It returns what
-// ExportList returns. Without one, 1102 behaves as when no module exists.
-using TModuleExport = std::optional<TExportOutcome> (*)(TBoardView boards, const TIssue& issue);
-void SetModuleExport(TModuleExport fn);
 
 // One run of a built-in writer, made for that run: called with index 0, 1,
 // 2, ... and each board; the call with index 0 first creates the output. One

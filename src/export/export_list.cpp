@@ -30,8 +30,6 @@ const TBuiltIn* BuiltIn(uint16_t command) {
     return nullptr;
 }
 
-TModuleExport moduleExport = nullptr;
-
 }  // namespace
 
 bool IsExportCommand(uint16_t command) {
@@ -68,13 +66,10 @@ TExportOutcome ForEachBoard(TBoardWriter& writer, TBoardView boards,
     return writer.Outcome();
 }
 
-void SetModuleExport(TModuleExport fn) {
-    moduleExport = fn;
-}
-
 std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards, const TIssue& issue,
                                          const TExportOptions& options) {
-    if (command == cmExportOther) return moduleExport ? moduleExport(boards, issue) : std::nullopt;
+    if (command == cmExportOther)
+        return options.Module ? options.Module(boards, issue) : std::nullopt;
     std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(command, issue, options.Target);
     if (!writer) return std::nullopt;
     if (boards.empty()) {

@@ -28,7 +28,6 @@ class IssueTest : public bbstest::IssueDirsTest {
   protected:
     void SetUp() override {
         IssueDirsTest::SetUp();
-        OpenWindowCount = 0;
     }
 
     void WriteBoards(const std::vector<DbfRow>& rows) {

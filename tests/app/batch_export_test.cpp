@@ -100,19 +100,18 @@ class BatchExportTest : public apptest::IssueTest {
     // with no window open, or the front window's list through "Selected".
     std::string ScreenExport(const Format& format, const List& list) {
         app_.reset();
-        OpenWindowCount = 0;
         MakeApp();
         fs::remove(work_ + format.fileName);
         switch (list.via) {
             case Via::WholeTable:
                 hb_->Key(ui::Key::Enter);  // the "Message" box
-                ExportScopeRule(issue_, format.command);
+                ExportScopeRule(app_->Context(), format.command);
                 return ReadFile(work_ + format.fileName);
             case Via::AlphaWindow:
-                OpenAlphaWindow(*app_);
+                OpenAlphaWindow(app_->Context());
                 break;
             case Via::AreaWindow:
-                OpenLoadedList(*app_, "Area", LoadAreaBoards(issue_, list.arg));
+                OpenLoadedList(app_->Context(), "Area", LoadAreaBoards(issue_, list.arg));
                 break;
             case Via::KeywordSearch:
                 // Search/Keyword with no window open: the dialog, then the
@@ -136,7 +135,7 @@ class BatchExportTest : public apptest::IssueTest {
                 break;
             }
         }
-        EXPECT_EQ(OpenWindowCount, 1);
+        EXPECT_EQ(app_->Context().Windows.Count(), 1);
         app_->PutEvent(ui::Event::Command(format.command));
         hb_->Key(ui::Key::Enter);  // "Selected" in the "Verify" box
         hb_->Key(ui::Key::Enter);  // the "Message" box

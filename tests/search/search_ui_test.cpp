@@ -85,7 +85,7 @@ class SearchUi : public BrowseTest {
             b.NAME = "Filler " + std::to_string(100 + i);
             list.Insert(std::make_unique<TBbsRecord>(b));
         }
-        return OpenBoardListWindow(*app_, "Aldwin - Reef towns", std::move(list));
+        return OpenBoardListWindow(app_->Context(), "Aldwin - Reef towns", std::move(list));
     }
     // Search/Keyword through the menu.
     void MenuKeyword() { hb_->Alt('s').Char('k'); }
@@ -429,7 +429,7 @@ TEST_F(SearchUi, AWindowThatDoesNotAnswerLeavesTheCommandsWithoutEffect) {
     TBbsListWindow* list = OpenAreaWindow();
     const std::vector<std::string> before = Names(list->ListView->Boards);
     ui::Desktop* desktop = app_->GetDesktop();
-    desktop->Insert(std::make_unique<TCascadeWindow>(desktop->Extent(), "Other"));
+    desktop->Insert(std::make_unique<TCascadeWindow>(app_->Context().Windows, desktop->Extent(), "Other"));
     std::vector<Box> seen;
     MenuKeyword();
     hb_->Key(Key::Down).Key(Key::Enter);  // Search Selected: no dialog follows
