@@ -89,13 +89,14 @@ std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards, co
                                          const TExportOptions& options = {});
 
 // One run of a built-in writer, made for that run: called with index 0, 1,
-// 2, ... and each board; the call with index 0 first creates the output. One
-// more call with index -1 and no board finishes the output. The index is
-// wider than a 16-bit count because whole-table lists may hold more boards.
+// 2, ... and each board; the call with index 0 first creates the output;
+// Finish, called once at the end, finishes it. The index is wider than a
+// 16-bit count because whole-table lists may hold more boards.
 class TBoardWriter {
   public:
     virtual ~TBoardWriter() = default;
-    virtual void Write(std::ptrdiff_t index, const TBbsRecord* board) = 0;
+    virtual void Write(std::ptrdiff_t index, const TBbsRecord& board) = 0;
+    virtual void Finish() = 0;
     // Set once creating or writing the output failed: no more boards are
     // handed out.
     virtual bool Failed() const = 0;

@@ -60,9 +60,9 @@ TExportOutcome ForEachBoard(TBoardWriter& writer, TBoardView boards,
             __builtin_prefetch(next + 64);
             __builtin_prefetch(next + 128);
         }
-        writer.Write(i, boards[static_cast<std::size_t>(i)]);
+        writer.Write(i, *boards[static_cast<std::size_t>(i)]);
     }
-    writer.Write(-1, nullptr);
+    writer.Finish();
     return writer.Outcome();
 }
 

@@ -16,7 +16,7 @@
 // Three members are optional: Start, called on the index 0 call once the file
 // has been created, with the issue the boards come from, writes the format's
 // opening lines (and opens what it reads of the issue); Finish, called on the
-// index -1 call before the file is closed, writes the closing lines;
+// finishing call before the file is closed, writes the closing lines;
 // ReadFailure tells of a failure of the system on a file of the issue the
 // lines read, which fails the run. A stopped or failed run drops the file
 // instead of closing it. Start and Finish are called even when the file could
@@ -36,13 +36,24 @@ class TFileWriter final : public TBoardWriter {
         outcome_.FileName = target.empty() ? fileName : target;
     }
 
-    void Write(std::ptrdiff_t index, const TBbsRecord* board) override {
-        if (index < 0) return Finish();
+    void Write(std::ptrdiff_t index, const TBbsRecord& board) override {
         if (index == 0) Start();
-        if (board == nullptr || !file_.IsOpen()) return;
-        lines_.Board(file_, *board);
+        if (!file_.IsOpen()) return;
+        lines_.Board(file_, board);
         // Sticky: ForEachBoard stops handing out boards once it is set.
         if (file_.Failed() || ReadFailed()) Fail();
+    }
+    void Finish() override {
+        if constexpr (requires { lines_.Finish(file_); }) lines_.Finish(file_);
+        if (stopped_) outcome_.End = TExportEnd::Stopped;
+        // A run that never started (an empty list, or one stopped before its
+        // first board) leaves no file to close.
+        if (!file_.IsOpen()) return;
+        if (stopped_ || outcome_.ReadFailure)
+            file_.Discard();
+        else if (!file_.Close())
+            Fail();
+        outcome_.Incomplete = file_.TargetChanged();
     }
     bool Failed() const override { return outcome_.Failed(); }
     void Stop() override { stopped_ = true; }
@@ -61,19 +72,6 @@ class TFileWriter final : public TBoardWriter {
         if constexpr (requires { lines_.ReadFailure(); })
             return static_cast<bool>(lines_.ReadFailure());
         return false;
-    }
-
-    void Finish() {
-        if constexpr (requires { lines_.Finish(file_); }) lines_.Finish(file_);
-        if (stopped_) outcome_.End = TExportEnd::Stopped;
-        // A run that never started (an empty list, or one stopped before its
-        // first board) leaves no file to close.
-        if (!file_.IsOpen()) return;
-        if (stopped_ || outcome_.ReadFailure)
-            file_.Discard();
-        else if (!file_.Close())
-            Fail();
-        outcome_.Incomplete = file_.TargetChanged();
     }
 
     void Fail() {

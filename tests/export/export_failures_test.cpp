@@ -59,11 +59,18 @@ TBoardList ManyBoards(int n) {
 class TRecording : public TBoardWriter {
   public:
     TRecording(uint16_t command, const TIssue& issue) : inner_(MakeBoardWriter(command, issue)) {}
-    void Write(std::ptrdiff_t index, const TBbsRecord* board) override {
+    void Write(std::ptrdiff_t index, const TBbsRecord& board) override {
         calls.push_back(index);
         if (beforeCall) beforeCall(index);
         inner_->Write(index, board);
     }
+    void Finish() override {
+        calls.push_back(kFinish);
+        if (beforeCall) beforeCall(kFinish);
+        inner_->Finish();
+    }
+    // Where calls records the finishing call.
+    static constexpr std::ptrdiff_t kFinish = -1;
     bool Failed() const override { return inner_->Failed(); }
     void Stop() override { inner_->Stop(); }
     TExportOutcome Outcome() const override { return inner_->Outcome(); }
@@ -96,7 +103,7 @@ TEST_P(EveryFormat, FullDiskIsReportedAsNotCreated) {
     EXPECT_TRUE(ForEachBoard(writer, many).Failed());
     ASSERT_GE(writer.calls.size(), 2u);
     EXPECT_LT(writer.calls.size(), static_cast<std::size_t>(n) + 1);
-    EXPECT_EQ(writer.calls.back(), -1);
+    EXPECT_EQ(writer.calls.back(), TRecording::kFinish);
 
     // The next export, which can write, is a run of its own.
     fs::remove(work_ / f.file);
@@ -148,7 +155,7 @@ TEST_P(EveryFormat, EmptyListCreatesNothing) {
     EXPECT_EQ(outcome->End, TExportEnd::Nothing);
     EXPECT_FALSE(ForEachBoard(*MakeBoardWriter(f.command, issue_), none).Failed());
     const std::unique_ptr<TBoardWriter> unused = MakeBoardWriter(f.command, issue_);
-    unused->Write(-1, nullptr);
+    unused->Finish();
     EXPECT_FALSE(unused->Failed());
     EXPECT_EQ(Out(f.file), "earlier");
 
