@@ -6,7 +6,7 @@
 #include <iterator>
 #include <memory>
 
-#include "model/current_store.h"
+#include "model/store_cache.h"
 #include "table/dbf_table.h"
 
 namespace {
