@@ -65,8 +65,9 @@ std::string FailureReason(const std::string& path, TOutputRefusal refusal, int e
     return reason;
 }
 
-bool IsScriptFormat(uint16_t command) {
-    return command == cmExportTsv || command == cmExportJson || command == cmExportJsonLines;
+bool IsScriptFormat(TExportFormat format) {
+    return format == TExportFormat::Tsv || format == TExportFormat::Json ||
+           format == TExportFormat::JsonLines;
 }
 
 inline constexpr const char* kNothingToExport = "There are no boards to export";
@@ -179,8 +180,8 @@ int RunBuiltInExport(const TIssue& issue, const TCommandLine& line, TBoardView b
     if (line.HasOutput) options.Target = line.Output;
     // The scripts' formats are meant for a pipe: without -o they go to
     // standard output.
-    else if (IsScriptFormat(line.Command)) options.Target = kStandardOutput;
-    const std::optional<TExportOutcome> outcome = ExportList(line.Command, boards, issue, options);
+    else if (IsScriptFormat(line.Format)) options.Target = kStandardOutput;
+    const std::optional<TExportOutcome> outcome = ExportList(line.Format, boards, issue, options);
     if (!outcome) return kExitFailed;
     if (outcome->End == TExportEnd::Nothing) {
         Say(kNothingToExport);

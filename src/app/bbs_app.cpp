@@ -7,6 +7,7 @@
 #include "app/export_scope.h"
 #include "app/keys_help.h"
 #include "app/list_window.h"
+#include "app/menu_commands.h"
 #include "app/module_export.h"
 #include "app/search_scope.h"
 #include "app/special/special_window_ui.h"
@@ -126,9 +127,11 @@ void TBbsApp::HandleEvent(ui::Event& event) {
 }
 
 void TBbsApp::Dispatch(ui::Event& event) {
-    if (event.what == ui::evCommand && IsExportCommand(event.command)) {
-        // "Selected" leaves the command to travel on to the front window.
-        if (ExportScopeRule(context_, event.command)) ClearEvent(event);
+    const std::optional<TExportFormat> format =
+        event.what == ui::evCommand ? ExportFormatOf(event.command) : std::nullopt;
+    if (format) {
+        ExportScopeRule(context_, *format);
+        ClearEvent(event);
     } else if (event.what == ui::evCommand && IsSearchCommand(event.command)) {
         SearchScopeRule(context_, event.command);
         ClearEvent(event);

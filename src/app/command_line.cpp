@@ -21,17 +21,17 @@ namespace {
 
 struct TFormat {
     std::string_view name;
-    uint16_t command;
+    TExportFormat format;
 };
 constexpr TFormat kFormats[] = {
-    {"ascii", cmExportAscii},
-    {"ansi", cmExportAnsi},
-    {"csv", cmExportCsv},
-    {"bluewave", cmExportBluewave},
+    {"ascii", TExportFormat::Ascii},
+    {"ansi", TExportFormat::Ansi},
+    {"csv", TExportFormat::Csv},
+    {"bluewave", TExportFormat::Bluewave},
     // The formats made for scripts: UTF-8, LF, every field by its name.
-    {"tsv", cmExportTsv},
-    {"json", cmExportJson},
-    {"jsonl", cmExportJsonLines},
+    {"tsv", TExportFormat::Tsv},
+    {"json", TExportFormat::Json},
+    {"jsonl", TExportFormat::JsonLines},
 };
 
 // The widths of the fields the values go into.
@@ -168,7 +168,7 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
     if (name == "export") {
         for (const TFormat& f : kFormats) {
             if (ascii::SameLetters(value, f.name)) {
-                line.Command = f.command;
+                line.Format = f.format;
                 return true;
             }
         }

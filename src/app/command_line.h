@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "export/export.h"
+
 enum class TRunMode {
     Browse,  // the screen, as without options
     Export,  // --export FORMAT
@@ -27,8 +29,8 @@ enum class TListKind {
 
 struct TCommandLine {
     TRunMode Mode = TRunMode::Browse;
-    // --export: the export command (cmExportAscii ...).
-    uint16_t Command = 0;
+    // --export: the format.
+    TExportFormat Format = TExportFormat::Ascii;
     TListKind List = TListKind::All;
     // The area code or the keyword, in code page 437.
     std::string ListArg;

@@ -33,7 +33,7 @@ uint16_t AskScope(ui::Application& host) {
     return host.ExecView(box);
 }
 
-std::optional<TExportOutcome> RunExport(const TAppContext& context, uint16_t command,
+std::optional<TExportOutcome> RunExport(const TAppContext& context, TExportFormat format,
                                         TBoardView boards, const TProgressTiming& timing) {
     TProgress progress("Export", boards.size(), "Stop the export?", timing);
     TExportOptions options;
@@ -42,7 +42,7 @@ std::optional<TExportOutcome> RunExport(const TAppContext& context, uint16_t com
         return !progress.StopRequested();
     };
     options.Module = context.ModuleExport;
-    return ExportList(command, boards, context.Issue, options);
+    return ExportList(format, boards, context.Issue, options);
 }
 
 void ReportExport(const TExportOutcome& outcome, bool partial) {
@@ -65,7 +65,7 @@ std::string PartialExportText(std::string_view fileName) {
     return std::string(fileName) + kPartialExportTail;
 }
 
-void ExportAll(const TAppContext& context, uint16_t command) {
+void ExportAll(const TAppContext& context, TExportFormat format) {
     TLoadReport report;
     std::optional<TTableRows> boards = LoadAllBoards(context.Issue, &report);
     if (!boards) {
@@ -75,7 +75,7 @@ void ExportAll(const TAppContext& context, uint16_t command) {
     }
     // Said before the export, so that the outcome can refer to it.
     if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
-    if (const std::optional<TExportOutcome> outcome = RunExport(context, command, *boards))
+    if (const std::optional<TExportOutcome> outcome = RunExport(context, format, *boards))
         ReportExport(*outcome, report.CutShort);
 }
 
@@ -90,16 +90,16 @@ TScopeChoice AskExportScope(ui::Application& host) {
     }
 }
 
-bool ExportScopeRule(TAppContext& context, uint16_t command) {
+void ExportScopeRule(TAppContext& context, TExportFormat format) {
     switch (ChooseScope(context, AskExportScope)) {
         case TScopeChoice::All:
-            ExportAll(context, command);
-            return true;
+            return ExportAll(context, format);
         case TScopeChoice::Selected:
-            // Left uncleared: the export command itself travels on to the
-            // front window, which exports its own list.
-            return false;
+            // The front window exports its own list; one that does not
+            // export leaves it.
+            SendToFrontWindow(context.Host, cmExportSelected, static_cast<intptr_t>(format));
+            return;
         default:
-            return true;
+            return;
     }
 }

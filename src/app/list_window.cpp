@@ -191,11 +191,12 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             break;
         }
         case ui::evCommand:
-            if (IsExportCommand(event.command)) {
+            if (event.command == cmExportSelected) {
                 // "Selected" in the Verify box: this window's own list, in name order.
+                const auto format = static_cast<TExportFormat>(event.infoWord);
                 ClearEvent(event);
                 if (const std::optional<TExportOutcome> outcome =
-                        RunExport(context_, event.command, Boards.Items()))
+                        RunExport(context_, format, Boards.Items()))
                     ReportExport(*outcome);
                 break;
             }

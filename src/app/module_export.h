@@ -24,7 +24,7 @@ bool DiallingInfoDialog(TDiallingInfoRec& info);
 inline constexpr const char* kEmptyPathError = "The output path is empty";
 inline constexpr const char* kNoRoomForModuleError = "Not enough memory to run the module";
 
-// The whole path of command 1102, as the export driver calls it. The module
+// The whole path of the module format, as the export driver calls it. The module
 // runs in a child process behind a progress box; Esc asks whether to stop.
 // Nothing when the user cancelled, or the run could not start and the
 // "Error" box has said why.

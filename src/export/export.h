@@ -15,6 +15,10 @@
 #include "model/issue.h"
 #include "output/output_file.h"
 
+// What an export writes: the four formats of the menu, a module's dialling
+// directory, and the three formats made for scripts.
+enum class TExportFormat : uint8_t { Ascii, Csv, Module, Bluewave, Ansi, Tsv, Json, JsonLines };
+
 // How an export ended.
 enum class TExportEnd : uint8_t {
     Written,  // the file is there, whole
@@ -61,7 +65,7 @@ using TExportProgress = std::function<bool(std::size_t done)>;
 // the program's standard output.
 inline constexpr char kStandardOutput[] = "-";
 
-// The export through a module (1102) asks the user which module and where to
+// The export through a module asks the user which module and where to
 // write; the screen hands in the function that does so. It returns what
 // ExportList returns.
 using TModuleExport = std::optional<TExportOutcome> (*)(TBoardView boards, const TIssue& issue);
@@ -70,22 +74,16 @@ struct TExportOptions {
     std::string Target;
     // When given, told of a built-in writer's run; it may stop it.
     TExportProgress Progress;
-    // Without one, 1102 behaves as when no module exists.
+    // Without one, the module format behaves as when no module exists.
     TModuleExport Module = nullptr;
 };
 
-// Whether the command is one of the export commands ExportList carries out.
-// The one list of them: the dispatcher and every window that answers an
-// export ask here.
-bool IsExportCommand(uint16_t command);
-
-// Writes the boards out for an export command (1100 to 1104). Returns what
-// the caller is to report, or nothing when there is nothing to report (not
-// an export command, or the module export was cancelled). Does not take
-// ownership of the boards.
+// Writes the boards out in the format. Returns what the caller is to report,
+// or nothing when there is nothing to report (the module export was
+// cancelled, or there is none). Does not take ownership of the boards.
 // The issue is the one the boards come from: the writers read its areas.dbf
 // and bbs.txt, and no output may reach its files.
-std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards, const TIssue& issue,
+std::optional<TExportOutcome> ExportList(TExportFormat format, TBoardView boards, const TIssue& issue,
                                          const TExportOptions& options = {});
 
 // One run of a built-in writer, made for that run: called with index 0, 1,
@@ -107,9 +105,9 @@ class TBoardWriter {
     virtual TExportOutcome Outcome() const = 0;
 };
 
-// The writer of a built-in export command, for a run to the target (empty
-// for its own name); nothing for any other command.
-std::unique_ptr<TBoardWriter> MakeBoardWriter(uint16_t command, const TIssue& issue,
+// The writer of a built-in format, for a run to the target (empty for its own
+// name); nothing for the module's.
+std::unique_ptr<TBoardWriter> MakeBoardWriter(TExportFormat format, const TIssue& issue,
                                               const std::string& target = {});
 
 // Runs the writer over the list: hands out the boards in order while the

@@ -240,7 +240,7 @@ class Recorder : public ui::Window {
         : ui::Window(ui::Rect(0, 0, 40, 10), "Front", 1), seen_(seen) {}
     void HandleEvent(ui::Event& e) override {
         if (e.what == ui::evCommand &&
-            (IsExportCommand(e.command) || e.command == cmSearchSelected ||
+            (e.command == cmExportSelected || e.command == cmSearchSelected ||
              e.command == cmMergeSelected)) {
             seen_.push_back(e.command);
             ClearEvent(e);
@@ -258,7 +258,7 @@ class Recorder : public ui::Window {
 TEST_F(ShellTest, ExportWithNoWindowWritesTheWholeTableAtOnce) {
     Snap({{"box", OnScreen(10, 8, 42, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(app_->Context(), cmExportCsv);
+    ExportScopeRule(app_->Context(), TExportFormat::Csv);
     EXPECT_NE(snaps_["box"].find("VANO-ASC.CSV was created"), std::string::npos) << snaps_["box"];
     // Table order, duplicates included: Zulu before Alpha.
     const std::string csv = ReadFile(work_ + "VANO-ASC.CSV");
@@ -358,7 +358,7 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     WriteBoards({Board("Alpha Board", "011", "Al", "5:7101/1")});
     Snap({{"full", OnScreen(10, 8, 48, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(app_->Context(), cmExportBluewave);
+    ExportScopeRule(app_->Context(), TExportFormat::Bluewave);
     EXPECT_NE(snaps_["full"].find("Error"), std::string::npos);
     EXPECT_NE(snaps_["full"].find("VANO-NAM.BW could not be created"), std::string::npos)
         << snaps_["full"];
@@ -366,7 +366,7 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     WriteBoards({});
     Snap({{"empty", OnScreen(10, 8, 47, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(app_->Context(), cmExportAscii);
+    ExportScopeRule(app_->Context(), TExportFormat::Ascii);
     EXPECT_NE(snaps_["empty"].find("There are no boards to export"), std::string::npos)
         << snaps_["empty"];
     EXPECT_FALSE(std::filesystem::exists(work_ + "VANO-ASC.TXT"));
@@ -374,7 +374,7 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     std::filesystem::remove(data_ + "bbs.dbf");
     Snap({{"missing", OnScreen(10, 8, 45, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(app_->Context(), cmExportAscii);
+    ExportScopeRule(app_->Context(), TExportFormat::Ascii);
     EXPECT_NE(snaps_["missing"].find("BBS.DBF could not be opened"), std::string::npos)
         << snaps_["missing"];
 }

@@ -44,20 +44,20 @@ TRun RunProgram(const std::vector<std::string>& args, const std::string& cwd,
 
 struct Format {
     const char* name;
-    uint16_t command;
+    TExportFormat format;
     const char* fileName;
     bool toPipe = false;  // standard output without -o
 };
 const Format kFormats[] = {
-    {"ascii", cmExportAscii, kAsciiFileName},
-    {"ansi", cmExportAnsi, kAnsiFileName},
-    {"csv", cmExportCsv, kCsvFileName},
-    {"bluewave", cmExportBluewave, kBluewaveFileName},
+    {"ascii", TExportFormat::Ascii, kAsciiFileName},
+    {"ansi", TExportFormat::Ansi, kAnsiFileName},
+    {"csv", TExportFormat::Csv, kCsvFileName},
+    {"bluewave", TExportFormat::Bluewave, kBluewaveFileName},
     // The scripts' formats have no menu item; a list window still writes
-    // them when handed the command, which is how the screen's list is had.
-    {"tsv", cmExportTsv, kTsvFileName, true},
-    {"json", cmExportJson, kJsonFileName, true},
-    {"jsonl", cmExportJsonLines, kJsonLinesFileName, true},
+    // them when handed the format, which is how the screen's list is had.
+    {"tsv", TExportFormat::Tsv, kTsvFileName, true},
+    {"json", TExportFormat::Json, kJsonFileName, true},
+    {"jsonl", TExportFormat::JsonLines, kJsonLinesFileName, true},
 };
 
 // A list as the command line names it, and how the screen gets to it.
@@ -105,7 +105,7 @@ class BatchExportTest : public apptest::IssueTest {
         switch (list.via) {
             case Via::WholeTable:
                 hb_->Key(ui::Key::Enter);  // the "Message" box
-                ExportScopeRule(app_->Context(), format.command);
+                ExportScopeRule(app_->Context(), format.format);
                 return ReadFile(work_ + format.fileName);
             case Via::AlphaWindow:
                 OpenAlphaWindow(app_->Context());
@@ -136,8 +136,11 @@ class BatchExportTest : public apptest::IssueTest {
             }
         }
         EXPECT_EQ(app_->Context().Windows.Count(), 1);
-        app_->PutEvent(ui::Event::Command(format.command));
-        hb_->Key(ui::Key::Enter);  // "Selected" in the "Verify" box
+        // What "Selected" in the "Verify" box sends on to the front window.
+        hb_->Then([&] {
+            ui::Message(app_.get(), ui::evCommand, cmExportSelected, nullptr,
+                        static_cast<intptr_t>(format.format));
+        });
         hb_->Key(ui::Key::Enter);  // the "Message" box
         hb_->Alt('x');
         app_->Run();

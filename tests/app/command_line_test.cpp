@@ -22,7 +22,9 @@ std::string Describe(const TCommandLine& line) {
     static const char* const kModes[] = {"browse", "export", "module", "help", "version"};
     static const char* const kLists[] = {"all", "alpha", "area", "keyword", "criteria"};
     std::string d = kModes[static_cast<int>(line.Mode)];
-    if (line.Mode == TRunMode::Export) d += " " + std::to_string(line.Command);
+    static const char* const kFormats[] = {"ascii", "csv",  "module", "bluewave",
+                                           "ansi",  "tsv",  "json",   "jsonl"};
+    if (line.Mode == TRunMode::Export) d += std::string(" ") + kFormats[static_cast<int>(line.Format)];
     if (line.Mode == TRunMode::Help || line.Mode == TRunMode::Version) return d;
     if (line.Mode == TRunMode::Module) d += " " + line.ModuleFile;
     if (line.List != TListKind::All || !line.ListArg.empty())
@@ -36,7 +38,7 @@ std::string Describe(const TCommandLine& line) {
     return d;
 }
 
-const std::string kCsv = "export " + std::to_string(cmExportCsv);
+const std::string kCsv = "export csv";
 
 struct Accepted {
     const char* name;
@@ -50,9 +52,9 @@ const Accepted kAccepted[] = {
     {"a lone dash is a folder's name", {"-"}, "browse dir=-"},
     {"-- ends the options", {"--", "--export"}, "browse dir=--export"},
     {"export defaults to the whole table", {"--export", "csv"}, kCsv},
-    {"ascii", {"--export", "ascii"}, "export " + std::to_string(cmExportAscii)},
-    {"ansi", {"--export", "ansi"}, "export " + std::to_string(cmExportAnsi)},
-    {"bluewave in any case", {"--export=BlueWave"}, "export " + std::to_string(cmExportBluewave)},
+    {"ascii", {"--export", "ascii"}, "export ascii"},
+    {"ansi", {"--export", "ansi"}, "export ansi"},
+    {"bluewave in any case", {"--export=BlueWave"}, "export bluewave"},
     {"--list all", {"--export", "csv", "--list", "all"}, kCsv},
     {"--list=alpha", {"--export", "csv", "--list=alpha"}, kCsv + " list=alpha:"},
     {"an area, options in any order",
@@ -67,13 +69,13 @@ const Accepted kAccepted[] = {
     {"a keyword keeps its blanks",
      {"--export", "csv", "--list", "keyword: bbs "},
      kCsv + " list=keyword: bbs "},
-    {"the scripts' formats", {"--export", "TSV"}, "export " + std::to_string(cmExportTsv)},
-    {"json", {"--export", "json"}, "export " + std::to_string(cmExportJson)},
-    {"jsonl", {"--export=jsonl"}, "export " + std::to_string(cmExportJsonLines)},
+    {"the scripts' formats", {"--export", "TSV"}, "export tsv"},
+    {"json", {"--export", "json"}, "export json"},
+    {"jsonl", {"--export=jsonl"}, "export jsonl"},
     // Criteria: bit i for entry i of the code table.
     {"networks by code",
      {"--export", "json", "--list", "network:F,I"},
-     "export 1111 list=criteria: 1204/3"},
+     "export json list=criteria: 1204/3"},
     {"a modem by code and one by name in any case",
      {"--export", "csv", "--list", "modem:V3,us robotics hst"},
      kCsv + " list=criteria: 1202/17"},

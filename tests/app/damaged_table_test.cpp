@@ -87,7 +87,7 @@ TEST_F(DamagedTable, WholeTableExportKeepsItsFileAndSaysItHoldsOnlyThoseBoards) 
     hb_->Key(ui::Key::Enter);
     Capture();
     hb_->Key(ui::Key::Enter);
-    ExportAll(app_->Context(), cmExportCsv);
+    ExportAll(app_->Context(), TExportFormat::Csv);
     EXPECT_EQ(boxes_, (std::vector<std::string>{
                           kDamaged, std::string("Message: ") + kCsvFileName + " holds only those boards"}));
     const std::string csv = bbstest::ReadFile(work_ + kCsvFileName);
@@ -100,7 +100,7 @@ TEST_F(DamagedTable, WholeTableIntactSaysNothingMore) {
     WriteBoards({apptest::Board("Alpha", "011")});
     Capture();
     hb_->Key(ui::Key::Enter);
-    ExportAll(app_->Context(), cmExportCsv);
+    ExportAll(app_->Context(), TExportFormat::Csv);
     EXPECT_EQ(boxes_, std::vector<std::string>{std::string("Message: ") + kCsvFileName + " was created"});
 }
 
@@ -129,7 +129,7 @@ TEST_F(DamagedTable, AFileTheSystemCannotReadEndsTheRunWithItsReport) {
              EXPECT_FALSE(SearchBoards(cmSearchKeyword, result, nullptr, issue));
          }},
         {"the headings of an export", "areas.dbf",
-         [](TBbsApp& app, const TIssue&) { ExportAll(app.Context(), cmExportAscii); }},
+         [](TBbsApp& app, const TIssue&) { ExportAll(app.Context(), TExportFormat::Ascii); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -93,7 +93,7 @@ TEST_F(ExportProgressTest, EscAndYesStopTheExportAndKeepTheEarlierFile) {
         during = Names(work_);
     });
     hb_->Key(ui::Key::Enter);  // Yes, the default button
-    const std::optional<TExportOutcome> outcome = RunExport(*context_, cmExportCsv, boards, kSoon);
+    const std::optional<TExportOutcome> outcome = RunExport(*context_, TExportFormat::Csv, boards, kSoon);
     ASSERT_TRUE(outcome);
 
     // The question came part-way through the run, while the temporary file
@@ -128,7 +128,7 @@ TEST_F(ExportProgressTest, EscAndNoGoOnToTheWholeFile) {
     ASSERT_TRUE(bbstest::WriteFile((work_ / kCsvFileName).string(), "an earlier export\r\n"));
     const TBoardList boards = ManyBoards(kBoards);
     hb_->Key(ui::Key::Esc).Key(ui::Key::Esc);  // Esc in the question: go on
-    const std::optional<TExportOutcome> outcome = RunExport(*context_, cmExportCsv, boards, kSoon);
+    const std::optional<TExportOutcome> outcome = RunExport(*context_, TExportFormat::Csv, boards, kSoon);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(hb_->Remaining(), 0u);  // the question was asked and answered
     EXPECT_EQ(outcome->End, TExportEnd::Written);

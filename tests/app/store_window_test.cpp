@@ -53,7 +53,10 @@ class StoreWindowTest : public BrowseTest {
     // does, and the message box closed; the file's bytes.
     std::string ExportFront() {
         fs::remove(work_ / kCsvFileName);
-        hb_->Then([this] { ui::Message(Front()->ListView, ui::evCommand, cmExportCsv); });
+        hb_->Then([this] {
+            ui::Message(Front()->ListView, ui::evCommand, cmExportSelected, nullptr,
+                        static_cast<intptr_t>(TExportFormat::Csv));
+        });
         hb_->Key(ui::Key::Enter);
         Run();
         return bbstest::ReadFile(work_ / kCsvFileName);

@@ -18,7 +18,7 @@ namespace exporttest {
 namespace {
 
 struct Format {
-    uint16_t command;
+    TExportFormat command;
     const char* file;
 };
 
@@ -27,10 +27,10 @@ void PrintTo(const Format& c, std::ostream* os) {
 }
 
 const Format kFormats[] = {
-    {cmExportAscii, "VANO-ASC.TXT"},
-    {cmExportCsv, "VANO-ASC.CSV"},
-    {cmExportBluewave, "VANO-NAM.BW"},
-    {cmExportAnsi, "VANO-ANS.ANS"},
+    {TExportFormat::Ascii, "VANO-ASC.TXT"},
+    {TExportFormat::Csv, "VANO-ASC.CSV"},
+    {TExportFormat::Bluewave, "VANO-NAM.BW"},
+    {TExportFormat::Ansi, "VANO-ANS.ANS"},
 };
 
 std::string FormatName(const ::testing::TestParamInfo<Format>& info) {
@@ -58,7 +58,7 @@ TBoardList ManyBoards(int n) {
 // handing each on.
 class TRecording : public TBoardWriter {
   public:
-    TRecording(uint16_t command, const TIssue& issue) : inner_(MakeBoardWriter(command, issue)) {}
+    TRecording(TExportFormat command, const TIssue& issue) : inner_(MakeBoardWriter(command, issue)) {}
     void Write(std::ptrdiff_t index, const TBbsRecord& board) override {
         calls.push_back(index);
         if (beforeCall) beforeCall(index);
@@ -353,14 +353,12 @@ TEST_P(EveryFormat, AStoppedExportKeepsTheEarlierFileAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, ::testing::ValuesIn(kFormats), FormatName);
 
-TEST_F(ExportTest, CommandsWithoutBuiltInWriterWriteNothing) {
+TEST_F(ExportTest, TheModuleFormatWithoutAModuleExporterWritesNothing) {
     const TBoardList list = ManyBoards(2);
-    // The module export is not there yet: it behaves as when no module exists.
-    for (uint16_t command : {cmExportOther, uint16_t{1105}, uint16_t{0}, cmAreas}) {
-        EXPECT_FALSE(Export(command, list)) << command;
-        EXPECT_FALSE(Export(command, TBoardList{})) << command;
-        EXPECT_FALSE(MakeBoardWriter(command, issue_)) << command;
-    }
+    // No module exporter handed in: it behaves as when no module exists.
+    EXPECT_FALSE(Export(TExportFormat::Module, list));
+    EXPECT_FALSE(Export(TExportFormat::Module, TBoardList{}));
+    EXPECT_FALSE(MakeBoardWriter(TExportFormat::Module, issue_));
     EXPECT_TRUE(fs::is_empty(work_));
 }
 

@@ -126,7 +126,7 @@ class ScriptFormats : public ExportTest {
         ASSERT_TRUE(bbstest::WriteBlurbs((data_ / "bbs.txt").string(), kBlurbs));
     }
 
-    std::string Exported(uint16_t command, const char* fileName) {
+    std::string Exported(TExportFormat command, const char* fileName) {
         const std::optional<TExportOutcome> outcome = Export(command, Boards());
         EXPECT_TRUE(outcome && outcome->End == TExportEnd::Written);
         if (outcome) {
@@ -151,13 +151,13 @@ class ScriptFormats : public ExportTest {
 };
 
 TEST_F(ScriptFormats, TsvHasAHeaderAndOneEscapedLinePerBoard) {
-    EXPECT_EQ(Exported(cmExportTsv, kTsvFileName), kTsv);
+    EXPECT_EQ(Exported(TExportFormat::Tsv, kTsvFileName), kTsv);
 }
 
 TEST_F(ScriptFormats, JsonIsOneArrayAndJsonLinesOneObjectPerLine) {
-    EXPECT_EQ(Exported(cmExportJson, kJsonFileName),
+    EXPECT_EQ(Exported(TExportFormat::Json, kJsonFileName),
               "[\n" + kCafeJson + ",\n" + kAwkwardJson + ",\n" + kNowhereJson + "\n]\n");
-    EXPECT_EQ(Exported(cmExportJsonLines, kJsonLinesFileName),
+    EXPECT_EQ(Exported(TExportFormat::JsonLines, kJsonLinesFileName),
               kCafeJson + "\n" + kAwkwardJson + "\n" + kNowhereJson + "\n");
 }
 
@@ -166,7 +166,7 @@ TEST_F(ScriptFormats, ControlBytesAreEscapedInJson) {
     r.NAME = std::string("a\x01z\x1F\x7F", 5);
     TBoardList list;
     list.push_back(std::make_unique<TBbsRecord>(r));
-    ASSERT_TRUE(Export(cmExportJsonLines, list));
+    ASSERT_TRUE(Export(TExportFormat::JsonLines, list));
     const std::string out = Out(kJsonLinesFileName);
     EXPECT_EQ(out.rfind("{\"name\":\"a\\u0001z\\u001f\x7F\",", 0), 0u) << out;
 }
@@ -174,9 +174,9 @@ TEST_F(ScriptFormats, ControlBytesAreEscapedInJson) {
 // Other readers agree: the values come back as the program holds them, in
 // UTF-8.
 TEST_F(ScriptFormats, JqAndPythonReadThemBack) {
-    Exported(cmExportJson, kJsonFileName);
-    Exported(cmExportJsonLines, kJsonLinesFileName);
-    Exported(cmExportTsv, kTsvFileName);
+    Exported(TExportFormat::Json, kJsonFileName);
+    Exported(TExportFormat::JsonLines, kJsonLinesFileName);
+    Exported(TExportFormat::Tsv, kTsvFileName);
     const std::string names = "Café Naudé\nTab\tBoard\nNowhere\n";
     if (auto jq = Tool("jq --version", "jq -r '.[].name' " + Path(kJsonFileName))) {
         EXPECT_EQ(*jq, names);

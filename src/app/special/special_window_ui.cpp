@@ -78,10 +78,10 @@ void TSpecialScroller::HandleEvent(ui::Event& event) {
             default:
                 break;
         }
-    } else if (event.what == ui::evCommand && IsExportCommand(event.command)) {
+    } else if (event.what == ui::evCommand && event.command == cmExportSelected) {
         // "Selected" in the Verify box: only the plain text applies to a
         // list of lines; the other formats are for boards.
-        const bool ascii = event.command == cmExportAscii;
+        const bool ascii = static_cast<TExportFormat>(event.infoWord) == TExportFormat::Ascii;
         ClearEvent(event);
         if (ascii) {
             ExportSpecial(lines_, issue_);
