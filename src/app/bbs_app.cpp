@@ -132,8 +132,9 @@ void TBbsApp::Dispatch(ui::Event& event) {
     if (format) {
         ExportScopeRule(context_, *format);
         ClearEvent(event);
-    } else if (event.what == ui::evCommand && IsSearchCommand(event.command)) {
-        SearchScopeRule(context_, event.command);
+    } else if (const std::optional<TSearchKind> kind =
+                   event.what == ui::evCommand ? SearchKindOf(event.command) : std::nullopt) {
+        SearchScopeRule(context_, *kind);
         ClearEvent(event);
     } else if (event.what == ui::evCommand) {
         switch (event.command) {

@@ -58,11 +58,12 @@ std::optional<std::string> FieldValue(std::string_view text, std::size_t width,
 // The criteria searches of the Search menu as --list kinds.
 struct TCriteriaKind {
     std::string_view kind;
-    uint16_t command;
+    TSearchKind search;
 };
 constexpr TCriteriaKind kCriteriaKinds[] = {
-    {"modem", cmSearchModem}, {"software", cmSearchSoftware}, {"network", cmSearchNetwork},
-    {"mail", cmSearchMail},   {"feature", cmSearchFeature},
+    {"modem", TSearchKind::Modem}, {"software", TSearchKind::Software},
+    {"network", TSearchKind::Network}, {"mail", TSearchKind::Mail},
+    {"feature", TSearchKind::Feature},
 };
 
 const TCriteriaKind* CriteriaKindOf(std::string_view kind) {
@@ -86,7 +87,7 @@ std::string EntriesText(TCodeTable table) {
 // hold, as the check boxes of the criteria dialog combine.
 bool ParseCriteria(const TCriteriaKind& kind, std::string_view arg, TCommandLine& line,
                    std::string& error) {
-    const TCriteria* criteria = CriteriaFor(kind.command);
+    const TCriteria* criteria = CriteriaFor(kind.search);
     const std::string valid = " (" + EntriesText(criteria->table) + ")";
     std::vector<std::string> items;
     for (std::size_t at = 0;;) {
@@ -115,7 +116,7 @@ bool ParseCriteria(const TCriteriaKind& kind, std::string_view arg, TCommandLine
         return false;
     }
     line.List = TListKind::Criteria;
-    line.ListSearch = kind.command;
+    line.ListSearch = kind.search;
     line.ListChoice = *choice;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/export.h"
+#include "search/search_kind.h"
 
 enum class TRunMode {
     Browse,  // the screen, as without options
@@ -34,9 +35,9 @@ struct TCommandLine {
     TListKind List = TListKind::All;
     // The area code or the keyword, in code page 437.
     std::string ListArg;
-    // A criteria list: the search command (cmSearchModem ...) and the
-    // entries checked, bit i for entry i of its code table.
-    uint16_t ListSearch = 0;
+    // A criteria list: its search and the entries checked, bit i for entry i
+    // of its code table.
+    TSearchKind ListSearch = TSearchKind::Modem;
     uint16_t ListChoice = 0;
     // -o: empty for the format's own file name (or the module's path);
     // "-" for standard output. A path, kept as typed: it is checked and

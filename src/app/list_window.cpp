@@ -92,9 +92,9 @@ void TBbsListView::ShowFromTop() {
     MoveTo(0, 0);
 }
 
-void TBbsListView::SearchWithin(uint16_t command) {
+void TBbsListView::SearchWithin(TSearchKind kind) {
     std::optional<TBbsCollection> found;
-    if (!SearchBoards(command, found, &Boards, context_.Issue)) return;  // the list stays as it was
+    if (!SearchBoards(kind, found, &Boards, context_.Issue)) return;  // the list stays as it was
     Boards = std::move(*found);
     ShowFromTop();
 }
@@ -201,9 +201,9 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 break;
             }
             if (event.command == cmSearchSelected) {
-                const auto command = static_cast<uint16_t>(event.infoWord);
+                const auto kind = static_cast<TSearchKind>(event.infoWord);
                 ClearEvent(event);
-                SearchWithin(command);
+                SearchWithin(kind);
                 break;
             }
             if (event.command == cmMergeSelected) {

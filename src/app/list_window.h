@@ -12,6 +12,7 @@
 #include "model/bbs_collection.h"
 #include "model/board_store.h"
 #include "model/issue.h"
+#include "search/search_kind.h"
 #include "ui/scroll.h"
 #include "widgets/cascade_window.h"
 #include "widgets/progress.h"
@@ -67,7 +68,7 @@ class TBbsListView : public ui::Scroller {
     // list that has just been replaced or grown.
     void ShowFromTop();
     // "Search Selected" and "Merge with Selected " arriving from the scope rule.
-    void SearchWithin(uint16_t command);
+    void SearchWithin(TSearchKind kind);
     void MergeFound(const TBbsCollection& found);
     void DrawBoardLine(ui::Canvas& canvas, std::size_t index, bool selected);
 };

@@ -38,22 +38,22 @@ TScopeChoice AskSearchScope(ui::Application& host) {
     }
 }
 
-void SearchScopeRule(TAppContext& context, uint16_t command) {
+void SearchScopeRule(TAppContext& context, TSearchKind kind) {
     std::optional<TBbsCollection> found;
     switch (ChooseScope(context, AskSearchScope)) {
         case TScopeChoice::All:
             // Asked first, so that no search runs for a window that cannot open.
             if (!RoomForListWindow(context)) return;
-            if (SearchBoards(command, found, nullptr, context.Issue))
+            if (SearchBoards(kind, found, nullptr, context.Issue))
                 OpenResultWindow(context, std::move(*found));
             return;
         case TScopeChoice::Selected:
-            SendToFrontWindow(context.Host, cmSearchSelected, command);
+            SendToFrontWindow(context.Host, cmSearchSelected, static_cast<intptr_t>(kind));
             return;
         case TScopeChoice::Merge:
             // The front window copies what it takes; a window that does not
             // merge leaves it. Either way the result goes when this returns.
-            if (SearchBoards(command, found, nullptr, context.Issue))
+            if (SearchBoards(kind, found, nullptr, context.Issue))
                 SendToFrontWindow(context.Host, cmMergeSelected, 0, &*found);
             return;
         case TScopeChoice::Cancelled:

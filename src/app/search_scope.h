@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/scope_rule.h"
+#include "search/search_kind.h"
 
 
 // The "Search Option" box: 0 "Search All", 1 "Search Selected", 2 "Merge with
@@ -14,7 +15,7 @@ int16_t AskSearchOption(ui::Application& host);
 // The box's answer as a scope.
 TScopeChoice AskSearchScope(ui::Application& host);
 
-// Runs a search command (1200, 1202 to 1206): the whole table into a "Search
+// Runs a search: the whole table into a "Search
 // Result" window, a search within the front window's list, or a whole-table
 // result merged into that list.
-void SearchScopeRule(TAppContext& context, uint16_t command);
+void SearchScopeRule(TAppContext& context, TSearchKind kind);

@@ -21,6 +21,8 @@ std::vector<std::string_view> Args(const std::vector<const char*>& args) {
 std::string Describe(const TCommandLine& line) {
     static const char* const kModes[] = {"browse", "export", "module", "help", "version"};
     static const char* const kLists[] = {"all", "alpha", "area", "keyword", "criteria"};
+    static const char* const kSearches[] = {"keyword", "modem",   "software",
+                                            "network", "mail",    "feature"};
     std::string d = kModes[static_cast<int>(line.Mode)];
     static const char* const kFormats[] = {"ascii", "csv",  "module", "bluewave",
                                            "ansi",  "tsv",  "json",   "jsonl"};
@@ -30,7 +32,8 @@ std::string Describe(const TCommandLine& line) {
     if (line.List != TListKind::All || !line.ListArg.empty())
         d += std::string(" list=") + kLists[static_cast<int>(line.List)] + ":" + line.ListArg;
     if (line.List == TListKind::Criteria)
-        d += " " + std::to_string(line.ListSearch) + "/" + std::to_string(line.ListChoice);
+        d += std::string(" ") + kSearches[static_cast<int>(line.ListSearch)] + "/" +
+             std::to_string(line.ListChoice);
     // A module is told its path in its own code page; the file is the typed one.
     if (line.HasOutput)
         d += " -o " + (line.Mode == TRunMode::Module ? line.ModuleOutput : line.Output);
@@ -75,22 +78,22 @@ const Accepted kAccepted[] = {
     // Criteria: bit i for entry i of the code table.
     {"networks by code",
      {"--export", "json", "--list", "network:F,I"},
-     "export json list=criteria: 1204/3"},
+     "export json list=criteria: network/3"},
     {"a modem by code and one by name in any case",
      {"--export", "csv", "--list", "modem:V3,us robotics hst"},
-     kCsv + " list=criteria: 1202/17"},
+     kCsv + " list=criteria: modem/17"},
     {"a software name with a blank",
      {"--export", "csv", "--list", "software:Remote Access"},
-     kCsv + " list=criteria: 1203/4"},
+     kCsv + " list=criteria: software/4"},
     {"a name given twice counts once",
      {"--export", "csv", "--list", "mail:Q,QWK,Megamail"},
-     kCsv + " list=criteria: 1205/17"},
+     kCsv + " list=criteria: mail/17"},
     {"a feature code outside ASCII by its name",
      {"--export", "csv", "--list", "feature:Free BBS,G"},
-     kCsv + " list=criteria: 1206/130"},
+     kCsv + " list=criteria: feature/130"},
     {"or typed as the character it is",
      {"--export", "csv", "--list", "feature:\xC6\x92"},
-     kCsv + " list=criteria: 1206/2"},
+     kCsv + " list=criteria: feature/2"},
     {"-o FILE", {"--export", "csv", "-o", "out.csv", "dir"}, kCsv + " -o out.csv dir=dir"},
     {"-oFILE", {"--export", "csv", "-oout.csv"}, kCsv + " -o out.csv"},
     {"--output=FILE", {"--export", "csv", "--output=out.csv"}, kCsv + " -o out.csv"},

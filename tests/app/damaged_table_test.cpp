@@ -126,7 +126,7 @@ TEST_F(DamagedTable, AFileTheSystemCannotReadEndsTheRunWithItsReport) {
         {"a search of the table", "bbs.dbf",
          [](TBbsApp&, const TIssue& issue) {
              std::optional<TBbsCollection> result;
-             EXPECT_FALSE(SearchBoards(cmSearchKeyword, result, nullptr, issue));
+             EXPECT_FALSE(SearchBoards(TSearchKind::Keyword, result, nullptr, issue));
          }},
         {"the headings of an export", "areas.dbf",
          [](TBbsApp& app, const TIssue&) { ExportAll(app.Context(), TExportFormat::Ascii); }},

@@ -519,7 +519,7 @@ TEST_F(SearchUi, BlurbWindowAndSearchReadAShortOrUnreadableFileAlike) {
         hb_->Type(keyword).Key(Key::Enter);
         for (int i = 0; i < boxes; ++i) hb_->Key(Key::Enter);
         std::optional<TBbsCollection> result;
-        return SearchBoards(cmSearchKeyword, result, nullptr, issue_);
+        return SearchBoards(TSearchKind::Keyword, result, nullptr, issue_);
     };
     const std::string blank(70, ' ');
 
@@ -540,7 +540,7 @@ TEST_F(SearchUi, BlurbWindowAndSearchReadAShortOrUnreadableFileAlike) {
     Snap(seen);
     hb_->Key(Key::Enter).Key(Key::Enter);
     std::optional<TBbsCollection> result;
-    EXPECT_FALSE(SearchBoards(cmSearchKeyword, result, nullptr, issue_));
+    EXPECT_FALSE(SearchBoards(TSearchKind::Keyword, result, nullptr, issue_));
     EXPECT_EQ(seen, (std::vector<Box>{{"Message", "BBS.TXT unreadable. Not searched."}}));
     EXPECT_TRUE(found("board", 2));  // the name is still searched
 }
