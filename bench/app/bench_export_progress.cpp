@@ -38,7 +38,7 @@ struct Whole {
         if (!all || !work.Ok()) std::abort();
         boards = *all;
         std::filesystem::current_path(work.Path());
-        app = std::make_unique<TBbsApp>(std::make_unique<ui::HeadlessBackend>(80, 25), BenchData(), 0);
+        app = std::make_unique<TBbsApp>(std::make_unique<ui::HeadlessBackend>(80, 25), BenchData());
     }
 };
 

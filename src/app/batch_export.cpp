@@ -177,7 +177,7 @@ int RunBuiltInExport(const TIssue& issue, const TCommandLine& line, TBoardView b
                      bool partial) {
     // A typed name is checked and written as the bytes it is.
     TExportOptions options;
-    if (line.HasOutput) options.Target = line.Output;
+    if (line.Output) options.Target = *line.Output;
     // The scripts' formats are meant for a pipe: without -o they go to
     // standard output.
     else if (IsScriptFormat(line.Format)) options.Target = kStandardOutput;
@@ -252,11 +252,11 @@ int RunModuleExport(const TIssue& issue, const TCommandLine& line, TBoardView bo
     if (line.DialCode) info.DiallingCode = *line.DialCode;
     if (line.BaudIndex) info.BaudIndex = *line.BaudIndex;
     if (line.Protocol) info.Protocol = *line.Protocol;
-    if (line.HasOutput) info.OutputPath = line.ModuleOutput;
+    if (line.Output) info.OutputPath = line.ModuleOutput;
     // A typed path is written as the bytes it is; the module's own is code
     // page 437.
     const std::string target =
-        line.HasOutput ? line.Output : HostPathFromCp437(UsablePath(info.OutputPath));
+        line.Output ? *line.Output : HostPathFromCp437(UsablePath(info.OutputPath));
     if (target.empty()) {
         Say(kEmptyPathError);
         return kExitFailed;
@@ -288,8 +288,8 @@ int RunModuleExport(const TIssue& issue, const TCommandLine& line, TBoardView bo
 }  // namespace
 
 int RunBatchExport(const TIssue& issue, const TCommandLine& line) {
-    if (const uint16_t missing = CheckDataFiles(issue.Dir())) {
-        Say(FileErrorText[missing]);
+    if (const TFileError missing = CheckDataFiles(issue.Dir()); missing != TFileError::None) {
+        Say(FileErrorText(missing));
         return kExitFailed;
     }
     TLoadedList list;

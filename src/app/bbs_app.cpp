@@ -35,7 +35,7 @@ ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) {
 // Weak: the end-to-end tests' build of the program puts its own in its place.
 __attribute__((weak)) void InjectTestFault() {}
 
-TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, uint16_t fileError)
+TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, TFileError fileError)
     : ui::Application(std::move(backend)),
       FileError(fileError),
       context_(*this, std::move(issue), &ExportThroughModule) {
@@ -107,8 +107,8 @@ void TBbsApp::InitStatusLine() {
 }
 
 void TBbsApp::RunProgram() {
-    if (FileError != 0) {
-        ShowErrorBox(FileErrorText[FileError]);
+    if (FileError != TFileError::None) {
+        ShowErrorBox(FileErrorText(FileError));
         return;
     }
     ShowWelcome(context_);

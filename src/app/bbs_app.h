@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/app_context.h"
+#include "app/startup.h"
 #include "model/issue.h"
 #include "ui/app.h"
 
@@ -15,7 +16,8 @@ inline constexpr const char* kNoMemoryError = "Not enough memory";
 class TBbsApp : public ui::Application {
   public:
     // The issue every command reads; fileError as CheckDataFiles gives it.
-    TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, uint16_t fileError);
+    TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue,
+            TFileError fileError = TFileError::None);
     ~TBbsApp() override;
 
     // Shows the missing table, or the welcome box and then the event loop.
@@ -27,8 +29,7 @@ class TBbsApp : public ui::Application {
     // What every feature of the screen is handed.
     TAppContext& Context() { return context_; }
 
-    // 0 all tables present; 1, 2, 3: areas.dbf, bbs.dbf, control.dbf missing.
-    uint16_t FileError = 0;
+    TFileError FileError = TFileError::None;
 
   private:
     TAppContext context_;

@@ -192,7 +192,6 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
             return false;
         }
         line.Output = std::string(value);
-        line.HasOutput = true;
         return true;
     }
     if (name == "dial-code") {
@@ -283,12 +282,11 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     std::optional<TRunMode> info;  // --help or --version, the first given
     std::string error;
     auto folder = [&](std::string_view arg) -> bool {
-        if (line.HasDir) {
-            error = "more than one folder named: '" + line.Dir + "' and '" + std::string(arg) + "'";
+        if (line.Dir) {
+            error = "more than one folder named: '" + *line.Dir + "' and '" + std::string(arg) + "'";
             return false;
         }
         line.Dir = std::string(arg);
-        line.HasDir = true;
         return true;
     };
 
@@ -332,14 +330,14 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     const bool dialling = line.DialCode || line.BaudIndex || line.Protocol;
     if (dialling && !moduleGiven)
         return Wrong("--dial-code, --baud and --protocol go with --module");
-    if ((listGiven || line.HasOutput) && !exportGiven && !moduleGiven)
+    if ((listGiven || line.Output) && !exportGiven && !moduleGiven)
         return Wrong("--list and -o go with --export or --module");
-    if (moduleGiven && line.Output == "-")
+    if (moduleGiven && line.Output == std::string_view("-"))
         return Wrong("a module writes a file of its own: -o - goes with --export only");
-    if (moduleGiven && line.HasOutput) {
+    if (moduleGiven && line.Output) {
         // The path goes into the module's header, in the module's code page.
         std::optional<std::string> path =
-            FieldValue(line.Output, kModulePathCapacity, "the output path", error);
+            FieldValue(*line.Output, kModulePathCapacity, "the output path", error);
         if (!path) return Wrong(error);
         line.ModuleOutput = *path;
     }

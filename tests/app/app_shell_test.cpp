@@ -114,7 +114,7 @@ TEST_F(ShellTest, WelcomeBoxShowsTheIssueMonthAndYear) {
 }
 
 TEST_F(ShellTest, MissingTableIsReportedAndTheLoopNeverRuns) {
-    MakeApp(2);
+    MakeApp(TFileError::BbsMissing);
     Snap({{"box", OnScreen(10, 8, 29, 15)}});
     hb_->Key(ui::Key::Enter);
     app_->RunProgram();

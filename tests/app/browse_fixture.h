@@ -89,7 +89,7 @@ class BrowseTest : public bbstest::DataDirTest {
         app_.reset();
         auto backend = std::make_unique<ui::HeadlessBackend>(width, height);
         hb_ = backend.get();
-        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_, 0);
+        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_);
     }
 
     void WriteBoards(const std::vector<DbfRow>& rows) {

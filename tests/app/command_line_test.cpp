@@ -35,9 +35,9 @@ std::string Describe(const TCommandLine& line) {
         d += std::string(" ") + kSearches[static_cast<int>(line.ListSearch)] + "/" +
              std::to_string(line.ListChoice);
     // A module is told its path in its own code page; the file is the typed one.
-    if (line.HasOutput)
-        d += " -o " + (line.Mode == TRunMode::Module ? line.ModuleOutput : line.Output);
-    if (line.HasDir) d += " dir=" + line.Dir;
+    if (line.Output)
+        d += " -o " + (line.Mode == TRunMode::Module ? line.ModuleOutput : *line.Output);
+    if (line.Dir) d += " dir=" + *line.Dir;
     return d;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "../model/board_test_util.h"
 #include "model/bbs_collection.h"
 #include "model/blurb.h"
@@ -212,9 +213,9 @@ class RandomIssue : public SearchIssue {
 
 // What the keyword test must answer, by the rule written out the slow way.
 bool Reference(const TBbsRecord& b, const std::string& keyword, const std::string& blurbPath) {
-    const std::string key = UpperText(keyword);
+    const std::string key = ascii::UpperText(keyword);
     const auto has = [&](std::string_view text) {
-        return key.empty() ? !text.empty() : UpperText(text).find(key) != std::string::npos;
+        return key.empty() ? !text.empty() : ascii::UpperText(text).find(key) != std::string::npos;
     };
     if (has(b.NAME.view()) || has(b.SYSOP.view())) return true;
     if (b.INDEX == 0) return false;

@@ -64,7 +64,7 @@ class SpecialTest : public apptest::IssueTest {
         app_.reset();
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25, 0);
         hb_ = backend.get();
-        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_, 0);
+        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_);
     }
 
     void WriteLists(const std::vector<List>& lists, const std::string& inx = "special.inx",
