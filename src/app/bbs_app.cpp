@@ -30,6 +30,27 @@ ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) {
     return {key, 0, mods};
 }
 
+// The commands of the application's own menu items and keys.
+struct TCommandAction {
+    uint16_t command;
+    void (*run)(TAppContext& context);
+    // Left for the desktop, which ignores it, rather than cleared.
+    bool passOn = false;
+};
+
+const TCommandAction kCommandActions[] = {
+    {cmAreas, [](TAppContext& c) { ChooseArea(c); }},
+    {cmAlpha, [](TAppContext& c) { OpenAlphaWindow(c); }},
+    {cmSpecial, [](TAppContext& c) { ShowSpecialLists(c.Host, c.Windows, c.Issue); }, true},
+    {cmKeysHelp, [](TAppContext& c) { ShowKeysHelp(c.Host); }},
+    {cmWelcome,
+     [](TAppContext& c) {
+         InjectTestFault();
+         ShowWelcome(c);
+     },
+     true},
+};
+
 }  // namespace
 
 // Weak: the end-to-end tests' build of the program puts its own in its place.
@@ -137,28 +158,11 @@ void TBbsApp::Dispatch(ui::Event& event) {
         SearchScopeRule(context_, *kind);
         ClearEvent(event);
     } else if (event.what == ui::evCommand) {
-        switch (event.command) {
-            case cmAreas:
-                ChooseArea(context_);
-                ClearEvent(event);
-                break;
-            case cmAlpha:
-                OpenAlphaWindow(context_);
-                ClearEvent(event);
-                break;
-            case cmSpecial:
-                ShowSpecialLists(*this, context_.Windows, context_.Issue);  // left for the desktop, which ignores it
-                break;
-            case cmKeysHelp:
-                ShowKeysHelp(*this);
-                ClearEvent(event);
-                break;
-            case cmWelcome:
-                InjectTestFault();
-                ShowWelcome(context_);  // left for the desktop, which ignores it
-                break;
-            default:
-                break;
+        for (const TCommandAction& action : kCommandActions) {
+            if (action.command != event.command) continue;
+            action.run(context_);
+            if (!action.passOn) ClearEvent(event);
+            break;
         }
     }
     ui::Application::HandleEvent(event);

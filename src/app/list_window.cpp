@@ -104,66 +104,100 @@ void TBbsListView::MergeFound(const TBbsCollection& found) {
     ShowFromTop();
 }
 
-bool TBbsListView::HandleKey(const ui::KeyEvent& key) {
+TKeyUse TBbsListView::OnChar(uint8_t ch) {
     const std::size_t n = Boards.Count();
+    if (ch == ' ') {
+        if (n > 0) ShowBoardBlurb(context_.Issue, Boards.At(CurrentIndex));
+    } else if (ascii::IsLetter(ch)) {
+        const std::size_t i = FirstWithLetter(ch);
+        if (i < n) MoveTo(i, static_cast<long>(i));
+    }
+    return TKeyUse::PassedOn;  // characters go on; the scroll bar ignores them
+}
+
+TKeyUse TBbsListView::Down() {
+    if (CurrentIndex + 1 >= Boards.Count()) return TKeyUse::Taken;
+    ++CurrentIndex;
+    // On the last row the scroll bar takes the key and scrolls the new
+    // current board onto that row.
+    if (CursorRow >= PageHeight()) return TKeyUse::PassedOn;
+    ++CursorRow;
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::Up() {
+    if (CurrentIndex == 0) return TKeyUse::Taken;
+    --CurrentIndex;
+    if (CursorRow <= 1) return TKeyUse::PassedOn;
+    --CursorRow;
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::PageDown() {
     const std::size_t h = static_cast<std::size_t>(PageHeight());
+    if (h < Boards.Count() - CurrentIndex) {
+        const std::size_t i = CurrentIndex + h;
+        MoveTo(i, static_cast<long>(i) - CursorRow + 1);
+    }
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::PageUp() {
+    const std::size_t h = static_cast<std::size_t>(PageHeight());
+    if (CurrentIndex >= h) {
+        const std::size_t i = CurrentIndex - h;
+        MoveTo(i, static_cast<long>(i) - CursorRow + 1);
+    }
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::Home() {
+    MoveTo(0, 0);
+    return TKeyUse::PassedOn;
+}
+
+TKeyUse TBbsListView::End() {
+    const std::size_t n = Boards.Count();
+    if (n > 0) MoveTo(n - 1, static_cast<long>(n - 1));
+    return TKeyUse::PassedOn;
+}
+
+TKeyUse TBbsListView::Info() {
+    if (!Boards.Empty()) ShowBoardInfo(Boards.At(CurrentIndex));
+    return TKeyUse::PassedOn;
+}
+
+TKeyUse TBbsListView::Close() {
+    // Reaches the front window, this one, through the application.
+    ui::Message(TopView(), ui::evCommand, ui::cmClose);
+    return TKeyUse::PassedOn;
+}
+
+TKeyUse TBbsListView::Remove() {
+    RemoveCurrent();
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::HandleKey(const ui::KeyEvent& key) {
+    struct TBinding {
+        ui::Key key;
+        TKeyUse (TBbsListView::*act)();
+    };
+    static constexpr TBinding kBindings[] = {
+        {ui::Key::Down, &TBbsListView::Down},     {ui::Key::Up, &TBbsListView::Up},
+        {ui::Key::PgDn, &TBbsListView::PageDown}, {ui::Key::PgUp, &TBbsListView::PageUp},
+        {ui::Key::Home, &TBbsListView::Home},     {ui::Key::End, &TBbsListView::End},
+        {ui::Key::Enter, &TBbsListView::Info},    {ui::Key::Esc, &TBbsListView::Close},
+        {ui::Key::Del, &TBbsListView::Remove},
+    };
     if (key.key == ui::Key::Char) {
-        if ((key.mods & (ui::kmAlt | ui::kmCtrl)) != 0) return false;
-        if (key.ch == ' ') {
-            if (n > 0) ShowBoardBlurb(context_.Issue, Boards.At(CurrentIndex));
-        } else if (ascii::IsLetter(key.ch)) {
-            const std::size_t i = FirstWithLetter(key.ch);
-            if (i < n) MoveTo(i, static_cast<long>(i));
-        }
-        return false;  // characters go on; the scroll bar ignores them
+        if ((key.mods & (ui::kmAlt | ui::kmCtrl)) != 0) return TKeyUse::PassedOn;
+        return OnChar(key.ch);
     }
-    if (key.mods != 0) return false;
-    switch (key.key) {
-        case ui::Key::Down:
-            if (n == 0 || CurrentIndex + 1 >= n) return true;
-            ++CurrentIndex;
-            // On the last row the scroll bar takes the key and scrolls the
-            // new current board onto that row.
-            if (CursorRow >= static_cast<int>(h)) return false;
-            ++CursorRow;
-            return true;
-        case ui::Key::Up:
-            if (CurrentIndex == 0) return true;
-            --CurrentIndex;
-            if (CursorRow <= 1) return false;
-            --CursorRow;
-            return true;
-        case ui::Key::PgDn:
-            if (h < n - CurrentIndex) {
-                const std::size_t i = CurrentIndex + h;
-                MoveTo(i, static_cast<long>(i) - CursorRow + 1);
-            }
-            return true;
-        case ui::Key::PgUp:
-            if (CurrentIndex >= h) {
-                const std::size_t i = CurrentIndex - h;
-                MoveTo(i, static_cast<long>(i) - CursorRow + 1);
-            }
-            return true;
-        case ui::Key::Home:
-            MoveTo(0, 0);
-            return false;
-        case ui::Key::End:
-            if (n > 0) MoveTo(n - 1, static_cast<long>(n - 1));
-            return false;
-        case ui::Key::Enter:
-            if (n > 0) ShowBoardInfo(Boards.At(CurrentIndex));
-            return false;
-        case ui::Key::Esc:
-            // Reaches the front window, this one, through the application.
-            ui::Message(TopView(), ui::evCommand, ui::cmClose);
-            return false;
-        case ui::Key::Del:
-            RemoveCurrent();
-            return true;
-        default:
-            return false;
-    }
+    if (key.mods != 0) return TKeyUse::PassedOn;
+    for (const TBinding& b : kBindings)
+        if (b.key == key.key) return (this->*b.act)();
+    return TKeyUse::PassedOn;
 }
 
 void TBbsListView::HandleEvent(ui::Event& event) {
@@ -172,7 +206,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
         case ui::evKeyDown:
             // The page may have scrolled since the last drawing.
             FollowPage();
-            if (HandleKey(event.key)) ClearEvent(event);
+            if (HandleKey(event.key) == TKeyUse::Taken) ClearEvent(event);
             break;
         case ui::evMouseDown: {
             FollowPage();

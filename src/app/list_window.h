@@ -27,6 +27,12 @@ void ComposeBoardLine(const TBbsRecord& board, char (&line)[kBoardLineWidth]);
 // Whether the name begins with the letter, a-z and A-Z alike.
 bool StartsWithLetter(const TBbsRecord& board, uint8_t letter);
 
+// What the list view did with a key: took it, or passed it on to the scroll
+// bar and the window, which may act on it as well (the bar scrolls the page
+// to the board the view moved to after Down or Up past the page's edge, Home
+// and End).
+enum class TKeyUse { Taken, PassedOn };
+
 class TBbsListView : public ui::Scroller {
   public:
     // The boards come from the context's issue, whose bbs.txt holds their
@@ -61,8 +67,18 @@ class TBbsListView : public ui::Scroller {
     // Makes the index current and scrolls so that the page starts at top
     // (limited to the scroll range).
     void MoveTo(std::size_t index, long top);
-    // True when the key was consumed.
-    bool HandleKey(const ui::KeyEvent& key);
+    TKeyUse HandleKey(const ui::KeyEvent& key);
+    // The keys' actions, one a key.
+    TKeyUse OnChar(uint8_t ch);
+    TKeyUse Down();
+    TKeyUse Up();
+    TKeyUse PageDown();
+    TKeyUse PageUp();
+    TKeyUse Home();
+    TKeyUse End();
+    TKeyUse Info();
+    TKeyUse Close();
+    TKeyUse Remove();
     void RemoveCurrent();
     // The first board current on the first row, the page at the top of a
     // list that has just been replaced or grown.
