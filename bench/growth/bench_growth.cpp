@@ -173,7 +173,7 @@ void KeywordSearch(benchmark::State& state, uint32_t boards) {
 }
 
 void CriteriaSearch(benchmark::State& state, uint32_t boards) {
-    const TCriteria* c = CriteriaFor(1202);  // one modem of eight
+    const TCriteria* c = CriteriaFor(TSearchKind::Modem);  // one modem of eight
     Search(state, boards, c->columns,
            [c] { return [c](const TBbsRecord& b) { return c->test(0x01, b); }; });
 }
