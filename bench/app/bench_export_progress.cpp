@@ -38,7 +38,7 @@ struct Whole {
         if (!all || !work.Ok()) std::abort();
         boards = *all;
         std::filesystem::current_path(work.Path());
-        app = std::make_unique<TBbsApp>(std::make_unique<ui::HeadlessBackend>(80, 25), BenchData(), 0);
+        app = std::make_unique<TBbsApp>(std::make_unique<ui::HeadlessBackend>(80, 25), BenchData());
     }
 };
 
@@ -47,11 +47,11 @@ Whole& Data() {
     return w;
 }
 
-void Export(benchmark::State& state, uint16_t command, bool withProgress) {
+void Export(benchmark::State& state, TExportFormat command, bool withProgress) {
     Whole& w = Data();
     for (auto _ : state) {
         const std::optional<TExportOutcome> outcome =
-            withProgress ? RunExport(BenchData(), command, w.boards) : ExportList(command, w.boards, BenchData());
+            withProgress ? RunExport(w.app->Context(), command, w.boards) : ExportList(command, w.boards, BenchData());
         if (!outcome || outcome->End != TExportEnd::Written) {
             state.SkipWithError("export failed");
             return;
@@ -62,7 +62,7 @@ void Export(benchmark::State& state, uint16_t command, bool withProgress) {
 
 // The progress function as the program's export builds it, with a clock
 // around each call.
-void HookShare(benchmark::State& state, uint16_t command) {
+void HookShare(benchmark::State& state, TExportFormat command) {
     using Clock = std::chrono::steady_clock;
     Whole& w = Data();
     Clock::duration inHook{}, total{};
@@ -90,13 +90,13 @@ void HookShare(benchmark::State& state, uint16_t command) {
 
 struct Format {
     const char* name;
-    uint16_t command;
+    TExportFormat command;
 };
 constexpr Format kFormats[] = {
-    {"Csv", cmExportCsv},
-    {"Ascii", cmExportAscii},
-    {"Ansi", cmExportAnsi},
-    {"Bluewave", cmExportBluewave},
+    {"Csv", TExportFormat::Csv},
+    {"Ascii", TExportFormat::Ascii},
+    {"Ansi", TExportFormat::Ansi},
+    {"Bluewave", TExportFormat::Bluewave},
 };
 
 }  // namespace

@@ -72,7 +72,7 @@ void BM_FirstAltL(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ForgetBoardStore();
+        BenchData().Stores().Forget();
         state.ResumeTiming();
         const double cpuStart = CpuSeconds();
         h.hb->Alt('l');
@@ -96,7 +96,7 @@ BENCHMARK(BM_FirstAltL)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Alt-L while a window on the store is open: the store and its order shared.
 void BM_SecondAltL(benchmark::State& state) {
     NeedIssue();
-    ForgetBoardStore();
+    BenchData().Stores().Forget();
     HeadlessApp h;
     h.hb->Alt('l');
     h.Play();
@@ -190,7 +190,7 @@ long ResidentBytes() {
 // (its own removal marks), per board of the table.
 void BM_FurtherWindowMemory(benchmark::State& state) {
     NeedIssue();
-    ForgetBoardStore();
+    BenchData().Stores().Forget();
     HeadlessApp h;
     h.hb->Alt('l');
     h.Play();

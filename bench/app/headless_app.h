@@ -13,7 +13,7 @@ struct HeadlessApp {
     HeadlessApp() {
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
         hb = backend.get();
-        app = std::make_unique<TBbsApp>(std::move(backend), BenchData(), 0);
+        app = std::make_unique<TBbsApp>(std::move(backend), BenchData());
     }
     // Plays what was scripted: every event, each pass drawing the screen.
     void Play() { app->Run(); }

@@ -119,7 +119,7 @@ Setup& Data() {
     return setup;
 }
 
-void Export(benchmark::State& state, uint16_t command, const char* file, bool interleaved) {
+void Export(benchmark::State& state, TExportFormat command, const char* file, bool interleaved) {
     Setup& d = Data();
     const TBoardList& list = interleaved ? d.interleaved : d.runs;
     for (auto _ : state) {
@@ -136,7 +136,7 @@ void Export(benchmark::State& state, uint16_t command, const char* file, bool in
 
 // The floor: the very bytes of a format's file, written from memory through
 // 256 KiB write(2) calls into a new file.
-void OneBufferedWrite(benchmark::State& state, uint16_t command, const char* file) {
+void OneBufferedWrite(benchmark::State& state, TExportFormat command, const char* file) {
     Setup& d = Data();
     if (const std::optional<TExportOutcome> outcome = ExportList(command, d.runs, BenchData());
         !outcome || outcome->Failed())
@@ -159,35 +159,35 @@ void OneBufferedWrite(benchmark::State& state, uint16_t command, const char* fil
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Export, Ascii, cmExportAscii, "VANO-ASC.TXT", false)
+BENCHMARK_CAPTURE(Export, Ascii, TExportFormat::Ascii, "VANO-ASC.TXT", false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(OneBufferedWrite, Ascii, cmExportAscii, "VANO-ASC.TXT")
+BENCHMARK_CAPTURE(OneBufferedWrite, Ascii, TExportFormat::Ascii, "VANO-ASC.TXT")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Export, Ansi, cmExportAnsi, "VANO-ANS.ANS", false)
+BENCHMARK_CAPTURE(Export, Ansi, TExportFormat::Ansi, "VANO-ANS.ANS", false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(OneBufferedWrite, Ansi, cmExportAnsi, "VANO-ANS.ANS")
+BENCHMARK_CAPTURE(OneBufferedWrite, Ansi, TExportFormat::Ansi, "VANO-ANS.ANS")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Export, Csv, cmExportCsv, "VANO-ASC.CSV", false)
+BENCHMARK_CAPTURE(Export, Csv, TExportFormat::Csv, "VANO-ASC.CSV", false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(OneBufferedWrite, Csv, cmExportCsv, "VANO-ASC.CSV")
+BENCHMARK_CAPTURE(OneBufferedWrite, Csv, TExportFormat::Csv, "VANO-ASC.CSV")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Export, Bluewave, cmExportBluewave, "VANO-NAM.BW", false)
+BENCHMARK_CAPTURE(Export, Bluewave, TExportFormat::Bluewave, "VANO-NAM.BW", false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(OneBufferedWrite, Bluewave, cmExportBluewave, "VANO-NAM.BW")
+BENCHMARK_CAPTURE(OneBufferedWrite, Bluewave, TExportFormat::Bluewave, "VANO-NAM.BW")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 // A heading at nearly every board, as an alphabetic list gives.
-BENCHMARK_CAPTURE(Export, AsciiAreaChangesEveryBoard, cmExportAscii, "VANO-ASC.TXT", true)
+BENCHMARK_CAPTURE(Export, AsciiAreaChangesEveryBoard, TExportFormat::Ascii, "VANO-ASC.TXT", true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Export, AnsiAreaChangesEveryBoard, cmExportAnsi, "VANO-ANS.ANS", true)
+BENCHMARK_CAPTURE(Export, AnsiAreaChangesEveryBoard, TExportFormat::Ansi, "VANO-ANS.ANS", true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -39,7 +39,7 @@ double gTableBytes = 0;
 
 void NeedIssue(uint32_t boards) {
     if (gBoards == boards) return;
-    ForgetBoardStore();
+    BenchData().Stores().Forget();
     gIssue.reset();
     gIssue = std::make_unique<BenchIssue>("bench_growth", boards);
     gBoards = boards;
@@ -107,7 +107,7 @@ void StoreWithOrder(benchmark::State& state, uint32_t boards) {
     TBoardStore::TTimings steps;
     for (auto _ : state) {
         state.PauseTiming();
-        ForgetBoardStore();
+        BenchData().Stores().Forget();
         state.ResumeTiming();
         peak.Start();
         auto store = IssueBoardStore(BenchData(), true);
@@ -116,7 +116,7 @@ void StoreWithOrder(benchmark::State& state, uint32_t boards) {
         steps = store->Timings();
         state.PauseTiming();
         store.reset();
-        ForgetBoardStore();
+        BenchData().Stores().Forget();
         state.ResumeTiming();
     }
     peak.Report(state);
@@ -173,7 +173,7 @@ void KeywordSearch(benchmark::State& state, uint32_t boards) {
 }
 
 void CriteriaSearch(benchmark::State& state, uint32_t boards) {
-    const TCriteria* c = CriteriaFor(1202);  // one modem of eight
+    const TCriteria* c = CriteriaFor(TSearchKind::Modem);  // one modem of eight
     Search(state, boards, c->columns,
            [c] { return [c](const TBbsRecord& b) { return c->test(0x01, b); }; });
 }

@@ -69,7 +69,7 @@ BENCHMARK(BM_ScanAndBlurbRead)->Unit(benchmark::kMillisecond);
 void BM_StoreLoad(benchmark::State& state) {
     NeedIssue();
     for (auto _ : state) {
-        ForgetBoardStore();
+        BenchData().Stores().Forget();
         auto store = IssueBoardStore(BenchData());
         benchmark::DoNotOptimize(store.get());
         state.PauseTiming();
@@ -92,7 +92,7 @@ void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t c
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
-            ForgetBoardStore();
+            BenchData().Stores().Forget();
             state.ResumeTiming();
         }
         auto test = makeTest();
@@ -129,28 +129,28 @@ BENCHMARK_CAPTURE(BM_KeywordSearch, rare_word, std::string(kSyntheticRareWord))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeywordSearch, empty, std::string())->Unit(benchmark::kMillisecond);
 
-void BM_CriteriaSearch(benchmark::State& state, uint16_t command, uint16_t choice) {
+void BM_CriteriaSearch(benchmark::State& state, TSearchKind kind, uint16_t choice) {
     NeedIssue();
-    const TCriteria* c = CriteriaFor(command);
+    const TCriteria* c = CriteriaFor(kind);
     RunSearch(state, nullptr, c->columns, [c, choice] {
         return [c, choice](const TBbsRecord& b) { return c->test(choice, b); };
     });
 }
-void BM_CriteriaSearchCold(benchmark::State& state, uint16_t command, uint16_t choice) {
+void BM_CriteriaSearchCold(benchmark::State& state, TSearchKind kind, uint16_t choice) {
     NeedIssue();
-    const TCriteria* c = CriteriaFor(command);
+    const TCriteria* c = CriteriaFor(kind);
     RunSearch(
         state, nullptr, c->columns,
         [c, choice] { return [c, choice](const TBbsRecord& b) { return c->test(choice, b); }; },
         true);
 }
-BENCHMARK_CAPTURE(BM_CriteriaSearchCold, modem_one, uint16_t{1202}, uint16_t{0x01})
+BENCHMARK_CAPTURE(BM_CriteriaSearchCold, modem_one, TSearchKind::Modem, uint16_t{0x01})
     ->Unit(benchmark::kMillisecond);
 
 // One modem of eight, and two networks of four.
-BENCHMARK_CAPTURE(BM_CriteriaSearch, modem_one, uint16_t{1202}, uint16_t{0x01})
+BENCHMARK_CAPTURE(BM_CriteriaSearch, modem_one, TSearchKind::Modem, uint16_t{0x01})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CriteriaSearch, network_two, uint16_t{1204}, uint16_t{0x03})
+BENCHMARK_CAPTURE(BM_CriteriaSearch, network_two, TSearchKind::Network, uint16_t{0x03})
     ->Unit(benchmark::kMillisecond);
 
 // The whole alphabetical list, as a window holds it.

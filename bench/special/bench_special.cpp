@@ -94,7 +94,7 @@ void BM_AltPToTheEnd(benchmark::State& state) {
     for (auto _ : state) {
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
         ui::HeadlessBackend* hb = backend.get();
-        TBbsApp app(std::move(backend), BenchData(), 0);
+        TBbsApp app(std::move(backend), BenchData());
         hb->Alt('p').Key(ui::Key::Enter).Key(ui::Key::End).Key(ui::Key::Esc);
         app.Run();
     }

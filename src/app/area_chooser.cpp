@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/bbs_app.h"
+#include "app/app_context.h"
 #include "app/board_lists.h"
 #include "app/list_window.h"
 #include "ui/app.h"
@@ -31,11 +31,11 @@ std::string AreaWindowTitle(const TAreaRecord& area) {
     return area.DESC.str() + " - " + area.NARR.str();
 }
 
-void ChooseArea(TBbsApp& app) {
+void ChooseArea(TAppContext& context) {
     // Asked before the picker: a choice that cannot open a window is no choice.
-    if (!RoomForListWindow(app)) return;
+    if (!RoomForListWindow(context)) return;
     TOsFailure failure;
-    const auto areas = LoadAreas(app.Issue(), &failure);
+    const auto areas = LoadAreas(context.Issue, &failure);
     if (failure) return EndRunWith(failure);
     if (!areas) return;  // areas.dbf did not open: nothing to offer, nothing said
     if (areas->empty()) {
@@ -44,15 +44,16 @@ void ChooseArea(TBbsApp& app) {
     }
     ui::Rect listBounds;
     const TPickerLayout layout =
-        AreaPickerLayout(static_cast<int>(areas->size()), app.GetDesktop()->Size().y, listBounds);
+        AreaPickerLayout(static_cast<int>(areas->size()), context.Desktop().Size().y, listBounds);
     const int chosen = RunPicker(layout, std::make_unique<TAreaListBox>(listBounds, *areas),
                                  static_cast<int>(areas->size()));
-    if (chosen >= 0) OpenAreaWindow(app, (*areas)[static_cast<std::size_t>(chosen)]);
+    if (chosen >= 0) OpenAreaWindow(context, (*areas)[static_cast<std::size_t>(chosen)]);
 }
 
-void OpenAreaWindow(TBbsApp& app, const TAreaRecord& area) {
-    if (!RoomForListWindow(app)) return;
+void OpenAreaWindow(TAppContext& context, const TAreaRecord& area) {
+    if (!RoomForListWindow(context)) return;
     TLoadReport report;
-    std::optional<TBbsCollection> list = LoadAreaBoards(app.Issue(), area.AREA_C.view(), &report);
-    OpenLoadedList(app, AreaWindowTitle(area), std::move(list), report);
+    std::optional<TBbsCollection> list =
+        LoadAreaBoards(context.Issue, area.AREA_C.view(), &report);
+    OpenLoadedList(context, AreaWindowTitle(area), std::move(list), report);
 }

@@ -8,7 +8,7 @@
 #include "model/bbs_record.h"
 #include "widgets/picker.h"
 
-class TBbsApp;
+struct TAppContext;
 
 // The area picker's list: each area shows its description.
 class TAreaListBox : public TPickListBox {
@@ -28,8 +28,8 @@ TPickerLayout AreaPickerLayout(int areaCount, int desktopHeight, ui::Rect& listB
 // The window title of an area: DESC, " - ", NARR.
 std::string AreaWindowTitle(const TAreaRecord& area);
 
-void ChooseArea(TBbsApp& app);
-void OpenAreaWindow(TBbsApp& app, const TAreaRecord& area);
+void ChooseArea(TAppContext& context);
+void OpenAreaWindow(TAppContext& context, const TAreaRecord& area);
 
 // The error shown when areas.dbf opens but holds no live row.
 inline constexpr const char* kNoAreasError = "No areas in AREAS.DBF";

@@ -68,8 +68,9 @@ std::string FailureReason(const std::string& path, TOutputRefusal refusal, int e
     return reason;
 }
 
-bool IsScriptFormat(uint16_t command) {
-    return command == cmExportTsv || command == cmExportJson || command == cmExportJsonLines;
+bool IsScriptFormat(TExportFormat format) {
+    return format == TExportFormat::Tsv || format == TExportFormat::Json ||
+           format == TExportFormat::JsonLines;
 }
 
 inline constexpr const char* kNothingToExport = "There are no boards to export";
@@ -181,8 +182,8 @@ bool LoadList(const TIssue& issue, const TCommandLine& line, TLoadedList& out) {
 // -o, the scripts' formats (meant for a pipe) to standard output, the others
 // under their own name.
 std::string ExportTarget(const TCommandLine& line) {
-    if (line.HasOutput) return line.Output;
-    return IsScriptFormat(line.Command) ? std::string(kStandardOutput) : std::string();
+    if (line.Output) return *line.Output;
+    return IsScriptFormat(line.Format) ? std::string(kStandardOutput) : std::string();
 }
 
 // A reader of standard output that went away (`| head`) wants no more: the
@@ -223,11 +224,10 @@ int SayFailed(const TExportOutcome& outcome, bool toOutput) {
 // same (the reason is told by the caller), as grep's does for no match.
 int WriteEmptyDocument(const TIssue& issue, const TCommandLine& line) {
     const std::string target = ExportTarget(line);
-    const std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(line.Command, issue, target);
+    const std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(line.Format, issue, target);
     if (!writer) return kExitFailed;
-    // The opening call with no board, then the closing one.
-    writer->Write(0, nullptr);
-    writer->Write(-1, nullptr);
+    writer->Start();
+    writer->Finish();
     const TExportOutcome outcome = writer->Outcome();
     const bool toOutput = target == kStandardOutput;
     if (outcome.Failed()) return SayFailed(outcome, toOutput);
@@ -243,9 +243,9 @@ int RunBuiltInExport(const TIssue& issue, const TCommandLine& line, TBoardView b
     options.Target = ExportTarget(line);
     if (boards.empty()) {
         Say(kNothingToExport);
-        return IsScriptFormat(line.Command) ? WriteEmptyDocument(issue, line) : kExitFailed;
+        return IsScriptFormat(line.Format) ? WriteEmptyDocument(issue, line) : kExitFailed;
     }
-    const std::optional<TExportOutcome> outcome = ExportList(line.Command, boards, issue, options);
+    const std::optional<TExportOutcome> outcome = ExportList(line.Format, boards, issue, options);
     if (!outcome) return kExitFailed;
     const bool toOutput = options.Target == kStandardOutput;
     if (outcome->Failed()) return SayFailed(*outcome, toOutput);
@@ -297,11 +297,11 @@ int RunModuleExport(const TIssue& issue, const TCommandLine& line, TBoardView bo
     if (line.DialCode) info.DiallingCode = *line.DialCode;
     if (line.BaudIndex) info.BaudIndex = *line.BaudIndex;
     if (line.Protocol) info.Protocol = *line.Protocol;
-    if (line.HasOutput) info.OutputPath = line.ModuleOutput;
+    if (line.Output) info.OutputPath = line.ModuleOutput;
     // A typed path is written as the bytes it is; the module's own is code
     // page 437.
     const std::string target =
-        line.HasOutput ? line.Output : HostPathFromCp437(UsablePath(info.OutputPath));
+        line.Output ? *line.Output : HostPathFromCp437(UsablePath(info.OutputPath));
     if (target.empty()) {
         Say(kEmptyPathError);
         return kExitFailed;
@@ -335,13 +335,13 @@ int RunModuleExport(const TIssue& issue, const TCommandLine& line, TBoardView bo
 }  // namespace
 
 int RunBatchExport(const TIssue& issue, const TCommandLine& line) {
-    if (const uint16_t missing = CheckDataFiles(issue.Dir())) {
-        Say(FileErrorText[missing]);
+    if (const TFileError missing = CheckDataFiles(issue.Dir()); missing != TFileError::None) {
+        Say(FileErrorText(missing));
         return kExitFailed;
     }
     TLoadedList list;
     if (!LoadList(issue, line, list)) {
-        if (list.nothingFound && line.Mode == TRunMode::Export && IsScriptFormat(line.Command))
+        if (list.nothingFound && line.Mode == TRunMode::Export && IsScriptFormat(line.Format))
             return WriteEmptyDocument(issue, line);
         return kExitFailed;
     }

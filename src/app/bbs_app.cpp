@@ -1,11 +1,13 @@
 #include "app/bbs_app.h"
 
+#include <cassert>
 #include <new>
 
 #include "app/area_chooser.h"
 #include "app/export_scope.h"
 #include "app/keys_help.h"
 #include "app/list_window.h"
+#include "app/menu_commands.h"
 #include "app/module_export.h"
 #include "app/search_scope.h"
 #include "app/special/special_window_ui.h"
@@ -28,21 +30,52 @@ ui::KeyEvent FKey(ui::Key key, uint8_t mods = 0) {
     return {key, 0, mods};
 }
 
+// The commands of the application's own menu items and keys.
+struct TCommandAction {
+    uint16_t command;
+    void (*run)(TAppContext& context);
+    // Left for the desktop, which ignores it, rather than cleared.
+    bool passOn = false;
+};
+
+const TCommandAction kCommandActions[] = {
+    {cmAreas, [](TAppContext& c) { ChooseArea(c); }},
+    {cmAlpha, [](TAppContext& c) { OpenAlphaWindow(c); }},
+    {cmSpecial, [](TAppContext& c) { ShowSpecialLists(c.Host, c.Windows, c.Issue); }, true},
+    {cmKeysHelp, [](TAppContext& c) { ShowKeysHelp(c.Host); }},
+    {cmWelcome,
+     [](TAppContext& c) {
+         InjectTestFault();
+         ShowWelcome(c);
+     },
+     true},
+};
+
 }  // namespace
 
 // Weak: the end-to-end tests' build of the program puts its own in its place.
 __attribute__((weak)) void InjectTestFault() {}
 
-TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, uint16_t fileError)
-    : ui::Application(std::move(backend)), FileError(fileError), issue_(std::move(issue)) {
+TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, TFileError fileError)
+    : ui::Application(std::move(backend)),
+      FileError(fileError),
+      context_(*this, std::move(issue), &ExportThroughModule) {
     InitStatusLine();
     InitMenuBar();
     SetTheApp(this);
-    SetModuleExport(&ExportThroughModule);
-    SetStoreProgressMaker(&DefaultLoadProgress);
+    context_.Issue.Stores().SetProgressMaker(&DefaultLoadProgress);
 }
 
 TBbsApp::~TBbsApp() {
+    // The windows give their numbers back to the context, which goes before
+    // the desktop does.
+    if (ui::Desktop* desktop = GetDesktop()) {
+        for (std::size_t i = desktop->Count(); i-- > 0;)
+            if (dynamic_cast<TCascadeWindow*>(desktop->At(i)) != nullptr)
+                desktop->Remove(desktop->At(i));
+    }
+    assert(context_.Windows.Count() == 0);
+    context_.Issue.Stores().SetProgressMaker(nullptr);
     if (TheApp() == this) SetTheApp(nullptr);
 }
 
@@ -95,11 +128,11 @@ void TBbsApp::InitStatusLine() {
 }
 
 void TBbsApp::RunProgram() {
-    if (FileError != 0) {
-        ShowErrorBox(FileErrorText[FileError]);
+    if (FileError != TFileError::None) {
+        ShowErrorBox(FileErrorText(FileError));
         return;
     }
-    ShowWelcome(*this);
+    ShowWelcome(context_);
     Run();
 }
 
@@ -109,42 +142,27 @@ void TBbsApp::HandleEvent(ui::Event& event) {
     try {
         Dispatch(event);
     } catch (const std::bad_alloc&) {
-        LoadedList.reset();
         ClearEvent(event);
         ShowErrorBox(kNoMemoryError);
     }
 }
 
 void TBbsApp::Dispatch(ui::Event& event) {
-    if (event.what == ui::evCommand && IsExportCommand(event.command)) {
-        // "Selected" leaves the command to travel on to the front window.
-        if (ExportScopeRule(issue_, event.command)) ClearEvent(event);
-    } else if (event.what == ui::evCommand && IsSearchCommand(event.command)) {
-        SearchScopeRule(*this, event.command);
+    const std::optional<TExportFormat> format =
+        event.what == ui::evCommand ? ExportFormatOf(event.command) : std::nullopt;
+    if (format) {
+        ExportScopeRule(context_, *format);
+        ClearEvent(event);
+    } else if (const std::optional<TSearchKind> kind =
+                   event.what == ui::evCommand ? SearchKindOf(event.command) : std::nullopt) {
+        SearchScopeRule(context_, *kind);
         ClearEvent(event);
     } else if (event.what == ui::evCommand) {
-        switch (event.command) {
-            case cmAreas:
-                ChooseArea(*this);
-                ClearEvent(event);
-                break;
-            case cmAlpha:
-                OpenAlphaWindow(*this);
-                ClearEvent(event);
-                break;
-            case cmSpecial:
-                ShowSpecialLists(*this, issue_);  // left for the desktop, which ignores it
-                break;
-            case cmKeysHelp:
-                ShowKeysHelp(*this);
-                ClearEvent(event);
-                break;
-            case cmWelcome:
-                InjectTestFault();
-                ShowWelcome(*this);  // left for the desktop, which ignores it
-                break;
-            default:
-                break;
+        for (const TCommandAction& action : kCommandActions) {
+            if (action.command != event.command) continue;
+            action.run(context_);
+            if (!action.passOn) ClearEvent(event);
+            break;
         }
     }
     ui::Application::HandleEvent(event);

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "model/bbs_collection.h"
+#include "app/app_context.h"
+#include "app/startup.h"
 #include "model/issue.h"
 #include "ui/app.h"
-#include "widgets/cascade_window.h"
 
 // Shown when a command runs out of memory.
 inline constexpr const char* kNoMemoryError = "Not enough memory";
@@ -16,7 +16,8 @@ inline constexpr const char* kNoMemoryError = "Not enough memory";
 class TBbsApp : public ui::Application {
   public:
     // The issue every command reads; fileError as CheckDataFiles gives it.
-    TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, uint16_t fileError);
+    TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue,
+            TFileError fileError = TFileError::None);
     ~TBbsApp() override;
 
     // Shows the missing table, or the welcome box and then the event loop.
@@ -24,15 +25,14 @@ class TBbsApp : public ui::Application {
 
     void HandleEvent(ui::Event& event) override;
 
-    const TIssue& Issue() const { return issue_; }
+    const TIssue& Issue() const { return context_.Issue; }
+    // What every feature of the screen is handed.
+    TAppContext& Context() { return context_; }
 
-    // The list a loader has just built, handed at once to the next window.
-    std::optional<TBbsCollection> LoadedList;
-    // 0 all tables present; 1, 2, 3: areas.dbf, bbs.dbf, control.dbf missing.
-    uint16_t FileError = 0;
+    TFileError FileError = TFileError::None;
 
   private:
-    TIssue issue_;
+    TAppContext context_;
 
     void Dispatch(ui::Event& event);
     void InitMenuBar();

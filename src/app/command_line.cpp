@@ -21,17 +21,17 @@ namespace {
 
 struct TFormat {
     std::string_view name;
-    uint16_t command;
+    TExportFormat format;
 };
 constexpr TFormat kFormats[] = {
-    {"ascii", cmExportAscii},
-    {"ansi", cmExportAnsi},
-    {"csv", cmExportCsv},
-    {"bluewave", cmExportBluewave},
+    {"ascii", TExportFormat::Ascii},
+    {"ansi", TExportFormat::Ansi},
+    {"csv", TExportFormat::Csv},
+    {"bluewave", TExportFormat::Bluewave},
     // The formats made for scripts: UTF-8, LF, every field by its name.
-    {"tsv", cmExportTsv},
-    {"json", cmExportJson},
-    {"jsonl", cmExportJsonLines},
+    {"tsv", TExportFormat::Tsv},
+    {"json", TExportFormat::Json},
+    {"jsonl", TExportFormat::JsonLines},
 };
 
 // The widths of the fields the values go into.
@@ -58,11 +58,12 @@ std::optional<std::string> FieldValue(std::string_view text, std::size_t width,
 // The criteria searches of the Search menu as --list kinds.
 struct TCriteriaKind {
     std::string_view kind;
-    uint16_t command;
+    TSearchKind search;
 };
 constexpr TCriteriaKind kCriteriaKinds[] = {
-    {"modem", cmSearchModem}, {"software", cmSearchSoftware}, {"network", cmSearchNetwork},
-    {"mail", cmSearchMail},   {"feature", cmSearchFeature},
+    {"modem", TSearchKind::Modem}, {"software", TSearchKind::Software},
+    {"network", TSearchKind::Network}, {"mail", TSearchKind::Mail},
+    {"feature", TSearchKind::Feature},
 };
 
 const TCriteriaKind* CriteriaKindOf(std::string_view kind) {
@@ -86,7 +87,7 @@ std::string EntriesText(TCodeTable table) {
 // hold, as the check boxes of the criteria dialog combine.
 bool ParseCriteria(const TCriteriaKind& kind, std::string_view arg, TCommandLine& line,
                    std::string& error) {
-    const TCriteria* criteria = CriteriaFor(kind.command);
+    const TCriteria* criteria = CriteriaFor(kind.search);
     const std::string valid = " (" + EntriesText(criteria->table) + ")";
     std::vector<std::string> items;
     for (std::size_t at = 0;;) {
@@ -115,7 +116,7 @@ bool ParseCriteria(const TCriteriaKind& kind, std::string_view arg, TCommandLine
         return false;
     }
     line.List = TListKind::Criteria;
-    line.ListSearch = kind.command;
+    line.ListSearch = kind.search;
     line.ListChoice = *choice;
     return true;
 }
@@ -168,7 +169,7 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
     if (name == "export") {
         for (const TFormat& f : kFormats) {
             if (ascii::SameLetters(value, f.name)) {
-                line.Command = f.command;
+                line.Format = f.format;
                 return true;
             }
         }
@@ -191,7 +192,6 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
             return false;
         }
         line.Output = std::string(value);
-        line.HasOutput = true;
         return true;
     }
     if (name == "dial-code") {
@@ -282,12 +282,11 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     std::optional<TRunMode> info;  // --help or --version, the first given
     std::string error;
     auto folder = [&](std::string_view arg) -> bool {
-        if (line.HasDir) {
-            error = "more than one folder named: '" + line.Dir + "' and '" + std::string(arg) + "'";
+        if (line.Dir) {
+            error = "more than one folder named: '" + *line.Dir + "' and '" + std::string(arg) + "'";
             return false;
         }
         line.Dir = std::string(arg);
-        line.HasDir = true;
         return true;
     };
 
@@ -331,14 +330,14 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     const bool dialling = line.DialCode || line.BaudIndex || line.Protocol;
     if (dialling && !moduleGiven)
         return Wrong("--dial-code, --baud and --protocol go with --module");
-    if ((listGiven || line.HasOutput) && !exportGiven && !moduleGiven)
+    if ((listGiven || line.Output) && !exportGiven && !moduleGiven)
         return Wrong("--list and -o go with --export or --module");
-    if (moduleGiven && line.Output == "-")
+    if (moduleGiven && line.Output == std::string_view("-"))
         return Wrong("a module writes a file of its own: -o - goes with --export only");
-    if (moduleGiven && line.HasOutput) {
+    if (moduleGiven && line.Output) {
         // The path goes into the module's header, in the module's code page.
         std::optional<std::string> path =
-            FieldValue(line.Output, kModulePathCapacity, "the output path", error);
+            FieldValue(*line.Output, kModulePathCapacity, "the output path", error);
         if (!path) return Wrong(error);
         line.ModuleOutput = *path;
     }

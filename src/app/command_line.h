@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "export/export.h"
+#include "search/search_kind.h"
+
 enum class TRunMode {
     Browse,  // the screen, as without options
     Export,  // --export FORMAT
@@ -27,20 +30,19 @@ enum class TListKind {
 
 struct TCommandLine {
     TRunMode Mode = TRunMode::Browse;
-    // --export: the export command (cmExportAscii ...).
-    uint16_t Command = 0;
+    // --export: the format.
+    TExportFormat Format = TExportFormat::Ascii;
     TListKind List = TListKind::All;
     // The area code or the keyword, in code page 437.
     std::string ListArg;
-    // A criteria list: the search command (cmSearchModem ...) and the
-    // entries checked, bit i for entry i of its code table.
-    uint16_t ListSearch = 0;
+    // A criteria list: its search and the entries checked, bit i for entry i
+    // of its code table.
+    TSearchKind ListSearch = TSearchKind::Modem;
     uint16_t ListChoice = 0;
-    // -o: empty for the format's own file name (or the module's path);
-    // "-" for standard output. A path, kept as typed: it is checked and
-    // written as these bytes.
-    std::string Output;
-    bool HasOutput = false;
+    // -o: none for the format's own file name (or the module's path); "-"
+    // for standard output. A path, kept as typed: it is checked and written
+    // as these bytes.
+    std::optional<std::string> Output;
     // With --module: the same path in code page 437, as the module's header
     // holds it (what the module itself is told).
     std::string ModuleOutput;
@@ -49,9 +51,8 @@ struct TCommandLine {
     std::optional<std::string> DialCode;  // code page 437
     std::optional<int16_t> BaudIndex;
     std::optional<int16_t> Protocol;
-    // The folder as typed; empty for the program's own directory.
-    std::string Dir;
-    bool HasDir = false;
+    // The folder as typed; none for the program's own directory.
+    std::optional<std::string> Dir;
 };
 
 struct TParsedCommandLine {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/board_lists.h"
-#include "app/list_window.h"
 #include "app/scope_rule.h"
 #include "export/export.h"
 #include "model/commands.h"
@@ -29,22 +28,21 @@ void TScopeDialog::HandleEvent(ui::Event& event) {
     }
 }
 
-uint16_t AskScope() {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return ui::cmCancel;
+uint16_t AskScope(ui::Application& host) {
     TScopeDialog box;
-    return app->ExecView(box);
+    return host.ExecView(box);
 }
 
-std::optional<TExportOutcome> RunExport(const TIssue& issue, uint16_t command, TBoardView boards,
-                                        const TProgressTiming& timing) {
+std::optional<TExportOutcome> RunExport(const TAppContext& context, TExportFormat format,
+                                        TBoardView boards, const TProgressTiming& timing) {
     TProgress progress("Export", boards.size(), "Stop the export?", timing);
     TExportOptions options;
     options.Progress = [&progress](std::size_t done) {
         progress.Update(done);
         return !progress.StopRequested();
     };
-    return ExportList(command, boards, issue, options);
+    options.Module = context.ModuleExport;
+    return ExportList(format, boards, context.Issue, options);
 }
 
 void ReportExport(const TExportOutcome& outcome, bool partial) {
@@ -69,9 +67,9 @@ std::string PartialExportText(std::string_view fileName) {
     return std::string(fileName) + kPartialExportTail;
 }
 
-void ExportAll(const TIssue& issue, uint16_t command) {
+void ExportAll(const TAppContext& context, TExportFormat format) {
     TLoadReport report;
-    std::optional<TTableRows> boards = LoadAllBoards(issue, &report);
+    std::optional<TTableRows> boards = LoadAllBoards(context.Issue, &report);
     if (!boards) {
         if (report.Failure) return EndRunWith(report.Failure);
         ShowErrorBox(kBbsOpenError);
@@ -79,12 +77,12 @@ void ExportAll(const TIssue& issue, uint16_t command) {
     }
     // Said before the export, so that the outcome can refer to it.
     if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
-    if (const std::optional<TExportOutcome> outcome = RunExport(issue, command, *boards))
+    if (const std::optional<TExportOutcome> outcome = RunExport(context, format, *boards))
         ReportExport(*outcome, report.CutShort);
 }
 
-TScopeChoice AskExportScope() {
-    switch (AskScope()) {
+TScopeChoice AskExportScope(ui::Application& host) {
+    switch (AskScope(host)) {
         case cmScopeAll:
             return TScopeChoice::All;
         case cmScopeSelected:
@@ -94,16 +92,16 @@ TScopeChoice AskExportScope() {
     }
 }
 
-bool ExportScopeRule(const TIssue& issue, uint16_t command) {
-    switch (ChooseScope(AskExportScope)) {
+void ExportScopeRule(TAppContext& context, TExportFormat format) {
+    switch (ChooseScope(context, AskExportScope)) {
         case TScopeChoice::All:
-            ExportAll(issue, command);
-            return true;
+            return ExportAll(context, format);
         case TScopeChoice::Selected:
-            // Left uncleared: the export command itself travels on to the
-            // front window, which exports its own list.
-            return false;
+            // The front window exports its own list; one that does not
+            // export leaves it.
+            SendToFrontWindow(context.Host, cmExportSelected, static_cast<intptr_t>(format));
+            return;
         default:
-            return true;
+            return;
     }
 }

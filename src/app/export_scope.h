@@ -22,20 +22,20 @@ class TScopeDialog : public ui::Dialog {
 };
 
 // 1300 (All), 1301 (Selected) or 11 (cancelled).
-uint16_t AskScope();
+uint16_t AskScope(ui::Application& host);
 
 // The "Verify" box's answer as a scope: All, Selected or Cancelled.
-TScopeChoice AskExportScope();
+TScopeChoice AskExportScope(ui::Application& host);
 
 // Every live row of the issue's bbs.dbf in table order, duplicates included,
 // through the export driver; the outcome is reported.
-void ExportAll(const TIssue& issue, uint16_t command);
+void ExportAll(const TAppContext& context, TExportFormat format);
 
 // ExportList with the "Export" progress box: past a moment it shows the
 // boards written, and Esc can stop a built-in writer, whose file is then
 // dropped and the earlier one kept. Returns what ExportList returns.
-std::optional<TExportOutcome> RunExport(const TIssue& issue, uint16_t command, TBoardView boards,
-                                        const TProgressTiming& timing = {});
+std::optional<TExportOutcome> RunExport(const TAppContext& context, TExportFormat format,
+                                        TBoardView boards, const TProgressTiming& timing = {});
 
 // Shows an export's outcome. A partial export (of a table cut short) says
 // that its file holds only the boards that could be read. A failure of the
@@ -47,6 +47,6 @@ void ReportExport(const TExportOutcome& outcome, bool partial = false);
 inline constexpr const char* kPartialExportTail = " holds only those boards";
 std::string PartialExportText(std::string_view fileName);
 
-// Runs the rule for an export command; true when the command is done with,
-// false when it is to travel on to the front window ("Selected").
-bool ExportScopeRule(const TIssue& issue, uint16_t command);
+// Runs the rule for an export: the whole table, or "Selected", which sends
+// cmExportSelected with the format on to the front window.
+void ExportScopeRule(TAppContext& context, TExportFormat format);

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/bbs_app.h"
 #include "app/board_lists.h"
 #include "app/export_scope.h"
 #include "app/info_windows.h"
@@ -18,8 +17,6 @@
 #include "ui/app.h"
 #include "widgets/help_contexts.h"
 #include "widgets/message_box.h"
-
-namespace {}  // namespace
 
 void ComposeBoardLine(const TBbsRecord& board, char (&line)[kBoardLineWidth]) {
     std::memset(line, ' ', sizeof line);
@@ -37,8 +34,8 @@ bool StartsWithLetter(const TBbsRecord& board, uint8_t letter) {
 // ---- TBbsListView ----
 
 TBbsListView::TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list,
-                           TIssue issue)
-    : ui::Scroller(bounds, nullptr, vBar), Boards(std::move(list)), issue_(std::move(issue)) {
+                           TAppContext& context)
+    : ui::Scroller(bounds, nullptr, vBar), Boards(std::move(list)), context_(context) {
     growMode = ui::gfGrowHiX | ui::gfGrowHiY;
     helpCtx = hcBbsList;
     SetLimit(0, static_cast<int>(Boards.Count()));
@@ -95,9 +92,9 @@ void TBbsListView::ShowFromTop() {
     MoveTo(0, 0);
 }
 
-void TBbsListView::SearchWithin(uint16_t command) {
+void TBbsListView::SearchWithin(TSearchKind kind) {
     std::optional<TBbsCollection> found;
-    if (!SearchBoards(command, found, &Boards, issue_)) return;  // the list stays as it was
+    if (!SearchBoards(kind, found, &Boards, context_.Issue)) return;  // the list stays as it was
     Boards = std::move(*found);
     ShowFromTop();
 }
@@ -107,66 +104,100 @@ void TBbsListView::MergeFound(const TBbsCollection& found) {
     ShowFromTop();
 }
 
-bool TBbsListView::HandleKey(const ui::KeyEvent& key) {
+TKeyUse TBbsListView::OnChar(uint8_t ch) {
     const std::size_t n = Boards.Count();
+    if (ch == ' ') {
+        if (n > 0) ShowBoardBlurb(context_.Issue, Boards.At(CurrentIndex));
+    } else if (ascii::IsLetter(ch)) {
+        const std::size_t i = FirstWithLetter(ch);
+        if (i < n) MoveTo(i, static_cast<long>(i));
+    }
+    return TKeyUse::PassedOn;  // characters go on; the scroll bar ignores them
+}
+
+TKeyUse TBbsListView::Down() {
+    if (CurrentIndex + 1 >= Boards.Count()) return TKeyUse::Taken;
+    ++CurrentIndex;
+    // On the last row the scroll bar takes the key and scrolls the new
+    // current board onto that row.
+    if (CursorRow >= PageHeight()) return TKeyUse::PassedOn;
+    ++CursorRow;
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::Up() {
+    if (CurrentIndex == 0) return TKeyUse::Taken;
+    --CurrentIndex;
+    if (CursorRow <= 1) return TKeyUse::PassedOn;
+    --CursorRow;
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::PageDown() {
     const std::size_t h = static_cast<std::size_t>(PageHeight());
+    if (h < Boards.Count() - CurrentIndex) {
+        const std::size_t i = CurrentIndex + h;
+        MoveTo(i, static_cast<long>(i) - CursorRow + 1);
+    }
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::PageUp() {
+    const std::size_t h = static_cast<std::size_t>(PageHeight());
+    if (CurrentIndex >= h) {
+        const std::size_t i = CurrentIndex - h;
+        MoveTo(i, static_cast<long>(i) - CursorRow + 1);
+    }
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::Home() {
+    MoveTo(0, 0);
+    return TKeyUse::PassedOn;
+}
+
+TKeyUse TBbsListView::End() {
+    const std::size_t n = Boards.Count();
+    if (n > 0) MoveTo(n - 1, static_cast<long>(n - 1));
+    return TKeyUse::PassedOn;
+}
+
+TKeyUse TBbsListView::Info() {
+    if (!Boards.Empty()) ShowBoardInfo(Boards.At(CurrentIndex));
+    return TKeyUse::PassedOn;
+}
+
+TKeyUse TBbsListView::Close() {
+    // Reaches the front window, this one, through the application.
+    ui::Message(TopView(), ui::evCommand, ui::cmClose);
+    return TKeyUse::PassedOn;
+}
+
+TKeyUse TBbsListView::Remove() {
+    RemoveCurrent();
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::HandleKey(const ui::KeyEvent& key) {
+    struct TBinding {
+        ui::Key key;
+        TKeyUse (TBbsListView::*act)();
+    };
+    static constexpr TBinding kBindings[] = {
+        {ui::Key::Down, &TBbsListView::Down},     {ui::Key::Up, &TBbsListView::Up},
+        {ui::Key::PgDn, &TBbsListView::PageDown}, {ui::Key::PgUp, &TBbsListView::PageUp},
+        {ui::Key::Home, &TBbsListView::Home},     {ui::Key::End, &TBbsListView::End},
+        {ui::Key::Enter, &TBbsListView::Info},    {ui::Key::Esc, &TBbsListView::Close},
+        {ui::Key::Del, &TBbsListView::Remove},
+    };
     if (key.key == ui::Key::Char) {
-        if ((key.mods & (ui::kmAlt | ui::kmCtrl)) != 0) return false;
-        if (key.ch == ' ') {
-            if (n > 0) ShowBoardBlurb(issue_, Boards.At(CurrentIndex));
-        } else if (ascii::IsLetter(key.ch)) {
-            const std::size_t i = FirstWithLetter(key.ch);
-            if (i < n) MoveTo(i, static_cast<long>(i));
-        }
-        return false;  // characters go on; the scroll bar ignores them
+        if ((key.mods & (ui::kmAlt | ui::kmCtrl)) != 0) return TKeyUse::PassedOn;
+        return OnChar(key.ch);
     }
-    if (key.mods != 0) return false;
-    switch (key.key) {
-        case ui::Key::Down:
-            if (n == 0 || CurrentIndex + 1 >= n) return true;
-            ++CurrentIndex;
-            // On the last row the scroll bar takes the key and scrolls the
-            // new current board onto that row.
-            if (CursorRow >= static_cast<int>(h)) return false;
-            ++CursorRow;
-            return true;
-        case ui::Key::Up:
-            if (CurrentIndex == 0) return true;
-            --CurrentIndex;
-            if (CursorRow <= 1) return false;
-            --CursorRow;
-            return true;
-        case ui::Key::PgDn:
-            if (h < n - CurrentIndex) {
-                const std::size_t i = CurrentIndex + h;
-                MoveTo(i, static_cast<long>(i) - CursorRow + 1);
-            }
-            return true;
-        case ui::Key::PgUp:
-            if (CurrentIndex >= h) {
-                const std::size_t i = CurrentIndex - h;
-                MoveTo(i, static_cast<long>(i) - CursorRow + 1);
-            }
-            return true;
-        case ui::Key::Home:
-            MoveTo(0, 0);
-            return false;
-        case ui::Key::End:
-            if (n > 0) MoveTo(n - 1, static_cast<long>(n - 1));
-            return false;
-        case ui::Key::Enter:
-            if (n > 0) ShowBoardInfo(Boards.At(CurrentIndex));
-            return false;
-        case ui::Key::Esc:
-            // Reaches the front window, this one, through the application.
-            ui::Message(TopView(), ui::evCommand, ui::cmClose);
-            return false;
-        case ui::Key::Del:
-            RemoveCurrent();
-            return true;
-        default:
-            return false;
-    }
+    if (key.mods != 0) return TKeyUse::PassedOn;
+    for (const TBinding& b : kBindings)
+        if (b.key == key.key) return (this->*b.act)();
+    return TKeyUse::PassedOn;
 }
 
 void TBbsListView::HandleEvent(ui::Event& event) {
@@ -175,7 +206,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
         case ui::evKeyDown:
             // The page may have scrolled since the last drawing.
             FollowPage();
-            if (HandleKey(event.key)) ClearEvent(event);
+            if (HandleKey(event.key) == TKeyUse::Taken) ClearEvent(event);
             break;
         case ui::evMouseDown: {
             FollowPage();
@@ -187,25 +218,26 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             CurrentIndex = i;
             CursorRow = row + 1;
             if (right) {
-                ShowBoardBlurb(issue_, Boards.At(i));
+                ShowBoardBlurb(context_.Issue, Boards.At(i));
             } else {
                 ShowBoardInfo(Boards.At(i));
             }
             break;
         }
         case ui::evCommand:
-            if (IsExportCommand(event.command)) {
+            if (event.command == cmExportSelected) {
                 // "Selected" in the Verify box: this window's own list, in name order.
+                const auto format = static_cast<TExportFormat>(event.infoWord);
                 ClearEvent(event);
                 if (const std::optional<TExportOutcome> outcome =
-                        RunExport(issue_, event.command, Boards.Items()))
+                        RunExport(context_, format, Boards.Items()))
                     ReportExport(*outcome);
                 break;
             }
             if (event.command == cmSearchSelected) {
-                const auto command = static_cast<uint16_t>(event.infoWord);
+                const auto kind = static_cast<TSearchKind>(event.infoWord);
                 ClearEvent(event);
-                SearchWithin(command);
+                SearchWithin(kind);
                 break;
             }
             if (event.command == cmMergeSelected) {
@@ -223,7 +255,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 if (info) {
                     ShowBoardInfo(Boards.At(CurrentIndex));
                 } else {
-                    ShowBoardBlurb(issue_, Boards.At(CurrentIndex));
+                    ShowBoardBlurb(context_.Issue, Boards.At(CurrentIndex));
                 }
             }
             break;
@@ -256,53 +288,51 @@ void TBbsListView::Draw(ui::Canvas& canvas) {
 
 // ---- TBbsListWindow ----
 
-TBbsListWindow::TBbsListWindow(const ui::Rect& bounds, const std::string& title,
-                               TBbsCollection list, TIssue issue)
-    : TCascadeWindow(bounds, title) {
+TBbsListWindow::TBbsListWindow(TAppContext& context, const ui::Rect& bounds,
+                               const std::string& title, TBbsCollection list)
+    : TCascadeWindow(context.Windows, bounds, title) {
     ListBar = StandardScrollBar(true);
     const ui::Point s = Size();
     ListView = Insert(
         std::make_unique<TBbsListView>(ui::Rect(1, 1, s.x - 1, s.y - 1), ListBar, std::move(list),
-                                       std::move(issue)));
+                                       context));
 }
 
 // ---- openers ----
 
-bool RoomForListWindow(TBbsApp& app) {
-    return RoomForCascadeWindow(*app.GetDesktop());
+bool RoomForListWindow(TAppContext& context) {
+    return RoomForCascadeWindow(context.Desktop(), context.Windows);
 }
 
-TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbsCollection list) {
-    ui::Desktop* desktop = app.GetDesktop();
-    return desktop->Insert(
-        std::make_unique<TBbsListWindow>(desktop->Extent(), title, std::move(list), app.Issue()));
+TBbsListWindow* OpenBoardListWindow(TAppContext& context, const std::string& title,
+                                    TBbsCollection list) {
+    ui::Desktop& desktop = context.Desktop();
+    return desktop.Insert(
+        std::make_unique<TBbsListWindow>(context, desktop.Extent(), title, std::move(list)));
 }
 
-void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded,
-                    const TLoadReport& report) {
-    app.LoadedList = std::move(loaded);
-    if (!app.LoadedList) {
+void OpenLoadedList(TAppContext& context, const std::string& title,
+                    std::optional<TBbsCollection> loaded, const TLoadReport& report) {
+    if (!loaded) {
         if (report.Failure) return EndRunWith(report.Failure);
         ShowErrorBox(kBbsOpenError);
         return;
     }
-    TBbsCollection list = std::move(*app.LoadedList);
-    app.LoadedList.reset();
-    OpenBoardListWindow(app, title, std::move(list));
+    OpenBoardListWindow(context, title, std::move(*loaded));
     if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
 }
 
-void OpenAlphaWindow(TBbsApp& app) {
+void OpenAlphaWindow(TAppContext& context) {
     // Asked first, so that a refused window costs no load.
-    if (!RoomForListWindow(app)) return;
+    if (!RoomForListWindow(context)) return;
     TLoadReport report;
-    std::optional<TBbsCollection> list = LoadAlphaList(app.Issue(), &report);
-    OpenLoadedList(app, "Alphabetic Listing", std::move(list), report);
+    std::optional<TBbsCollection> list = LoadAlphaList(context.Issue, &report);
+    OpenLoadedList(context, "Alphabetic Listing", std::move(list), report);
 }
 
-void OpenResultWindow(TBbsApp& app, TBbsCollection list) {
-    if (!RoomForListWindow(app)) return;
-    OpenBoardListWindow(app, "Search Result", std::move(list));
+void OpenResultWindow(TAppContext& context, TBbsCollection list) {
+    if (!RoomForListWindow(context)) return;
+    OpenBoardListWindow(context, "Search Result", std::move(list));
 }
 
 // ---- loads ----

@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "app/app_context.h"
 #include "app/board_lists.h"
 #include "model/bbs_collection.h"
 #include "model/board_store.h"
 #include "model/issue.h"
+#include "search/search_kind.h"
 #include "ui/scroll.h"
 #include "widgets/cascade_window.h"
 #include "widgets/progress.h"
-
-class TBbsApp;
 
 // Width of a board line: blurb mark, name, number and sysop.
 constexpr int kBoardLineWidth = 84;
@@ -27,10 +27,18 @@ void ComposeBoardLine(const TBbsRecord& board, char (&line)[kBoardLineWidth]);
 // Whether the name begins with the letter, a-z and A-Z alike.
 bool StartsWithLetter(const TBbsRecord& board, uint8_t letter);
 
+// What the list view did with a key: took it, or passed it on to the scroll
+// bar and the window, which may act on it as well (the bar scrolls the page
+// to the board the view moved to after Down or Up past the page's edge, Home
+// and End).
+enum class TKeyUse { Taken, PassedOn };
+
 class TBbsListView : public ui::Scroller {
   public:
-    // The boards come from the issue, whose bbs.txt holds their blurbs.
-    TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list, TIssue issue);
+    // The boards come from the context's issue, whose bbs.txt holds their
+    // blurbs; the context outlives the view.
+    TBbsListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list,
+                 TAppContext& context);
 
     // Index in Boards of the highlighted board. Wider than a DOS word: a
     // generated issue may hold a million boards.
@@ -50,7 +58,7 @@ class TBbsListView : public ui::Scroller {
     void HandleEvent(ui::Event& event) override;
 
   private:
-    TIssue issue_;
+    TAppContext& context_;
 
     // When the page no longer holds the current board, the first row's board
     // becomes current; CursorRow follows the current board.
@@ -59,14 +67,24 @@ class TBbsListView : public ui::Scroller {
     // Makes the index current and scrolls so that the page starts at top
     // (limited to the scroll range).
     void MoveTo(std::size_t index, long top);
-    // True when the key was consumed.
-    bool HandleKey(const ui::KeyEvent& key);
+    TKeyUse HandleKey(const ui::KeyEvent& key);
+    // The keys' actions, one a key.
+    TKeyUse OnChar(uint8_t ch);
+    TKeyUse Down();
+    TKeyUse Up();
+    TKeyUse PageDown();
+    TKeyUse PageUp();
+    TKeyUse Home();
+    TKeyUse End();
+    TKeyUse Info();
+    TKeyUse Close();
+    TKeyUse Remove();
     void RemoveCurrent();
     // The first board current on the first row, the page at the top of a
     // list that has just been replaced or grown.
     void ShowFromTop();
     // "Search Selected" and "Merge with Selected " arriving from the scope rule.
-    void SearchWithin(uint16_t command);
+    void SearchWithin(TSearchKind kind);
     void MergeFound(const TBbsCollection& found);
     void DrawBoardLine(ui::Canvas& canvas, std::size_t index, bool selected);
 };
@@ -75,8 +93,8 @@ class TBbsListWindow : public TCascadeWindow {
   public:
     // Cascaded and numbered with the other list windows; the list passes to
     // the window's view.
-    TBbsListWindow(const ui::Rect& bounds, const std::string& title, TBbsCollection list,
-                   TIssue issue);
+    TBbsListWindow(TAppContext& context, const ui::Rect& bounds, const std::string& title,
+                   TBbsCollection list);
 
     ui::ScrollBar* ListBar = nullptr;
     TBbsListView* ListView = nullptr;
@@ -84,24 +102,24 @@ class TBbsListWindow : public TCascadeWindow {
 
 // Whether a new list window would still fit in the cascade; when not, the
 // user is told in an "Error" box.
-bool RoomForListWindow(TBbsApp& app);
+bool RoomForListWindow(TAppContext& context);
 
 // Inserts a list window on the whole desktop, taking the list over.
-TBbsListWindow* OpenBoardListWindow(TBbsApp& app, const std::string& title, TBbsCollection list);
+TBbsListWindow* OpenBoardListWindow(TAppContext& context, const std::string& title,
+                                    TBbsCollection list);
 
-// Hands a freshly loaded list through the application's LoadedList to a new
-// window with the title; a list that could not be loaded (nullopt) is the
+// Hands a freshly loaded list to a new window with the title; a list that could not be loaded (nullopt) is the
 // "BBS.DBF could not be opened" box instead. Room is asked for by the caller,
 // before the load. A load cut short by a damaged table says so once, over the
 // window that shows what could be read.
-void OpenLoadedList(TBbsApp& app, const std::string& title, std::optional<TBbsCollection> loaded,
-                    const TLoadReport& report = {});
+void OpenLoadedList(TAppContext& context, const std::string& title,
+                    std::optional<TBbsCollection> loaded, const TLoadReport& report = {});
 
 // Alt-L: every live board of bbs.dbf, by name.
-void OpenAlphaWindow(TBbsApp& app);
+void OpenAlphaWindow(TAppContext& context);
 
 // A "Search Result" window on the list.
-void OpenResultWindow(TBbsApp& app, TBbsCollection list);
+void OpenResultWindow(TAppContext& context, TBbsCollection list);
 
 // The progress of one load of the board store: past a moment a "Loading" box
 // shows the boards read of the table's count, until the load ends. A load

@@ -50,21 +50,21 @@ int main(int argc, char** argv) {
     const TCommandLine& line = *parsed.Line;
     if (line.Mode == TRunMode::Help) return Print(UsageText(ownDir, shippedModuleDir));
     if (line.Mode == TRunMode::Version) return Print(VersionText());
-    if (line.HasDir) {
-        const std::string problem = DataDirProblem(line.Dir);
+    if (line.Dir) {
+        const std::string problem = DataDirProblem(*line.Dir);
         if (!problem.empty()) {
-            std::fputs(CommandLineErrorLine(line.Dir + ": " + problem).c_str(), stderr);
+            std::fputs(CommandLineErrorLine(*line.Dir + ": " + problem).c_str(), stderr);
             return kExitUsage;
         }
         // A folder that is there but cannot be read is a failure to read,
         // not a wrong command line.
-        if (const std::string unreadable = DataDirUnreadable(line.Dir); !unreadable.empty()) {
-            std::fputs(CommandLineErrorLine(line.Dir + ": " + unreadable).c_str(), stderr);
+        if (const std::string unreadable = DataDirUnreadable(*line.Dir); !unreadable.empty()) {
+            std::fputs(CommandLineErrorLine(*line.Dir + ": " + unreadable).c_str(), stderr);
             return kExitFailed;
         }
     }
     const TIssueChoice choice =
-        ChooseIssueDir(line.HasDir ? &line.Dir : nullptr, ownDir, CurrentDirectory());
+        ChooseIssueDir(line.Dir ? &*line.Dir : nullptr, ownDir, CurrentDirectory());
     if (choice.Dir.empty()) {
         std::fputs(
             NoIssueText(choice.Looked, FindShippedModuleDir(program, BBSVIEW_SAMPLE_FROM_BIN))
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     }
 
     ui::TerminalOpen term = ui::OpenTerminal();
-    if (!term.backend) FatalExit(term.error, 1);
+    if (!term.backend) FatalExit(term.error, kExitFailed);
     // An exception that reaches this far ends the program: the screen must
     // be given back before its report is printed.
     SetFatalCleanup(&ui::RestoreTerminal);
@@ -102,10 +102,10 @@ int main(int argc, char** argv) {
         app.RunProgram();
         failure = app.EndReport();
     } catch (const std::exception& e) {
-        FatalExit(e.what(), 1);
+        FatalExit(e.what(), kExitFailed);
     }
     // A failure of the system on a file of the issue ended the run: told once
     // the screen is back, with the screen's code for it, 2.
     if (!failure.empty()) FatalExit(failure, kExitScreenFailure);
-    return 0;
+    return kExitDone;
 }

@@ -30,7 +30,7 @@ inline constexpr const char* kNoRoomForModuleError = "Not enough memory to run t
 // wording for both. A run the emulator found no room for is not one.
 TExportOutcome ModuleExportOutcome(const TModuleExportOutcome& outcome, std::string fileName);
 
-// The whole path of command 1102, as the export driver calls it. The module
+// The whole path of the module format, as the export driver calls it. The module
 // runs in a child process behind a progress box; Esc asks whether to stop.
 // Nothing when the user cancelled, or the run could not start and the
 // "Error" box has said why.

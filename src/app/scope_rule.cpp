@@ -1,16 +1,13 @@
 #include "app/scope_rule.h"
 
 #include "ui/app.h"
-#include "widgets/cascade_window.h"
-#include "widgets/message_box.h"
 
-TScopeChoice ChooseScope(TScopeQuestion ask) {
-    if (OpenWindowCount == 0) return TScopeChoice::All;
-    return ask();
+TScopeChoice ChooseScope(TAppContext& context, TScopeQuestion ask) {
+    if (context.Windows.Count() == 0) return TScopeChoice::All;
+    return ask(context.Host);
 }
 
-bool SendToFrontWindow(uint16_t command, intptr_t infoWord, void* infoPtr) {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return false;
-    return ui::Message(app, ui::evCommand, command, infoPtr, infoWord) != nullptr;
+bool SendToFrontWindow(ui::Application& host, uint16_t command, intptr_t infoWord,
+                       void* infoPtr) {
+    return ui::Message(&host, ui::evCommand, command, infoPtr, infoWord) != nullptr;
 }

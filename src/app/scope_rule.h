@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/app_context.h"
+
 // What a scope question decided.
 enum class TScopeChoice {
     All,        // the whole bbs.dbf
@@ -13,14 +15,15 @@ enum class TScopeChoice {
     Cancelled,  // Esc, Cancel or the close icon: nothing happens
 };
 
-// Asks the user one scope question while a list window is open.
-using TScopeQuestion = TScopeChoice (*)();
+// Asks the user one scope question, on the host, while a list window is open.
+using TScopeQuestion = TScopeChoice (*)(ui::Application& host);
 
-// All without a question while OpenWindowCount is 0; otherwise the answer.
-TScopeChoice ChooseScope(TScopeQuestion ask);
+// All without a question while no list window is open; otherwise the answer.
+TScopeChoice ChooseScope(TAppContext& context, TScopeQuestion ask);
 
 // Sends a command to the current modal view (the application while no dialog
 // runs), from where it travels down the focus chain to the front window.
 // True when a view took it; a window that does not know the command leaves it
 // without effect, and whatever infoPtr names stays the sender's to free.
-bool SendToFrontWindow(uint16_t command, intptr_t infoWord, void* infoPtr = nullptr);
+bool SendToFrontWindow(ui::Application& host, uint16_t command, intptr_t infoWord,
+                       void* infoPtr = nullptr);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/bbs_app.h"
 #include "app/list_window.h"
 #include "app/search/search_ui.h"
 #include "model/commands.h"
@@ -12,9 +11,7 @@
 #include "ui/window.h"
 #include "widgets/message_box.h"
 
-int16_t AskSearchOption() {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return -1;
+int16_t AskSearchOption(ui::Application& host) {
     ui::Dialog dialog(ui::Rect(6, 2, 43, 11), "Search Option");
     auto* options = dialog.Insert(std::make_unique<ui::RadioButtons>(
         ui::Rect(3, 2, 33, 5),
@@ -24,12 +21,12 @@ int16_t AskSearchOption() {
     dialog.Insert(std::make_unique<ui::Button>(ui::Rect(23, 6, 33, 8), "~C~ancel", ui::cmCancel));
     options->SetValue(0);
     options->Focus();  // so that the arrow keys change the option at once
-    if (app->ExecView(dialog) != ui::cmOK) return -1;
+    if (host.ExecView(dialog) != ui::cmOK) return -1;
     return static_cast<int16_t>(options->Value());
 }
 
-TScopeChoice AskSearchScope() {
-    switch (AskSearchOption()) {
+TScopeChoice AskSearchScope(ui::Application& host) {
+    switch (AskSearchOption(host)) {
         case 0:
             return TScopeChoice::All;
         case 1:
@@ -41,22 +38,23 @@ TScopeChoice AskSearchScope() {
     }
 }
 
-void SearchScopeRule(TBbsApp& app, uint16_t command) {
+void SearchScopeRule(TAppContext& context, TSearchKind kind) {
     std::optional<TBbsCollection> found;
-    switch (ChooseScope(AskSearchScope)) {
+    switch (ChooseScope(context, AskSearchScope)) {
         case TScopeChoice::All:
             // Asked first, so that no search runs for a window that cannot open.
-            if (!RoomForListWindow(app)) return;
-            if (SearchBoards(command, found, nullptr, app.Issue())) OpenResultWindow(app, std::move(*found));
+            if (!RoomForListWindow(context)) return;
+            if (SearchBoards(kind, found, nullptr, context.Issue))
+                OpenResultWindow(context, std::move(*found));
             return;
         case TScopeChoice::Selected:
-            SendToFrontWindow(cmSearchSelected, command);
+            SendToFrontWindow(context.Host, cmSearchSelected, static_cast<intptr_t>(kind));
             return;
         case TScopeChoice::Merge:
             // The front window copies what it takes; a window that does not
             // merge leaves it. Either way the result goes when this returns.
-            if (SearchBoards(command, found, nullptr, app.Issue()))
-                SendToFrontWindow(cmMergeSelected, 0, &*found);
+            if (SearchBoards(kind, found, nullptr, context.Issue))
+                SendToFrontWindow(context.Host, cmMergeSelected, 0, &*found);
             return;
         case TScopeChoice::Cancelled:
             return;

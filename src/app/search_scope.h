@@ -5,17 +5,17 @@
 #include <cstdint>
 
 #include "app/scope_rule.h"
+#include "search/search_kind.h"
 
-class TBbsApp;
 
 // The "Search Option" box: 0 "Search All", 1 "Search Selected", 2 "Merge with
 // Selected ", or -1 when it was cancelled.
-int16_t AskSearchOption();
+int16_t AskSearchOption(ui::Application& host);
 
 // The box's answer as a scope.
-TScopeChoice AskSearchScope();
+TScopeChoice AskSearchScope(ui::Application& host);
 
-// Runs a search command (1200, 1202 to 1206): the whole table into a "Search
+// Runs a search: the whole table into a "Search
 // Result" window, a search within the front window's list, or a whole-table
 // result merged into that list.
-void SearchScopeRule(TBbsApp& app, uint16_t command);
+void SearchScopeRule(TAppContext& context, TSearchKind kind);

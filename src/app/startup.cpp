@@ -13,8 +13,11 @@
 #include "model/issue.h"
 #include "table/dbf_table.h"
 
-const std::array<std::string_view, 4> FileErrorText = {"No Error", "AREAS.DBF Missing",
-                                                       "BBS.DBF Missing", "CONTROL.DBF Missing"};
+std::string_view FileErrorText(TFileError error) {
+    static constexpr std::string_view kTexts[] = {"No Error", "AREAS.DBF Missing",
+                                                  "BBS.DBF Missing", "CONTROL.DBF Missing"};
+    return kTexts[static_cast<std::size_t>(error)];
+}
 
 std::string DeriveDataDir(std::string_view programPath) {
     size_t slash = programPath.rfind('/');
@@ -109,10 +112,10 @@ std::string NoIssueText(const std::vector<std::string>& looked, const std::strin
     return text;
 }
 
-uint16_t CheckDataFiles(const std::string& dataDir) {
-    for (uint16_t i = 0; i < 3; ++i) {
+TFileError CheckDataFiles(const std::string& dataDir) {
+    for (uint8_t i = 0; i < 3; ++i) {
         if (!FileExists(dataDir + std::string(TIssue::FileName(kTables[i]))))
-            return static_cast<uint16_t>(i + 1);
+            return static_cast<TFileError>(i + 1);
     }
-    return 0;
+    return TFileError::None;
 }

@@ -56,8 +56,13 @@ TIssueChoice ChooseIssueDir(const std::string* named, const std::string& ownDir,
 // (sampleDir, empty when none was found).
 std::string NoIssueText(const std::vector<std::string>& looked, const std::string& sampleDir);
 
-// 0 when areas.dbf, bbs.dbf and control.dbf are all present in the directory;
-// otherwise 1, 2 or 3 for the first one missing.
-uint16_t CheckDataFiles(const std::string& dataDir);
+// Which of the three tables an issue needs is missing: the first one, in the
+// order areas.dbf, bbs.dbf, control.dbf.
+enum class TFileError : uint8_t { None, AreasMissing, BbsMissing, ControlMissing };
 
-extern const std::array<std::string_view, 4> FileErrorText;
+// None when areas.dbf, bbs.dbf and control.dbf are all present in the
+// directory; otherwise the first one missing.
+TFileError CheckDataFiles(const std::string& dataDir);
+
+// What the user is told of it ("BBS.DBF Missing").
+std::string_view FileErrorText(TFileError error);

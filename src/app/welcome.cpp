@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/bbs_app.h"
+#include "app/app_context.h"
 #include "app/version.h"
 #include "model/bbs_record.h"
 #include "model/code_tables.h"
@@ -72,9 +72,9 @@ std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure) {
     return FixWidth(name.empty() ? "Unknown" : name, 9) + " " + year;
 }
 
-void ShowWelcome(TBbsApp& app) {
+void ShowWelcome(TAppContext& context) {
     TOsFailure failure;
-    const std::string monthLine = WelcomeMonthLine(app.Issue(), &failure);
+    const std::string monthLine = WelcomeMonthLine(context.Issue, &failure);
     if (failure) return EndRunWith(failure);
     const std::string rule(27, '\xC4');
 
@@ -97,10 +97,10 @@ void ShowWelcome(TBbsApp& app) {
         {{12, 15, 38, 16}, "Free software, MIT licence"},
         {{14, 16, 38, 17}, "Version " + ShortVersion(ProgramVersion())},
     };
-    TWelcomeBox box(app);
+    TWelcomeBox box(context.Host);
     for (const Line& line : lines)
         box.Insert(std::make_unique<ui::StaticText>(line.bounds, line.text));
     box.Insert(
         std::make_unique<ui::Button>(ui::Rect(17, 18, 23, 20), "~O~k", ui::cmOK, ui::bfDefault));
-    app.ExecView(box);
+    context.Host.ExecView(box);
 }

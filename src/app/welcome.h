@@ -16,8 +16,8 @@ int ParseMonth(std::string_view text);
 // A failure of the system on control.dbf is in *failure, when given.
 std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure = nullptr);
 
-class TBbsApp;
-// The box over the issue of the application; a failure of the system on
-// control.dbf ends the run instead. The keys it names (Alt-A, Alt-L, F10,
-// Alt-X) and Ctrl-C close it and are then handled as on the desktop.
-void ShowWelcome(TBbsApp& app);
+struct TAppContext;
+// The box over the context's issue; a failure of the system on control.dbf
+// ends the run instead. The keys it names (Alt-A, Alt-L, F10, Alt-X) and
+// Ctrl-C close it and are then handled as on the desktop.
+void ShowWelcome(TAppContext& context);

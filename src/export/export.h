@@ -15,6 +15,10 @@
 #include "model/issue.h"
 #include "output/output_file.h"
 
+// What an export writes: the four formats of the menu, a module's dialling
+// directory, and the three formats made for scripts.
+enum class TExportFormat : uint8_t { Ascii, Csv, Module, Bluewave, Ansi, Tsv, Json, JsonLines };
+
 // How an export ended.
 enum class TExportEnd : uint8_t {
     Written,  // the file is there, whole
@@ -67,40 +71,41 @@ using TExportProgress = std::function<bool(std::size_t done)>;
 // directory, or a path to write to instead; kStandardOutput writes straight to
 // the program's standard output.
 inline constexpr char kStandardOutput[] = "-";
+
+// The export through a module asks the user which module and where to
+// write; the screen hands in the function that does so. It returns what
+// ExportList returns.
+using TModuleExport = std::optional<TExportOutcome> (*)(TBoardView boards, const TIssue& issue);
+
 struct TExportOptions {
     std::string Target;
     // When given, told of a built-in writer's run; it may stop it.
     TExportProgress Progress;
+    // Without one, the module format behaves as when no module exists.
+    TModuleExport Module = nullptr;
 };
 
-// Whether the command is one of the export commands ExportList carries out.
-// The one list of them: the dispatcher and every window that answers an
-// export ask here.
-bool IsExportCommand(uint16_t command);
-
-// Writes the boards out for an export command (1100 to 1104). Returns what
-// the caller is to report, or nothing when there is nothing to report (not
-// an export command, or the module export was cancelled). Does not take
-// ownership of the boards.
+// Writes the boards out in the format. Returns what the caller is to report,
+// or nothing when there is nothing to report (the module export was
+// cancelled, or there is none). Does not take ownership of the boards.
 // The issue is the one the boards come from: the writers read its areas.dbf
 // and bbs.txt, and no output may reach its files.
-std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards, const TIssue& issue,
+std::optional<TExportOutcome> ExportList(TExportFormat format, TBoardView boards, const TIssue& issue,
                                          const TExportOptions& options = {});
 
-// The export through a module (1102) asks the user which module and where to
-// write; the program plugs in the function that does so. It returns what
-// ExportList returns. Without one, 1102 behaves as when no module exists.
-using TModuleExport = std::optional<TExportOutcome> (*)(TBoardView boards, const TIssue& issue);
-void SetModuleExport(TModuleExport fn);
-
 // One run of a built-in writer, made for that run: called with index 0, 1,
-// 2, ... and each board; the call with index 0 first creates the output. One
-// more call with index -1 and no board finishes the output. The index is
-// wider than a 16-bit count because whole-table lists may hold more boards.
+// 2, ... and each board; the call with index 0 first creates the output;
+// Finish, called once at the end, finishes it. The index is wider than a
+// 16-bit count because whole-table lists may hold more boards.
 class TBoardWriter {
   public:
     virtual ~TBoardWriter() = default;
-    virtual void Write(std::ptrdiff_t index, const TBbsRecord* board) = 0;
+    // Creates the output and writes its opening lines; the first board's
+    // Write does it when no call came before (a list with boards never needs
+    // it). A run of no board calls it for the format's empty document.
+    virtual void Start() = 0;
+    virtual void Write(std::ptrdiff_t index, const TBbsRecord& board) = 0;
+    virtual void Finish() = 0;
     // Set once creating or writing the output failed: no more boards are
     // handed out.
     virtual bool Failed() const = 0;
@@ -111,9 +116,9 @@ class TBoardWriter {
     virtual TExportOutcome Outcome() const = 0;
 };
 
-// The writer of a built-in export command, for a run to the target (empty
-// for its own name); nothing for any other command.
-std::unique_ptr<TBoardWriter> MakeBoardWriter(uint16_t command, const TIssue& issue,
+// The writer of a built-in format, for a run to the target (empty for its own
+// name); nothing for the module's.
+std::unique_ptr<TBoardWriter> MakeBoardWriter(TExportFormat format, const TIssue& issue,
                                               const std::string& target = {});
 
 // Runs the writer over the list: hands out the boards in order while the

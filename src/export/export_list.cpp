@@ -1,5 +1,4 @@
 #include "export/export.h"
-#include "model/commands.h"
 
 namespace {
 
@@ -9,38 +8,32 @@ constexpr std::ptrdiff_t kAhead = 8;
 constexpr std::ptrdiff_t kProgressEvery = 256;
 
 struct TBuiltIn {
-    uint16_t command;
+    TExportFormat format;
     std::unique_ptr<TBoardWriter> (*make)(const TIssue& issue, const std::string& target);
     const char* fileName;
 };
 
 constexpr TBuiltIn kBuiltIns[] = {
-    {cmExportAscii, MakeAsciiWriter, kAsciiFileName},
-    {cmExportCsv, MakeCsvWriter, kCsvFileName},
-    {cmExportBluewave, MakeBluewaveWriter, kBluewaveFileName},
-    {cmExportAnsi, MakeAnsiWriter, kAnsiFileName},
-    {cmExportTsv, MakeTsvWriter, kTsvFileName},
-    {cmExportJson, MakeJsonWriter, kJsonFileName},
-    {cmExportJsonLines, MakeJsonLinesWriter, kJsonLinesFileName},
+    {TExportFormat::Ascii, MakeAsciiWriter, kAsciiFileName},
+    {TExportFormat::Csv, MakeCsvWriter, kCsvFileName},
+    {TExportFormat::Bluewave, MakeBluewaveWriter, kBluewaveFileName},
+    {TExportFormat::Ansi, MakeAnsiWriter, kAnsiFileName},
+    {TExportFormat::Tsv, MakeTsvWriter, kTsvFileName},
+    {TExportFormat::Json, MakeJsonWriter, kJsonFileName},
+    {TExportFormat::JsonLines, MakeJsonLinesWriter, kJsonLinesFileName},
 };
 
-const TBuiltIn* BuiltIn(uint16_t command) {
+const TBuiltIn* BuiltIn(TExportFormat format) {
     for (const TBuiltIn& b : kBuiltIns)
-        if (b.command == command) return &b;
+        if (b.format == format) return &b;
     return nullptr;
 }
 
-TModuleExport moduleExport = nullptr;
-
 }  // namespace
 
-bool IsExportCommand(uint16_t command) {
-    return command == cmExportOther || BuiltIn(command) != nullptr;
-}
-
-std::unique_ptr<TBoardWriter> MakeBoardWriter(uint16_t command, const TIssue& issue,
+std::unique_ptr<TBoardWriter> MakeBoardWriter(TExportFormat format, const TIssue& issue,
                                               const std::string& target) {
-    const TBuiltIn* b = BuiltIn(command);
+    const TBuiltIn* b = BuiltIn(format);
     return b ? b->make(issue, target) : nullptr;
 }
 
@@ -62,20 +55,17 @@ TExportOutcome ForEachBoard(TBoardWriter& writer, TBoardView boards,
             __builtin_prefetch(next + 64);
             __builtin_prefetch(next + 128);
         }
-        writer.Write(i, boards[static_cast<std::size_t>(i)]);
+        writer.Write(i, *boards[static_cast<std::size_t>(i)]);
     }
-    writer.Write(-1, nullptr);
+    writer.Finish();
     return writer.Outcome();
 }
 
-void SetModuleExport(TModuleExport fn) {
-    moduleExport = fn;
-}
-
-std::optional<TExportOutcome> ExportList(uint16_t command, TBoardView boards, const TIssue& issue,
+std::optional<TExportOutcome> ExportList(TExportFormat format, TBoardView boards, const TIssue& issue,
                                          const TExportOptions& options) {
-    if (command == cmExportOther) return moduleExport ? moduleExport(boards, issue) : std::nullopt;
-    std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(command, issue, options.Target);
+    if (format == TExportFormat::Module)
+        return options.Module ? options.Module(boards, issue) : std::nullopt;
+    std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(format, issue, options.Target);
     if (!writer) return std::nullopt;
     if (boards.empty()) {
         // The writers create their file with the first board: an empty list

@@ -16,7 +16,7 @@
 // Three members are optional: Start, called on the index 0 call once the file
 // has been created, with the issue the boards come from, writes the format's
 // opening lines (and opens what it reads of the issue); Finish, called on the
-// index -1 call before the file is closed, writes the closing lines;
+// finishing call before the file is closed, writes the closing lines;
 // ReadFailure tells of a failure of the system on a file of the issue the
 // lines read, which fails the run. A stopped or failed run drops the file
 // instead of closing it. Start and Finish are called even when the file could
@@ -36,34 +36,23 @@ class TFileWriter final : public TBoardWriter {
         outcome_.FileName = target.empty() ? fileName : target;
     }
 
-    void Write(std::ptrdiff_t index, const TBbsRecord* board) override {
-        if (index < 0) return Finish();
-        if (index == 0) Start();
-        if (board == nullptr || !file_.IsOpen()) return;
-        lines_.Board(file_, *board);
-        // Sticky: ForEachBoard stops handing out boards once it is set.
-        if (file_.Failed() || ReadFailed()) Fail();
-    }
-    bool Failed() const override { return outcome_.Failed(); }
-    void Stop() override { stopped_ = true; }
-    TExportOutcome Outcome() const override { return outcome_; }
-
-  private:
-    void Start() {
+    void Start() override {
+        if (started_) return;
+        started_ = true;
         const bool toOutput = target_ == kStandardOutput;
         if (!(toOutput ? file_.Attach(STDOUT_FILENO) : file_.Create(outcome_.FileName, issue_)))
             Fail();
         if constexpr (requires { lines_.Start(file_, issue_); }) lines_.Start(file_, issue_);
         if (ReadFailed()) Fail();
     }
-
-    bool ReadFailed() const {
-        if constexpr (requires { lines_.ReadFailure(); })
-            return static_cast<bool>(lines_.ReadFailure());
-        return false;
+    void Write(std::ptrdiff_t index, const TBbsRecord& board) override {
+        if (index == 0) Start();
+        if (!file_.IsOpen()) return;
+        lines_.Board(file_, board);
+        // Sticky: ForEachBoard stops handing out boards once it is set.
+        if (file_.Failed() || ReadFailed()) Fail();
     }
-
-    void Finish() {
+    void Finish() override {
         if constexpr (requires { lines_.Finish(file_); }) lines_.Finish(file_);
         if (stopped_) outcome_.End = TExportEnd::Stopped;
         // A run that never started (an empty list, or one stopped before its
@@ -74,6 +63,16 @@ class TFileWriter final : public TBoardWriter {
         else if (!file_.Close())
             Fail();
         outcome_.Incomplete = file_.TargetChanged();
+    }
+    bool Failed() const override { return outcome_.Failed(); }
+    void Stop() override { stopped_ = true; }
+    TExportOutcome Outcome() const override { return outcome_; }
+
+  private:
+    bool ReadFailed() const {
+        if constexpr (requires { lines_.ReadFailure(); })
+            return static_cast<bool>(lines_.ReadFailure());
+        return false;
     }
 
     void Fail() {
@@ -86,6 +85,7 @@ class TFileWriter final : public TBoardWriter {
 
     TIssue issue_;
     std::string target_;
+    bool started_ = false;
     bool stopped_ = false;
     TExportOutcome outcome_;
     TExportFile file_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/ascii.h"
 
 int CompareNames(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
@@ -16,8 +15,4 @@ int CompareNames(std::string_view a, std::string_view b) {
 
 int CompareBoardNames(const TBbsRecord& a, const TBbsRecord& b) {
     return CompareNames(a.NAME.view(), b.NAME.view());
-}
-
-std::string UpperText(std::string_view text) {
-    return ascii::UpperText(text);
 }

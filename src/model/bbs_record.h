@@ -99,6 +99,3 @@ int CompareBoardNames(const TBbsRecord& a, const TBbsRecord& b);
 // The same order on bare texts: at the first differing byte the smaller
 // unsigned byte sorts first; a prefix sorts before the longer text.
 int CompareNames(std::string_view a, std::string_view b);
-
-// a-z turned into A-Z; every other byte unchanged.
-std::string UpperText(std::string_view text);

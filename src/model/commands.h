@@ -14,11 +14,6 @@ constexpr uint16_t cmExportCsv = 1101;
 constexpr uint16_t cmExportOther = 1102;
 constexpr uint16_t cmExportBluewave = 1103;
 constexpr uint16_t cmExportAnsi = 1104;
-// The formats made for scripts: only the command line asks for them, so no
-// menu item, list window or dispatcher ever sees these numbers.
-constexpr uint16_t cmExportTsv = 1110;
-constexpr uint16_t cmExportJson = 1111;
-constexpr uint16_t cmExportJsonLines = 1112;
 constexpr uint16_t cmSearchKeyword = 1200;
 constexpr uint16_t cmWelcome = 1201;
 constexpr uint16_t cmSearchModem = 1202;
@@ -30,6 +25,9 @@ constexpr uint16_t cmScopeAll = 1300;
 constexpr uint16_t cmScopeSelected = 1301;
 constexpr uint16_t cmSearchSelected = 1302;
 constexpr uint16_t cmMergeSelected = 1303;
+// "Selected" in the export's Verify box: the front window exports its own
+// list in the format its info word names.
+constexpr uint16_t cmExportSelected = 1304;
 constexpr uint16_t cmInfo = 1400;
 constexpr uint16_t cmBlurb = 1401;
 // F1 and the status line's "F1 Help": the Keys window.

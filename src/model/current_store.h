@@ -1,5 +1,4 @@
-// The one board store the program keeps: that of the issue's
-// bbs.dbf, read again only when the file has changed.
+// The board store of an issue's bbs.dbf, and what a load of it tells.
 #pragma once
 
 #include <cstddef>
@@ -9,18 +8,7 @@
 #include "base/os_failure.h"
 #include "model/board_store.h"
 #include "model/issue.h"
-
-// The store of the table file: the one read before while the file's identity
-// (device, inode, size, modification time) is unchanged, or a new read. Null
-// when the table cannot be opened; the store read before is then forgotten,
-// though lists on it keep it alive.
-// With the order, a store read now has its alphabetical list built in the
-// same pass (a store read before builds it on first use).
-// A failure of the system on the file is in *failure, when given.
-std::shared_ptr<const TBoardStore> CurrentBoardStore(const std::string& tablePath,
-                                                     const TStoreProgress& progress = {},
-                                                     bool withOrder = false,
-                                                     TOsFailure* failure = nullptr);
+#include "model/store_cache.h"
 
 // What a load or a search could read of bbs.dbf. A table cut short (a record
 // that cannot be read whole) ends the read early: what follows works on the
@@ -40,17 +28,7 @@ std::string DamagedTableText(std::size_t boardsRead);
 // an export.
 inline constexpr const char* kBbsOpenError = "BBS.DBF could not be opened";
 
-// Forgets the store CurrentBoardStore keeps, so that the next call reads the
-// file whatever its identity.
-void ForgetBoardStore();
-
-// The board store of the issue's bbs.dbf, as CurrentBoardStore gives it,
-// with the progress function the program registered for long loads.
+// The board store of the issue's bbs.dbf, from the issue's cache, with the
+// progress function its maker gives for a long load.
 std::shared_ptr<const TBoardStore> IssueBoardStore(const TIssue& issue, bool withOrder = false,
                                                    TOsFailure* failure = nullptr);
-
-// Makes the progress function for one load of the issue's store;
-// the program registers one that shows a box, while tests and tools load
-// without.
-using TStoreProgressMaker = TStoreProgress (*)();
-void SetStoreProgressMaker(TStoreProgressMaker maker);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "model/store_cache.h"
 #include "table/dbf_table.h"
 
 namespace {
@@ -67,7 +68,9 @@ bool IsIssueFileName(std::string_view name) {
 }
 
 TIssue::TIssue(std::string dir, std::string shippedModuleDir)
-    : dir_(std::move(dir)), shippedModuleDir_(std::move(shippedModuleDir)) {}
+    : dir_(std::move(dir)),
+      shippedModuleDir_(std::move(shippedModuleDir)),
+      stores_(std::make_shared<TBoardStoreCache>()) {}
 
 std::vector<std::string> TIssue::ModuleDirs() const {
     std::vector<std::string> dirs{dir_};

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ enum class TIssueFile : uint8_t { Areas, Bbs, Control, Blurbs, SpecialIndex, Spe
 // letter case aside as the data files are looked up.
 bool IsIssueFileName(std::string_view name);
 
+class TBoardStoreCache;
+
 class TIssue {
   public:
     // dir and shippedModuleDir with their trailing '/', or empty: dir for the
@@ -30,6 +33,9 @@ class TIssue {
     const std::string& ShippedModuleDir() const { return shippedModuleDir_; }
     // The folders modules are listed from, the issue's own first.
     std::vector<std::string> ModuleDirs() const;
+    // The board store of the issue's bbs.dbf, shared by every copy of this
+    // value: a list, a search and an export of one issue read it once.
+    TBoardStoreCache& Stores() const { return *stores_; }
 
     // The name the program asks for ("bbs.dbf").
     static std::string_view FileName(TIssueFile file);
@@ -57,4 +63,5 @@ class TIssue {
 
     std::string dir_;
     std::string shippedModuleDir_;
+    std::shared_ptr<TBoardStoreCache> stores_;
 };

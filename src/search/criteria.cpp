@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "model/board_loader.h"
-#include "model/commands.h"
 
 namespace {
 
@@ -43,11 +42,11 @@ bool EqualsCheckedCode(uint16_t choice, TCodeTable table, std::string_view field
 }
 
 const std::array<TCriteria, 5> kCriteria = {{
-    {cmSearchModem, ModemTable, 7, ModemMatches, bcBaud},
-    {cmSearchSoftware, SoftwareTable, 15, SoftwareMatches, bcSfware},
-    {cmSearchNetwork, NetworkTable, 3, NetworkMatches, bcNets},
-    {cmSearchMail, MailDoorTable, 4, MailMatches, bcMail},
-    {cmSearchFeature, FeatureTable, 7, FeatureMatches, bcSpecial},
+    {TSearchKind::Modem, ModemTable, 7, ModemMatches, bcBaud},
+    {TSearchKind::Software, SoftwareTable, 15, SoftwareMatches, bcSfware},
+    {TSearchKind::Network, NetworkTable, 3, NetworkMatches, bcNets},
+    {TSearchKind::Mail, MailDoorTable, 4, MailMatches, bcMail},
+    {TSearchKind::Feature, FeatureTable, 7, FeatureMatches, bcSpecial},
 }};
 
 }  // namespace
@@ -72,9 +71,9 @@ bool FeatureMatches(uint16_t choice, const TBbsRecord& board) {
     return HoldsCheckedCode(choice, FeatureTable, board.SPECIAL.view());
 }
 
-const TCriteria* CriteriaFor(uint16_t command) {
+const TCriteria* CriteriaFor(TSearchKind kind) {
     for (const TCriteria& c : kCriteria) {
-        if (c.command == command) return &c;
+        if (c.kind == kind) return &c;
     }
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "search/search_kind.h"
 #include "model/bbs_record.h"
 #include "model/code_tables.h"
 #include "search/search_engine.h"
@@ -24,17 +25,17 @@ bool NetworkMatches(uint16_t choice, const TBbsRecord& board);
 bool MailMatches(uint16_t choice, const TBbsRecord& board);
 bool FeatureMatches(uint16_t choice, const TBbsRecord& board);
 
-// What one criteria command offers and tests.
+// What one criteria search offers and tests.
 struct TCriteria {
-    uint16_t command;
+    TSearchKind kind;
     TCodeTable table;
     int rows;  // the dialog's rows argument: one less than the entries
     TBbsTest test;
     uint16_t columns;  // the board field the test reads (bcBaud ...)
 };
 
-// The criteria of a command 1202 to 1206; null for any other.
-const TCriteria* CriteriaFor(uint16_t command);
+// The criteria of a kind; null for the keyword search.
+const TCriteria* CriteriaFor(TSearchKind kind);
 
 // The check boxes' texts, the entries' names in table order, and the longest.
 struct TCriteriaItems {

@@ -107,11 +107,11 @@ bool ContainsUpper(std::string_view text, std::string_view upper) {
 }  // namespace
 
 bool ContainsKeyword(std::string_view text, std::string_view keyword) {
-    return ContainsUpper(text, UpperText(keyword));
+    return ContainsUpper(text, ascii::UpperText(keyword));
 }
 
 TKeywordTest::TKeywordTest(std::string_view keyword, std::string blurbPath)
-    : upper_(UpperText(keyword)) {
+    : upper_(ascii::UpperText(keyword)) {
     if (!blurbPath.empty()) blurbs_.emplace(std::move(blurbPath));
 }
 

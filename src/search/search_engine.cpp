@@ -1,6 +1,5 @@
 #include "search/search_engine.h"
 
-#include "model/commands.h"
 #include "model/current_store.h"
 
 namespace {
@@ -9,20 +8,6 @@ namespace {
 constexpr std::size_t kLookAhead = 8;
 
 }  // namespace
-
-bool IsSearchCommand(uint16_t command) {
-    switch (command) {
-        case cmSearchKeyword:
-        case cmSearchModem:
-        case cmSearchSoftware:
-        case cmSearchNetwork:
-        case cmSearchMail:
-        case cmSearchFeature:
-            return true;
-        default:
-            return false;
-    }
-}
 
 TCandidates::TCandidates(const TBbsCollection* source, const TIssue& issue)
     : source_(source), issue_(issue) {

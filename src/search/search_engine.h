@@ -14,6 +14,7 @@
 #include "model/bbs_record.h"
 #include "model/board_loader.h"
 #include "model/current_store.h"
+#include "search/search_kind.h"
 
 // How a search ended.
 enum class TSearchEnd {
@@ -21,10 +22,6 @@ enum class TSearchEnd {
     NothingFound,     // no board passed, or the dialog was cancelled
     TableUnreadable,  // bbs.dbf could not be opened, or no row of it read: no result
 };
-
-// Whether the command is one of the six searches (keyword and the five
-// criteria): the one list of them, for the dispatcher and the windows.
-bool IsSearchCommand(uint16_t command);
 
 // The boards a search visits: a list's own boards in its order, or every live
 // row of bbs.dbf in file order, from the board store of the issue.

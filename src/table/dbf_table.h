@@ -36,8 +36,8 @@ struct TDbfShape {
 // fields are read directly by callers, as the scans compare RecNo and RecCount.
 class TDbfTable {
   public:
-    explicit TDbfTable(std::string_view fileName);  // Init
-    ~TDbfTable();                                   // Done
+    explicit TDbfTable(std::string_view fileName);
+    ~TDbfTable();
     TDbfTable(const TDbfTable&) = delete;
     TDbfTable& operator=(const TDbfTable&) = delete;
 

@@ -2,6 +2,7 @@
 // lists and special lists open in a cascade and are numbered in one series.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 
@@ -11,15 +12,28 @@ namespace ui {
 class Desktop;
 }
 
-// Open board-list and special-list windows; each window takes the new count
-// as its number and moves its corner right and down by the count before it.
-inline uint16_t OpenWindowCount = 0;
+// The open board-list and special-list windows of one screen: each window
+// takes the new count as its number and moves its corner right and down by
+// the count before it.
+class TWindowRegistry {
+  public:
+    int Count() const { return count_; }
+    // A window opens: the new count, which is its number.
+    int Open() { return ++count_; }
+    void Close() {
+        assert(count_ > 0);
+        --count_;
+    }
+
+  private:
+    int count_ = 0;
+};
 
 class TCascadeWindow : public ui::Window {
   public:
     // The bounds' top-left corner moves right and down by the number of
-    // cascade windows already open.
-    TCascadeWindow(const ui::Rect& bounds, const std::string& title);
+    // cascade windows already open in the registry, which outlives the window.
+    TCascadeWindow(TWindowRegistry& windows, const ui::Rect& bounds, const std::string& title);
     ~TCascadeWindow() override;
 
     TCascadeWindow(const TCascadeWindow&) = delete;
@@ -30,14 +44,16 @@ class TCascadeWindow : public ui::Window {
         ui::Rect bounds;
         int number;
     };
-    static Placement Place(const ui::Rect& bounds);
-    TCascadeWindow(const Placement& place, const std::string& title);
+    static Placement Place(TWindowRegistry& windows, const ui::Rect& bounds);
+    TCascadeWindow(TWindowRegistry& windows, const Placement& place, const std::string& title);
+
+    TWindowRegistry& windows_;
 };
 
 // Whether a new cascade window would still have an interior at the next
 // cascade position on the desktop; when not, the user is told in an "Error"
 // box. Asked before anything is loaded, so that a refused window costs nothing.
-bool RoomForCascadeWindow(ui::Desktop& desktop);
+bool RoomForCascadeWindow(ui::Desktop& desktop, const TWindowRegistry& windows);
 
 // The error shown when the cascade has no room for another window.
 inline constexpr const char* kNoRoomError = "No room on screen for another window";

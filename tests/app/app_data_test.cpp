@@ -108,17 +108,17 @@ TEST(ChooseIssueDir, NoIssueTextNamesTheFoldersTheWayAndTheSample) {
 }
 
 TEST_F(IssueDir, FileCheckReportsTheFirstMissingTableInOrder) {
-    EXPECT_EQ(CheckDataFiles(dir_), 1);
-    EXPECT_EQ(FileErrorText[1], "AREAS.DBF Missing");
+    EXPECT_EQ(CheckDataFiles(dir_), TFileError::AreasMissing);
+    EXPECT_EQ(FileErrorText(TFileError::AreasMissing), "AREAS.DBF Missing");
     Touch("control.dbf");
-    EXPECT_EQ(CheckDataFiles(dir_), 1);  // areas and bbs missing: only areas is told
+    EXPECT_EQ(CheckDataFiles(dir_), TFileError::AreasMissing);  // areas and bbs missing: only areas is told
     Touch("AREAS.DBF");                  // names from DOS media are found too
-    EXPECT_EQ(CheckDataFiles(dir_), 2);
+    EXPECT_EQ(CheckDataFiles(dir_), TFileError::BbsMissing);
     Touch("bbs.dbf");
-    EXPECT_EQ(CheckDataFiles(dir_), 0);
+    EXPECT_EQ(CheckDataFiles(dir_), TFileError::None);
     fs::remove(dir_ + "control.dbf");
-    EXPECT_EQ(CheckDataFiles(dir_), 3);
-    EXPECT_EQ(FileErrorText[3], "CONTROL.DBF Missing");
+    EXPECT_EQ(CheckDataFiles(dir_), TFileError::ControlMissing);
+    EXPECT_EQ(FileErrorText(TFileError::ControlMissing), "CONTROL.DBF Missing");
 }
 
 TEST_F(IssueDir, AlphaListSortsKeepsFirstOfANameAndSkipsDeletedRows) {

@@ -28,7 +28,6 @@ class IssueTest : public bbstest::IssueDirsTest {
   protected:
     void SetUp() override {
         IssueDirsTest::SetUp();
-        OpenWindowCount = 0;
     }
 
     void WriteBoards(const std::vector<DbfRow>& rows) {
@@ -42,7 +41,7 @@ class IssueTest : public bbstest::IssueDirsTest {
     }
 
     // The application on a headless screen; the script is played by Run.
-    void MakeApp(uint16_t fileError = 0) {
+    void MakeApp(TFileError fileError = TFileError::None) {
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
         hb_ = backend.get();
         app_ = std::make_unique<TBbsApp>(std::move(backend), issue_, fileError);

@@ -7,6 +7,7 @@
 #include "app/welcome.h"
 #include "app_fixture.h"
 #include "export/export.h"
+#include "model/bbs_collection.h"
 #include "model/commands.h"
 #include "support/test_support.h"
 #include "ui/menu.h"
@@ -104,7 +105,7 @@ TEST_F(ShellTest, WelcomeBoxShowsTheIssueMonthAndYear) {
           {"ok", OnScreen(37, 19, 43, 20)},
           {"status", ui::Rect(0, 24, 80, 25)}});
     hb_->Key(ui::Key::Enter);
-    ShowWelcome(*app_);
+    ShowWelcome(app_->Context());
     EXPECT_NE(snaps_["title"].find(" Welcome! "), std::string::npos);
     EXPECT_EQ(snaps_["month"], "September 1994  ");
     EXPECT_EQ(snaps_["ok"].find("Ok") != std::string::npos, true) << snaps_["ok"];
@@ -113,7 +114,7 @@ TEST_F(ShellTest, WelcomeBoxShowsTheIssueMonthAndYear) {
 }
 
 TEST_F(ShellTest, MissingTableIsReportedAndTheLoopNeverRuns) {
-    MakeApp(2);
+    MakeApp(TFileError::BbsMissing);
     Snap({{"box", OnScreen(10, 8, 29, 15)}});
     hb_->Key(ui::Key::Enter);
     app_->RunProgram();
@@ -239,7 +240,7 @@ class Recorder : public ui::Window {
         : ui::Window(ui::Rect(0, 0, 40, 10), "Front", 1), seen_(seen) {}
     void HandleEvent(ui::Event& e) override {
         if (e.what == ui::evCommand &&
-            (IsExportCommand(e.command) || e.command == cmSearchSelected ||
+            (e.command == cmExportSelected || e.command == cmSearchSelected ||
              e.command == cmMergeSelected)) {
             seen_.push_back(e.command);
             ClearEvent(e);
@@ -257,7 +258,7 @@ class Recorder : public ui::Window {
 TEST_F(ShellTest, ExportWithNoWindowWritesTheWholeTableAtOnce) {
     Snap({{"box", OnScreen(10, 8, 42, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(issue_, cmExportCsv);
+    ExportScopeRule(app_->Context(), TExportFormat::Csv);
     EXPECT_NE(snaps_["box"].find("VANO-ASC.CSV was created"), std::string::npos) << snaps_["box"];
     // Table order, duplicates included: Zulu before Alpha.
     const std::string csv = ReadFile(work_ + "VANO-ASC.CSV");
@@ -285,7 +286,7 @@ TEST_F(ShellTest, VerifyBoxChoosesBetweenTheTableAndTheFrontWindow) {
         std::filesystem::remove(work_ + "VANO-ASC.TXT");
         std::vector<uint16_t> seen;
         auto* front = app_->GetDesktop()->Insert(std::make_unique<Recorder>(seen));
-        OpenWindowCount = 1;
+        app_->Context().Windows.Open();
         std::string verify;
         hb_->Then([&] { verify = hb_->Text(OnScreen(10, 8, 52, 15)); });
         c.answer(*hb_);
@@ -298,7 +299,7 @@ TEST_F(ShellTest, VerifyBoxChoosesBetweenTheTableAndTheFrontWindow) {
         EXPECT_EQ(std::filesystem::exists(work_ + "VANO-ASC.TXT"), c.wholeTable);
         EXPECT_EQ(seen.size(), c.frontWindow ? 1u : 0u);
         app_->GetDesktop()->Remove(front);
-        OpenWindowCount = 0;
+        app_->Context().Windows.Close();
     }
 }
 
@@ -308,7 +309,7 @@ TEST_F(ShellTest, VerifyBoxChoosesBetweenTheTableAndTheFrontWindow) {
 TEST_F(ShellTest, AFrontWindowThatIgnoresTheCommandLeavesItWithoutEffect) {
     auto* plain =
         app_->GetDesktop()->Insert(std::make_unique<ui::Window>(ui::Rect(0, 0, 40, 10), "Plain"));
-    OpenWindowCount = 1;
+    app_->Context().Windows.Open();
     std::string shown;
     hb_->Key(ui::Key::Enter);  // "Selected" in the Verify box
     hb_->Then([&] { shown = app_->TopView() == app_.get() ? "" : "a dialog"; });
@@ -319,33 +320,36 @@ TEST_F(ShellTest, AFrontWindowThatIgnoresTheCommandLeavesItWithoutEffect) {
     EXPECT_FALSE(std::filesystem::exists(work_ + "VANO-ASC.CSV"));
 
     auto result = std::make_unique<TBbsCollection>();
-    EXPECT_FALSE(SendToFrontWindow(cmSearchSelected, cmSearchKeyword));
-    EXPECT_FALSE(SendToFrontWindow(cmMergeSelected, 0, result.get()));
+    EXPECT_FALSE(SendToFrontWindow(*app_, cmSearchSelected, cmSearchKeyword));
+    EXPECT_FALSE(SendToFrontWindow(*app_, cmMergeSelected, 0, result.get()));
     app_->GetDesktop()->Remove(plain);
 
     // The same commands reach a window that takes them, with what they carry.
     std::vector<uint16_t> seen;
     auto* front = app_->GetDesktop()->Insert(std::make_unique<Recorder>(seen));
-    EXPECT_TRUE(SendToFrontWindow(cmSearchSelected, cmSearchKeyword));
-    EXPECT_TRUE(SendToFrontWindow(cmMergeSelected, 0, result.get()));
+    EXPECT_TRUE(SendToFrontWindow(*app_, cmSearchSelected, cmSearchKeyword));
+    EXPECT_TRUE(SendToFrontWindow(*app_, cmMergeSelected, 0, result.get()));
     EXPECT_EQ(seen, (std::vector<uint16_t>{cmSearchSelected, cmMergeSelected}));
     app_->GetDesktop()->Remove(front);
-    OpenWindowCount = 0;
+    app_->Context().Windows.Close();
 }
 
 TEST_F(ShellTest, ScopeIsAllWithoutAQuestionWhileNoListWindowIsOpen) {
     static int asked;
     asked = 0;
-    const TScopeQuestion ask = [] {
+    const TScopeQuestion ask = [](ui::Application&) {
         ++asked;
         return TScopeChoice::Merge;
     };
-    EXPECT_EQ(ChooseScope(ask), TScopeChoice::All);
+    TAppContext& context = app_->Context();
+    EXPECT_EQ(ChooseScope(context, ask), TScopeChoice::All);
     EXPECT_EQ(asked, 0);
-    OpenWindowCount = 2;
-    EXPECT_EQ(ChooseScope(ask), TScopeChoice::Merge);
+    context.Windows.Open();
+    context.Windows.Open();
+    EXPECT_EQ(ChooseScope(context, ask), TScopeChoice::Merge);
     EXPECT_EQ(asked, 1);
-    OpenWindowCount = 0;
+    context.Windows.Close();
+    context.Windows.Close();
 }
 
 TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
@@ -354,7 +358,7 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     WriteBoards({Board("Alpha Board", "011", "Al", "5:7101/1")});
     Snap({{"full", OnScreen(10, 8, 48, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(issue_, cmExportBluewave);
+    ExportScopeRule(app_->Context(), TExportFormat::Bluewave);
     EXPECT_NE(snaps_["full"].find("Error"), std::string::npos);
     EXPECT_NE(snaps_["full"].find("VANO-NAM.BW could not be created"), std::string::npos)
         << snaps_["full"];
@@ -362,7 +366,7 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     WriteBoards({});
     Snap({{"empty", OnScreen(10, 8, 47, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(issue_, cmExportAscii);
+    ExportScopeRule(app_->Context(), TExportFormat::Ascii);
     EXPECT_NE(snaps_["empty"].find("There are no boards to export"), std::string::npos)
         << snaps_["empty"];
     EXPECT_FALSE(std::filesystem::exists(work_ + "VANO-ASC.TXT"));
@@ -370,7 +374,7 @@ TEST_F(ShellTest, ExportFailuresAndEmptyTablesReachTheUser) {
     std::filesystem::remove(data_ + "bbs.dbf");
     Snap({{"missing", OnScreen(10, 8, 45, 15)}});
     hb_->Key(ui::Key::Enter);
-    ExportScopeRule(issue_, cmExportAscii);
+    ExportScopeRule(app_->Context(), TExportFormat::Ascii);
     EXPECT_NE(snaps_["missing"].find("BBS.DBF could not be opened"), std::string::npos)
         << snaps_["missing"];
 }
@@ -403,7 +407,7 @@ TEST_F(ShellTest, ErrorBoxAndWelcomeBoxAsTheyLook) {
     ShowErrorBox("BBS.TXT missing.");
     hb_->Then([&] { welcome = hb_->Text(OnScreen(20, 1, 60, 22)); });
     hb_->Key(ui::Key::Enter);
-    ShowWelcome(*app_);
+    ShowWelcome(app_->Context());
     EXPECT_EQ(error,
               "╔═[■]═ Error ══════╗\n"
               "║                  ║\n"

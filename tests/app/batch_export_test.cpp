@@ -92,26 +92,26 @@ TPiped RunPiped(const std::vector<std::string>& args, const std::string& cwd,
 
 struct Format {
     const char* name;
-    uint16_t command;
+    TExportFormat format;
     const char* fileName;
     bool toPipe = false;  // standard output without -o
 };
 const Format kFormats[] = {
-    {"ascii", cmExportAscii, kAsciiFileName},
-    {"ansi", cmExportAnsi, kAnsiFileName},
-    {"csv", cmExportCsv, kCsvFileName},
-    {"bluewave", cmExportBluewave, kBluewaveFileName},
+    {"ascii", TExportFormat::Ascii, kAsciiFileName},
+    {"ansi", TExportFormat::Ansi, kAnsiFileName},
+    {"csv", TExportFormat::Csv, kCsvFileName},
+    {"bluewave", TExportFormat::Bluewave, kBluewaveFileName},
     // The scripts' formats have no menu item; a list window still writes
-    // them when handed the command, which is how the screen's list is had.
-    {"tsv", cmExportTsv, kTsvFileName, true},
-    {"json", cmExportJson, kJsonFileName, true},
-    {"jsonl", cmExportJsonLines, kJsonLinesFileName, true},
+    // them when handed the format, which is how the screen's list is had.
+    {"tsv", TExportFormat::Tsv, kTsvFileName, true},
+    {"json", TExportFormat::Json, kJsonFileName, true},
+    {"jsonl", TExportFormat::JsonLines, kJsonLinesFileName, true},
 };
 
 // What a script's format gives for no board.
-std::string EmptyDocument(uint16_t command) {
-    if (command == cmExportJson) return "[]\n";
-    if (command == cmExportTsv)
+std::string EmptyDocument(TExportFormat format) {
+    if (format == TExportFormat::Json) return "[]\n";
+    if (format == TExportFormat::Tsv)
         return "name\tnumber\tarea_c\tbaud\tspecial\tnets\tmail\tsfware\tsysop\tfido\tilink"
                "\trsanet\thours\tindex\tarea\tblurb\tinfo\n";
     return "";
@@ -157,19 +157,18 @@ class BatchExportTest : public apptest::IssueTest {
     // with no window open, or the front window's list through "Selected".
     std::string ScreenExport(const Format& format, const List& list) {
         app_.reset();
-        OpenWindowCount = 0;
         MakeApp();
         fs::remove(work_ + format.fileName);
         switch (list.via) {
             case Via::WholeTable:
                 hb_->Key(ui::Key::Enter);  // the "Message" box
-                ExportScopeRule(issue_, format.command);
+                ExportScopeRule(app_->Context(), format.format);
                 return ReadFile(work_ + format.fileName);
             case Via::AlphaWindow:
-                OpenAlphaWindow(*app_);
+                OpenAlphaWindow(app_->Context());
                 break;
             case Via::AreaWindow:
-                OpenLoadedList(*app_, "Area", LoadAreaBoards(issue_, list.arg));
+                OpenLoadedList(app_->Context(), "Area", LoadAreaBoards(issue_, list.arg));
                 break;
             case Via::KeywordSearch:
                 // Search/Keyword with no window open: the dialog, then the
@@ -193,9 +192,12 @@ class BatchExportTest : public apptest::IssueTest {
                 break;
             }
         }
-        EXPECT_EQ(OpenWindowCount, 1);
-        app_->PutEvent(ui::Event::Command(format.command));
-        hb_->Key(ui::Key::Enter);  // "Selected" in the "Verify" box
+        EXPECT_EQ(app_->Context().Windows.Count(), 1);
+        // What "Selected" in the "Verify" box sends on to the front window.
+        hb_->Then([&] {
+            ui::Message(app_.get(), ui::evCommand, cmExportSelected, nullptr,
+                        static_cast<intptr_t>(format.format));
+        });
         hb_->Key(ui::Key::Enter);  // the "Message" box
         hb_->Alt('x');
         app_->Run();
@@ -392,9 +394,9 @@ TEST_F(BatchExportTest, NoMatchGivesTheFormatsEmptyDocumentAndFails) {
         std::string document;
         bool noFile;  // the format makes no file for no match
     } cases[] = {
-        {"json", kJsonFileName, EmptyDocument(cmExportJson), false},
-        {"tsv", kTsvFileName, EmptyDocument(cmExportTsv), false},
-        {"jsonl", kJsonLinesFileName, EmptyDocument(cmExportJsonLines), false},
+        {"json", kJsonFileName, EmptyDocument(TExportFormat::Json), false},
+        {"tsv", kTsvFileName, EmptyDocument(TExportFormat::Tsv), false},
+        {"jsonl", kJsonLinesFileName, EmptyDocument(TExportFormat::JsonLines), false},
         {"csv", kCsvFileName, "", true},
         {"ascii", kAsciiFileName, "", true},
     };
@@ -474,7 +476,7 @@ TEST_F(BatchExportTest, AnEmptyListWritesNoFile) {
         EXPECT_EQ(run.err, "bbsview: There are no boards to export\n");
         EXPECT_FALSE(fs::exists(runDir_ + format.fileName));
         // A script's format still gives its empty document.
-        EXPECT_EQ(run.out, format.toPipe ? EmptyDocument(format.command) : "");
+        EXPECT_EQ(run.out, format.toPipe ? EmptyDocument(format.format) : "");
     }
 }
 

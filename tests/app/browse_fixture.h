@@ -45,6 +45,15 @@ struct DialogParts {
     std::vector<ButtonParts> buttons;
 };
 
+// The list windows open on the application's desktop.
+inline int CascadeWindowsOnDesktop(ui::Application& app) {
+    int n = 0;
+    ui::Desktop* desktop = app.GetDesktop();
+    for (size_t i = 0; i < desktop->Count(); ++i)
+        if (dynamic_cast<TCascadeWindow*>(desktop->At(i)) != nullptr) ++n;
+    return n;
+}
+
 inline DialogParts Inspect(ui::View* top) {
     DialogParts parts;
     auto* d = dynamic_cast<ui::Dialog*>(top);
@@ -65,12 +74,14 @@ class BrowseTest : public bbstest::DataDirTest {
   protected:
     void SetUp() override {
         DataDirTest::SetUp();
-        OpenWindowCount = 0;
         MakeApp();
     }
     void TearDown() override {
+        // Every window on the desktop is counted, and nothing else.
+        if (app_) {
+            EXPECT_EQ(app_->Context().Windows.Count(), CascadeWindowsOnDesktop(*app_));
+        }
         app_.reset();
-        EXPECT_EQ(OpenWindowCount, 0);  // every window gave its count back
         DataDirTest::TearDown();
     }
 
@@ -78,7 +89,7 @@ class BrowseTest : public bbstest::DataDirTest {
         app_.reset();
         auto backend = std::make_unique<ui::HeadlessBackend>(width, height);
         hb_ = backend.get();
-        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_, 0);
+        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_);
     }
 
     void WriteBoards(const std::vector<DbfRow>& rows) {

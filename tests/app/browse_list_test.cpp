@@ -319,7 +319,7 @@ TEST_F(BrowseTest, CascadeNumbersAndEscClosing) {
     hb_->Alt('l').Then(record);
     hb_->Alt('1').Key(Key::Esc).Then([&] {
         EXPECT_EQ(WindowCount(), 1);
-        EXPECT_EQ(OpenWindowCount, 1);
+        EXPECT_EQ(app_->Context().Windows.Count(), 1);
     });
     hb_->Alt('l').Then(record);  // number 2 again, where the second one stood
     hb_->Key(Key::Esc).Key(Key::Esc);
@@ -328,7 +328,7 @@ TEST_F(BrowseTest, CascadeNumbersAndEscClosing) {
         {ui::Rect(0, 0, 80, 23), 1}, {ui::Rect(1, 1, 80, 23), 2}, {ui::Rect(1, 1, 80, 23), 2}};
     EXPECT_EQ(windows, expected);
     EXPECT_EQ(WindowCount(), 0);
-    EXPECT_EQ(OpenWindowCount, 0);
+    EXPECT_EQ(app_->Context().Windows.Count(), 0);
     // The frame shows the title and the number.
     EXPECT_NE(frame.find(" Alphabetic Listing "), std::string::npos);
     EXPECT_NE(frame.find("1"), std::string::npos);
@@ -344,7 +344,7 @@ TEST_F(BrowseTest, WindowsStopWhenANewOneWouldHaveNoInterior) {
     std::string error;
     hb_->Then([&] {
         error = hb_->Text();
-        EXPECT_EQ(OpenWindowCount, 21);
+        EXPECT_EQ(app_->Context().Windows.Count(), 21);
         ASSERT_NE(FrontList(), nullptr);
         EXPECT_EQ(FrontList()->ListView->Size().y, 1);
         EXPECT_EQ(Inspect(app_->TopView()).title, "Error");
@@ -457,7 +457,7 @@ TEST_F(BrowseTest, RunningOutOfMemoryKeepsTheOpenWindows) {
             // A small list first, then a limit that the whole list cannot fit
             // in. The table changes meanwhile, so that Alt-L must read it
             // again rather than share what the area window holds.
-            hb_->Then([&] { OpenAreaWindow(*app_, area); });
+            hb_->Then([&] { OpenAreaWindow(app_->Context(), area); });
             hb_->Then([&] {
                 const auto bbs = std::filesystem::path(dir_) / "bbs.dbf";
                 std::filesystem::last_write_time(

@@ -23,7 +23,8 @@ class CascadeTest : public IssueTest {
     }
     TCascadeWindow* Open() {
         ui::Desktop* desk = app_->GetDesktop();
-        return desk->Insert(std::make_unique<TCascadeWindow>(desk->Extent(), "List"));
+        return desk->Insert(
+            std::make_unique<TCascadeWindow>(app_->Context().Windows, desk->Extent(), "List"));
     }
 };
 
@@ -40,14 +41,14 @@ TEST_F(CascadeTest, TheCountFollowsWindowsClosedInAnyOrder) {
         int left = 3;
         for (int k : order) {
             app_->GetDesktop()->Remove(open[static_cast<size_t>(k)]);
-            EXPECT_EQ(OpenWindowCount, --left);
+            EXPECT_EQ(app_->Context().Windows.Count(), --left);
         }
         // With all gone, the next window starts the cascade again.
         TCascadeWindow* again = Open();
         EXPECT_EQ(again->number, 1);
         EXPECT_EQ(again->Origin(), ui::Point(0, 0));
         app_->GetDesktop()->Remove(again);
-        EXPECT_EQ(OpenWindowCount, 0);
+        EXPECT_EQ(app_->Context().Windows.Count(), 0);
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
@@ -58,11 +59,11 @@ TEST_F(CascadeTest, AWindowOpenedAfterOneClosedTakesTheCountAsItsNumber) {
     app_->GetDesktop()->Remove(first);
     // Two remain; the new one is the third, where the third stood.
     TCascadeWindow* next = Open();
-    EXPECT_EQ(OpenWindowCount, 3);
+    EXPECT_EQ(app_->Context().Windows.Count(), 3);
     EXPECT_EQ(next->number, 3);
     EXPECT_EQ(next->Origin(), ui::Point(2, 2));
     app_->GetDesktop()->Remove(second);
-    EXPECT_EQ(OpenWindowCount, 2);
+    EXPECT_EQ(app_->Context().Windows.Count(), 2);
 }
 
 }  // namespace

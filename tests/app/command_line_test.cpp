@@ -21,22 +21,27 @@ std::vector<std::string_view> Args(const std::vector<const char*>& args) {
 std::string Describe(const TCommandLine& line) {
     static const char* const kModes[] = {"browse", "export", "module", "help", "version"};
     static const char* const kLists[] = {"all", "alpha", "area", "keyword", "criteria"};
+    static const char* const kSearches[] = {"keyword", "modem",   "software",
+                                            "network", "mail",    "feature"};
     std::string d = kModes[static_cast<int>(line.Mode)];
-    if (line.Mode == TRunMode::Export) d += " " + std::to_string(line.Command);
+    static const char* const kFormats[] = {"ascii", "csv",  "module", "bluewave",
+                                           "ansi",  "tsv",  "json",   "jsonl"};
+    if (line.Mode == TRunMode::Export) d += std::string(" ") + kFormats[static_cast<int>(line.Format)];
     if (line.Mode == TRunMode::Help || line.Mode == TRunMode::Version) return d;
     if (line.Mode == TRunMode::Module) d += " " + line.ModuleFile;
     if (line.List != TListKind::All || !line.ListArg.empty())
         d += std::string(" list=") + kLists[static_cast<int>(line.List)] + ":" + line.ListArg;
     if (line.List == TListKind::Criteria)
-        d += " " + std::to_string(line.ListSearch) + "/" + std::to_string(line.ListChoice);
+        d += std::string(" ") + kSearches[static_cast<int>(line.ListSearch)] + "/" +
+             std::to_string(line.ListChoice);
     // A module is told its path in its own code page; the file is the typed one.
-    if (line.HasOutput)
-        d += " -o " + (line.Mode == TRunMode::Module ? line.ModuleOutput : line.Output);
-    if (line.HasDir) d += " dir=" + line.Dir;
+    if (line.Output)
+        d += " -o " + (line.Mode == TRunMode::Module ? line.ModuleOutput : *line.Output);
+    if (line.Dir) d += " dir=" + *line.Dir;
     return d;
 }
 
-const std::string kCsv = "export " + std::to_string(cmExportCsv);
+const std::string kCsv = "export csv";
 
 struct Accepted {
     const char* name;
@@ -50,9 +55,9 @@ const Accepted kAccepted[] = {
     {"a lone dash is a folder's name", {"-"}, "browse dir=-"},
     {"-- ends the options", {"--", "--export"}, "browse dir=--export"},
     {"export defaults to the whole table", {"--export", "csv"}, kCsv},
-    {"ascii", {"--export", "ascii"}, "export " + std::to_string(cmExportAscii)},
-    {"ansi", {"--export", "ansi"}, "export " + std::to_string(cmExportAnsi)},
-    {"bluewave in any case", {"--export=BlueWave"}, "export " + std::to_string(cmExportBluewave)},
+    {"ascii", {"--export", "ascii"}, "export ascii"},
+    {"ansi", {"--export", "ansi"}, "export ansi"},
+    {"bluewave in any case", {"--export=BlueWave"}, "export bluewave"},
     {"--list all", {"--export", "csv", "--list", "all"}, kCsv},
     {"--list=alpha", {"--export", "csv", "--list=alpha"}, kCsv + " list=alpha:"},
     {"an area, options in any order",
@@ -67,28 +72,28 @@ const Accepted kAccepted[] = {
     {"a keyword keeps its blanks",
      {"--export", "csv", "--list", "keyword: bbs "},
      kCsv + " list=keyword: bbs "},
-    {"the scripts' formats", {"--export", "TSV"}, "export " + std::to_string(cmExportTsv)},
-    {"json", {"--export", "json"}, "export " + std::to_string(cmExportJson)},
-    {"jsonl", {"--export=jsonl"}, "export " + std::to_string(cmExportJsonLines)},
+    {"the scripts' formats", {"--export", "TSV"}, "export tsv"},
+    {"json", {"--export", "json"}, "export json"},
+    {"jsonl", {"--export=jsonl"}, "export jsonl"},
     // Criteria: bit i for entry i of the code table.
     {"networks by code",
      {"--export", "json", "--list", "network:F,I"},
-     "export 1111 list=criteria: 1204/3"},
+     "export json list=criteria: network/3"},
     {"a modem by code and one by name in any case",
      {"--export", "csv", "--list", "modem:V3,us robotics hst"},
-     kCsv + " list=criteria: 1202/17"},
+     kCsv + " list=criteria: modem/17"},
     {"a software name with a blank",
      {"--export", "csv", "--list", "software:Remote Access"},
-     kCsv + " list=criteria: 1203/4"},
+     kCsv + " list=criteria: software/4"},
     {"a name given twice counts once",
      {"--export", "csv", "--list", "mail:Q,QWK,Megamail"},
-     kCsv + " list=criteria: 1205/17"},
+     kCsv + " list=criteria: mail/17"},
     {"a feature code outside ASCII by its name",
      {"--export", "csv", "--list", "feature:Free BBS,G"},
-     kCsv + " list=criteria: 1206/130"},
+     kCsv + " list=criteria: feature/130"},
     {"or typed as the character it is",
      {"--export", "csv", "--list", "feature:\xC6\x92"},
-     kCsv + " list=criteria: 1206/2"},
+     kCsv + " list=criteria: feature/2"},
     {"-o FILE", {"--export", "csv", "-o", "out.csv", "dir"}, kCsv + " -o out.csv dir=dir"},
     {"-oFILE", {"--export", "csv", "-oout.csv"}, kCsv + " -o out.csv"},
     {"--output=FILE", {"--export", "csv", "--output=out.csv"}, kCsv + " -o out.csv"},

@@ -87,7 +87,7 @@ TEST_F(DamagedTable, WholeTableExportKeepsItsFileAndSaysItHoldsOnlyThoseBoards) 
     hb_->Key(ui::Key::Enter);
     Capture();
     hb_->Key(ui::Key::Enter);
-    ExportAll(issue_, cmExportCsv);
+    ExportAll(app_->Context(), TExportFormat::Csv);
     EXPECT_EQ(boxes_, (std::vector<std::string>{
                           kDamaged, std::string("Message: ") + kCsvFileName + " holds only those boards"}));
     const std::string csv = bbstest::ReadFile(work_ + kCsvFileName);
@@ -100,7 +100,7 @@ TEST_F(DamagedTable, WholeTableIntactSaysNothingMore) {
     WriteBoards({apptest::Board("Alpha", "011")});
     Capture();
     hb_->Key(ui::Key::Enter);
-    ExportAll(issue_, cmExportCsv);
+    ExportAll(app_->Context(), TExportFormat::Csv);
     EXPECT_EQ(boxes_, std::vector<std::string>{std::string("Message: ") + kCsvFileName + " was created"});
 }
 
@@ -122,21 +122,21 @@ TEST_F(DamagedTable, AFileTheSystemCannotReadEndsTheRunWithItsReport) {
     const Case cases[] = {
         {"Alt-L", "bbs.dbf", keys('l')},
         {"Alt-A", "areas.dbf", keys('a')},
-        {"the welcome box", "control.dbf", [](TBbsApp& app, const TIssue&) { ShowWelcome(app); }},
+        {"the welcome box", "control.dbf", [](TBbsApp& app, const TIssue&) { ShowWelcome(app.Context()); }},
         {"a search of the table", "bbs.dbf",
          [](TBbsApp&, const TIssue& issue) {
              std::optional<TBbsCollection> result;
-             EXPECT_FALSE(SearchBoards(cmSearchKeyword, result, nullptr, issue));
+             EXPECT_FALSE(SearchBoards(TSearchKind::Keyword, result, nullptr, issue));
          }},
         {"the headings of an export", "areas.dbf",
-         [](TBbsApp&, const TIssue& issue) { ExportAll(issue, cmExportAscii); }},
+         [](TBbsApp& app, const TIssue&) { ExportAll(app.Context(), TExportFormat::Ascii); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBoards({apptest::Board("Alpha", "011")});
         WriteAreas({{{"011", "Aldwin Metro", "Aldwin"}}});
         WriteControl("9", "1994");
-        ForgetBoardStore();
+        issue_.Stores().Forget();
         const std::string path = data_ + c.file;
         fs::remove(path);
         fs::create_symlink("/proc/self/mem", path);

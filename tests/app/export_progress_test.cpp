@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
 #include "app/export_scope.h"
 #include "export/export.h"
 #include "model/commands.h"
@@ -52,8 +53,10 @@ class ExportProgressTest : public bbstest::IssueDirsTest {
         hb_ = backend.get();
         app_ = std::make_unique<ui::Application>(std::move(backend));
         SetTheApp(app_.get());
+        context_ = std::make_unique<TAppContext>(*app_, issue_);
     }
     void TearDown() override {
+        context_.reset();
         SetTheApp(nullptr);
         IssueDirsTest::TearDown();
     }
@@ -65,6 +68,7 @@ class ExportProgressTest : public bbstest::IssueDirsTest {
 
     ui::HeadlessBackend* hb_ = nullptr;
     std::unique_ptr<ui::Application> app_;
+    std::unique_ptr<TAppContext> context_;
     const fs::path work_ = dirs_.Work();
 };
 
@@ -89,7 +93,7 @@ TEST_F(ExportProgressTest, EscAndYesStopTheExportAndKeepTheEarlierFile) {
         during = Names(work_);
     });
     hb_->Key(ui::Key::Enter);  // Yes, the default button
-    const std::optional<TExportOutcome> outcome = RunExport(issue_, cmExportCsv, boards, kSoon);
+    const std::optional<TExportOutcome> outcome = RunExport(*context_, TExportFormat::Csv, boards, kSoon);
     ASSERT_TRUE(outcome);
 
     // The question came part-way through the run, while the temporary file
@@ -124,7 +128,7 @@ TEST_F(ExportProgressTest, EscAndNoGoOnToTheWholeFile) {
     ASSERT_TRUE(bbstest::WriteFile((work_ / kCsvFileName).string(), "an earlier export\r\n"));
     const TBoardList boards = ManyBoards(kBoards);
     hb_->Key(ui::Key::Esc).Key(ui::Key::Esc);  // Esc in the question: go on
-    const std::optional<TExportOutcome> outcome = RunExport(issue_, cmExportCsv, boards, kSoon);
+    const std::optional<TExportOutcome> outcome = RunExport(*context_, TExportFormat::Csv, boards, kSoon);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(hb_->Remaining(), 0u);  // the question was asked and answered
     EXPECT_EQ(outcome->End, TExportEnd::Written);

@@ -271,7 +271,7 @@ TEST_F(OutputRoutes, NoRouteWritesIntoTheIssueAndEveryRefusalIsTold) {
                 }
                 case Writer::ScreenCsv: {
                     const TBoardList boards = OneBoard();
-                    const std::optional<TExportOutcome> outcome = ExportList(cmExportCsv, boards, Issue());
+                    const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Csv, boards, Issue());
                     ASSERT_TRUE(outcome);
                     told = {OutcomeText(*outcome), !outcome->Failed()};
                     break;
@@ -335,13 +335,13 @@ TEST_F(OutputRoutes, ALinkedTargetIsReplacedWholeOrNotAtAll) {
 
     const TBoardList boards = OneBoard();
     std::optional<TExportOutcome> outcome =
-        ExportList(cmExportCsv, boards, Issue(), {.Target = {}, .Progress = [](std::size_t) { return false; }});
+        ExportList(TExportFormat::Csv, boards, Issue(), {.Target = {}, .Progress = [](std::size_t) { return false; }});
     ASSERT_TRUE(outcome);
     EXPECT_EQ(OutcomeText(*outcome), "Export stopped: VANO-ASC.CSV unchanged");
     EXPECT_EQ(ReadFile(small), "earlier");
     EXPECT_EQ(Temporaries(elsewhere.Path()), std::vector<std::string>{});
 
-    outcome = ExportList(cmExportCsv, boards, Issue());
+    outcome = ExportList(TExportFormat::Csv, boards, Issue());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(OutcomeText(*outcome), "VANO-ASC.CSV was created");
     EXPECT_TRUE(fs::is_symlink(work_ / "VANO-ASC.CSV"));
@@ -377,7 +377,7 @@ TEST_F(OutputRoutes, AFileWrittenInPlaceIsToldIncompleteWhenTheRunFails) {
         for (int i = 0; i < 1000; ++i) boards.push_back(std::move(OneBoard().front()));
         // Stopped once the file is open and written to.
         const std::optional<TExportOutcome> outcome = ExportList(
-            cmExportCsv, boards, Issue(),
+            TExportFormat::Csv, boards, Issue(),
             {.Target = target, .Progress = [](std::size_t done) { return done == 0; }});
         return outcome ? OutcomeText(*outcome) : std::string("no outcome");
     });

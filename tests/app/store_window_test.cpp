@@ -38,14 +38,14 @@ class StoreWindowTest : public BrowseTest {
   protected:
     void SetUp() override {
         BrowseTest::SetUp();
-        ForgetBoardStore();
+        issue_.Stores().Forget();
         ASSERT_TRUE(work_.Ok());
         before_ = fs::current_path();
         fs::current_path(work_.Path());  // where the exports land
     }
     void TearDown() override {
         fs::current_path(before_);
-        ForgetBoardStore();
+        issue_.Stores().Forget();
         BrowseTest::TearDown();
     }
 
@@ -53,7 +53,10 @@ class StoreWindowTest : public BrowseTest {
     // does, and the message box closed; the file's bytes.
     std::string ExportFront() {
         fs::remove(work_ / kCsvFileName);
-        hb_->Then([this] { ui::Message(Front()->ListView, ui::evCommand, cmExportCsv); });
+        hb_->Then([this] {
+            ui::Message(Front()->ListView, ui::evCommand, cmExportSelected, nullptr,
+                        static_cast<intptr_t>(TExportFormat::Csv));
+        });
         hb_->Key(ui::Key::Enter);
         Run();
         return bbstest::ReadFile(work_ / kCsvFileName);
@@ -108,10 +111,10 @@ TEST_F(StoreWindowTest, OpenWindowsKeepTheirBoardsWhenTheFileChanges) {
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         MakeApp();
-        ForgetBoardStore();
+        issue_.Stores().Forget();
         WriteBoards(Boards(kBoards));
         hb_->Alt('l');
-        hb_->Then([this] { OpenAreaWindow(*app_, kArea); });
+        hb_->Then([this] { OpenAreaWindow(app_->Context(), kArea); });
         Run();
         ASSERT_EQ(WindowCount(), 2);
         const std::string areaBefore = ExportFront();
@@ -201,14 +204,14 @@ TEST_F(StoreWindowTest, TheFirstLoadShowsItsProgressPastAMoment) {
     for (const Case c : {Case{true, true}, Case{false, false}}) {
         SCOPED_TRACE(c.quick ? "shown at once" : "a load quicker than the moment");
         MakeApp();
-        ForgetBoardStore();
+        issue_.Stores().Forget();
         gScreen = hb_;
         gQuick = c.quick;
         gSeen.clear();
-        SetStoreProgressMaker(&WatchedLoad);
+        issue_.Stores().SetProgressMaker(&WatchedLoad);
         hb_->Alt('l');
         Run();
-        SetStoreProgressMaker(&DefaultLoadProgress);
+        issue_.Stores().SetProgressMaker(&DefaultLoadProgress);
         ASSERT_FALSE(gSeen.empty());  // told at least of the end
         const std::string& last = gSeen.back();
         EXPECT_EQ(last.find("Loading") != std::string::npos, c.shown) << last;

@@ -45,7 +45,7 @@ TEST(SearchE2E, KeywordCriteriaWithinAnAreaAndMerge) {
     const auto keyword = Keyword(dir, "tunnel");
     std::optional<TBbsCollection> fidonet;
     {
-        const TCriteria* c = CriteriaFor(1204);
+        const TCriteria* c = CriteriaFor(TSearchKind::Network);
         TCandidates candidates(nullptr, sample);
         ASSERT_TRUE(candidates.Open());
         CollectMatches(fidonet, candidates, c->columns,

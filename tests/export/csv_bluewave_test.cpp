@@ -48,7 +48,7 @@ class CsvLines : public ExportTest, public ::testing::WithParamInterface<CsvCase
 
 TEST_P(CsvLines, OneBoardGivesOneFixedWidthLine) {
     const CsvCase& c = GetParam();
-    const std::optional<TExportOutcome> outcome = Export(cmExportCsv, MakeList({c.board}));
+    const std::optional<TExportOutcome> outcome = Export(TExportFormat::Csv, MakeList({c.board}));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(outcome->FileName, "VANO-ASC.CSV");
@@ -64,7 +64,7 @@ TEST_F(ExportTest, CsvKeepsListOrderWithoutHeadings) {
                                        {"A", "2", "011", "s2"},
                                        {"C", "3", "021", "s3"},
                                        {"D", "4", "011", "s4"}};
-    ASSERT_TRUE(Export(cmExportCsv, MakeList(boards)));
+    ASSERT_TRUE(Export(TExportFormat::Csv, MakeList(boards)));
     std::string expected;
     for (const Board& b : boards) {
         expected += Pad(b.name, 30) + "," + Pad(b.area, 3) + "," + Pad(b.number, 16) +
@@ -122,7 +122,7 @@ TEST_P(BluewaveLists, OneLinePerSysopRun) {
         b.fido = fido;
         boards.push_back(b);
     }
-    const std::optional<TExportOutcome> outcome = Export(cmExportBluewave, MakeList(boards));
+    const std::optional<TExportOutcome> outcome = Export(TExportFormat::Bluewave, MakeList(boards));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(outcome->FileName, "VANO-NAM.BW");
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BluewaveLists, ::testing::ValuesIn(kBwCases),
 TEST_F(ExportTest, BluewaveStartsEveryRunAfresh) {
     Board b{"Board", "555", "011", "Sam"};
     b.fido = "1:1/1";
-    ASSERT_TRUE(Export(cmExportBluewave, MakeList({b})));
-    ASSERT_TRUE(Export(cmExportBluewave, MakeList({b})));
+    ASSERT_TRUE(Export(TExportFormat::Bluewave, MakeList({b})));
+    ASSERT_TRUE(Export(TExportFormat::Bluewave, MakeList({b})));
     EXPECT_EQ(Out("VANO-NAM.BW"), ",Sam,1:1/1\r\n");
 }
 

@@ -18,7 +18,7 @@ namespace exporttest {
 namespace {
 
 struct Format {
-    uint16_t command;
+    TExportFormat command;
     const char* file;
 };
 
@@ -27,10 +27,10 @@ void PrintTo(const Format& c, std::ostream* os) {
 }
 
 const Format kFormats[] = {
-    {cmExportAscii, "VANO-ASC.TXT"},
-    {cmExportCsv, "VANO-ASC.CSV"},
-    {cmExportBluewave, "VANO-NAM.BW"},
-    {cmExportAnsi, "VANO-ANS.ANS"},
+    {TExportFormat::Ascii, "VANO-ASC.TXT"},
+    {TExportFormat::Csv, "VANO-ASC.CSV"},
+    {TExportFormat::Bluewave, "VANO-NAM.BW"},
+    {TExportFormat::Ansi, "VANO-ANS.ANS"},
 };
 
 std::string FormatName(const ::testing::TestParamInfo<Format>& info) {
@@ -58,12 +58,20 @@ TBoardList ManyBoards(int n) {
 // handing each on.
 class TRecording : public TBoardWriter {
   public:
-    TRecording(uint16_t command, const TIssue& issue) : inner_(MakeBoardWriter(command, issue)) {}
-    void Write(std::ptrdiff_t index, const TBbsRecord* board) override {
+    TRecording(TExportFormat command, const TIssue& issue) : inner_(MakeBoardWriter(command, issue)) {}
+    void Start() override { inner_->Start(); }
+    void Write(std::ptrdiff_t index, const TBbsRecord& board) override {
         calls.push_back(index);
         if (beforeCall) beforeCall(index);
         inner_->Write(index, board);
     }
+    void Finish() override {
+        calls.push_back(kFinish);
+        if (beforeCall) beforeCall(kFinish);
+        inner_->Finish();
+    }
+    // Where calls records the finishing call.
+    static constexpr std::ptrdiff_t kFinish = -1;
     bool Failed() const override { return inner_->Failed(); }
     void Stop() override { inner_->Stop(); }
     TExportOutcome Outcome() const override { return inner_->Outcome(); }
@@ -96,7 +104,7 @@ TEST_P(EveryFormat, FullDiskIsReportedAsNotCreated) {
     EXPECT_TRUE(ForEachBoard(writer, many).Failed());
     ASSERT_GE(writer.calls.size(), 2u);
     EXPECT_LT(writer.calls.size(), static_cast<std::size_t>(n) + 1);
-    EXPECT_EQ(writer.calls.back(), -1);
+    EXPECT_EQ(writer.calls.back(), TRecording::kFinish);
 
     // The next export, which can write, is a run of its own.
     fs::remove(work_ / f.file);
@@ -148,7 +156,7 @@ TEST_P(EveryFormat, EmptyListCreatesNothing) {
     EXPECT_EQ(outcome->End, TExportEnd::Nothing);
     EXPECT_FALSE(ForEachBoard(*MakeBoardWriter(f.command, issue_), none).Failed());
     const std::unique_ptr<TBoardWriter> unused = MakeBoardWriter(f.command, issue_);
-    unused->Write(-1, nullptr);
+    unused->Finish();
     EXPECT_FALSE(unused->Failed());
     EXPECT_EQ(Out(f.file), "earlier");
 
@@ -346,14 +354,12 @@ TEST_P(EveryFormat, AStoppedExportKeepsTheEarlierFileAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, ::testing::ValuesIn(kFormats), FormatName);
 
-TEST_F(ExportTest, CommandsWithoutBuiltInWriterWriteNothing) {
+TEST_F(ExportTest, TheModuleFormatWithoutAModuleExporterWritesNothing) {
     const TBoardList list = ManyBoards(2);
-    // The module export is not there yet: it behaves as when no module exists.
-    for (uint16_t command : {cmExportOther, uint16_t{1105}, uint16_t{0}, cmAreas}) {
-        EXPECT_FALSE(Export(command, list)) << command;
-        EXPECT_FALSE(Export(command, TBoardList{})) << command;
-        EXPECT_FALSE(MakeBoardWriter(command, issue_)) << command;
-    }
+    // No module exporter handed in: it behaves as when no module exists.
+    EXPECT_FALSE(Export(TExportFormat::Module, list));
+    EXPECT_FALSE(Export(TExportFormat::Module, TBoardList{}));
+    EXPECT_FALSE(MakeBoardWriter(TExportFormat::Module, issue_));
     EXPECT_TRUE(fs::is_empty(work_));
 }
 

@@ -112,7 +112,7 @@ class ExportTest : public bbstest::IssueDirsTest {
     std::string Out(const char* name) const { return bbstest::ReadFile((work_ / name).string()); }
 
     // The export of the boards from this test's issue.
-    std::optional<TExportOutcome> Export(uint16_t command, TBoardView boards,
+    std::optional<TExportOutcome> Export(TExportFormat command, TBoardView boards,
                                          const TExportOptions& options = {}) const {
         return ExportList(command, boards, issue_, options);
     }

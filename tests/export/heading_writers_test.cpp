@@ -210,7 +210,7 @@ TEST_P(HeadingWriters, AsciiListMatchesLayout) {
     const HeadingCase& c = GetParam();
     PrepareAreas(c.areas);
     const TBoardList list = MakeList(c.boards);
-    const std::optional<TExportOutcome> outcome = Export(cmExportAscii, list);
+    const std::optional<TExportOutcome> outcome = Export(TExportFormat::Ascii, list);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(outcome->FileName, "VANO-ASC.TXT");
@@ -247,7 +247,7 @@ TEST_P(HeadingWriters, AnsiListMatchesLayout) {
     const HeadingCase& c = GetParam();
     PrepareAreas(c.areas);
     const TBoardList list = MakeList(c.boards);
-    const std::optional<TExportOutcome> outcome = Export(cmExportAnsi, list);
+    const std::optional<TExportOutcome> outcome = Export(TExportFormat::Ansi, list);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(outcome->FileName, "VANO-ANS.ANS");
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadingWriters, ::testing::ValuesIn(kHeadingCase
 // check on the renderers above.
 TEST_F(ExportTest, OneBoardListsSpelledOut) {
     const TBoardList list = MakeList({kAlpha});
-    ASSERT_TRUE(Export(cmExportAscii, list));
+    ASSERT_TRUE(Export(TExportFormat::Ascii, list));
     const std::string bar26 = Rep('\xC4', 26), bar18 = Rep('\xC4', 18);
     const std::vector<std::string> expected = {
         "  Johannesburg    5:7106/0 Witwatersrand                 ",
@@ -289,7 +289,7 @@ TEST_F(ExportTest, OneBoardListsSpelledOut) {
     EXPECT_EQ(Out("VANO-ASC.TXT"), ascii);
     EXPECT_EQ(Lines(ascii).size(), 6u);
 
-    ASSERT_TRUE(Export(cmExportAnsi, list));
+    ASSERT_TRUE(Export(TExportFormat::Ansi, list));
     const std::vector<std::string> lines = Lines(Out("VANO-ANS.ANS"));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[1],
@@ -316,9 +316,9 @@ TEST_F(ExportTest, ThreeHeadingsMatchTheFixtureFiles) {
     ASSERT_FALSE(ascii.empty());
     ASSERT_FALSE(ansi.empty());
 
-    ASSERT_TRUE(Export(cmExportAscii, list));
+    ASSERT_TRUE(Export(TExportFormat::Ascii, list));
     EXPECT_EQ(Out("VANO-ASC.TXT"), ascii);
-    ASSERT_TRUE(Export(cmExportAnsi, list));
+    ASSERT_TRUE(Export(TExportFormat::Ansi, list));
     EXPECT_EQ(Out("VANO-ANS.ANS"), ansi);
     // The renderers' layout constants agree with the literal bytes too.
     EXPECT_EQ(RenderAscii(three), ascii);
@@ -326,8 +326,8 @@ TEST_F(ExportTest, ThreeHeadingsMatchTheFixtureFiles) {
 }
 
 TEST_F(ExportTest, SecondExportOverwritesTheFile) {
-    ASSERT_TRUE(Export(cmExportAscii, MakeList({kAlpha, kBeta, kGamma, kDelta})));
-    ASSERT_TRUE(Export(cmExportAscii, MakeList({kAlpha})));
+    ASSERT_TRUE(Export(TExportFormat::Ascii, MakeList({kAlpha, kBeta, kGamma, kDelta})));
+    ASSERT_TRUE(Export(TExportFormat::Ascii, MakeList({kAlpha})));
     HeadingCase one{"", {kAlpha}, {H(kJohannesburg), B(0)}};
     EXPECT_EQ(Out("VANO-ASC.TXT"), RenderAscii(one));
 }

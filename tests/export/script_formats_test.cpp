@@ -126,7 +126,7 @@ class ScriptFormats : public ExportTest {
         ASSERT_TRUE(bbstest::WriteBlurbs((data_ / "bbs.txt").string(), kBlurbs));
     }
 
-    std::string Exported(uint16_t command, const char* fileName) {
+    std::string Exported(TExportFormat command, const char* fileName) {
         const std::optional<TExportOutcome> outcome = Export(command, Boards());
         EXPECT_TRUE(outcome && outcome->End == TExportEnd::Written);
         if (outcome) {
@@ -151,13 +151,13 @@ class ScriptFormats : public ExportTest {
 };
 
 TEST_F(ScriptFormats, TsvHasAHeaderAndOneEscapedLinePerBoard) {
-    EXPECT_EQ(Exported(cmExportTsv, kTsvFileName), kTsv);
+    EXPECT_EQ(Exported(TExportFormat::Tsv, kTsvFileName), kTsv);
 }
 
 TEST_F(ScriptFormats, JsonIsOneArrayAndJsonLinesOneObjectPerLine) {
-    EXPECT_EQ(Exported(cmExportJson, kJsonFileName),
+    EXPECT_EQ(Exported(TExportFormat::Json, kJsonFileName),
               "[\n" + kCafeJson + ",\n" + kAwkwardJson + ",\n" + kNowhereJson + "\n]\n");
-    EXPECT_EQ(Exported(cmExportJsonLines, kJsonLinesFileName),
+    EXPECT_EQ(Exported(TExportFormat::JsonLines, kJsonLinesFileName),
               kCafeJson + "\n" + kAwkwardJson + "\n" + kNowhereJson + "\n");
 }
 
@@ -188,9 +188,9 @@ TEST_F(ScriptFormats, NoControlByteOfAFieldIsWrittenRaw) {
         r.SYSOP = c.sysop;
         TBoardList list;
         list.push_back(std::make_unique<TBbsRecord>(r));
-        ASSERT_TRUE(Export(cmExportTsv, list));
-        ASSERT_TRUE(Export(cmExportJson, list));
-        ASSERT_TRUE(Export(cmExportJsonLines, list));
+        ASSERT_TRUE(Export(TExportFormat::Tsv, list));
+        ASSERT_TRUE(Export(TExportFormat::Json, list));
+        ASSERT_TRUE(Export(TExportFormat::JsonLines, list));
         const std::string tsv = Out(kTsvFileName);
         const std::string json = Out(kJsonFileName);
         const std::string jsonl = Out(kJsonLinesFileName);
@@ -231,8 +231,8 @@ TEST_F(ScriptFormats, IndexIsTheRecordTheBlurbIsReadFrom) {
         r.INDEX = c.stored;
         TBoardList list;
         list.push_back(std::make_unique<TBbsRecord>(r));
-        ASSERT_TRUE(Export(cmExportJsonLines, list));
-        ASSERT_TRUE(Export(cmExportTsv, list));
+        ASSERT_TRUE(Export(TExportFormat::JsonLines, list));
+        ASSERT_TRUE(Export(TExportFormat::Tsv, list));
         const std::string json = Out(kJsonLinesFileName);
         EXPECT_NE(json.find(std::string("\"index\":") + c.exported + ",\"area\":\"\",\"blurb\":" +
                             c.blurb + ","),
@@ -246,9 +246,9 @@ TEST_F(ScriptFormats, IndexIsTheRecordTheBlurbIsReadFrom) {
 // Other readers agree: the values come back as the program holds them, in
 // UTF-8.
 TEST_F(ScriptFormats, JqAndPythonReadThemBack) {
-    Exported(cmExportJson, kJsonFileName);
-    Exported(cmExportJsonLines, kJsonLinesFileName);
-    Exported(cmExportTsv, kTsvFileName);
+    Exported(TExportFormat::Json, kJsonFileName);
+    Exported(TExportFormat::JsonLines, kJsonLinesFileName);
+    Exported(TExportFormat::Tsv, kTsvFileName);
     const std::string names = "Café Naudé\nTab\tBoard\nNowhere\n";
     if (auto jq = Tool("jq --version", "jq -r '.[].name' " + Path(kJsonFileName))) {
         EXPECT_EQ(*jq, names);

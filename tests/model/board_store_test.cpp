@@ -107,11 +107,12 @@ class BoardStoreTest : public ::testing::Test {
   public:
     void SetUp() override {
         ASSERT_TRUE(dir_.Ok());
-        ForgetBoardStore();
+        stores_.Forget();
     }
-    void TearDown() override { ForgetBoardStore(); }
+    void TearDown() override { stores_.Forget(); }
 
     std::string Table() const { return dir_ / "bbs"; }
+    TBoardStoreCache stores_;
     std::string File() const { return dir_ / "bbs.dbf"; }
     void Write(const std::vector<DbfRow>& rows) { ASSERT_TRUE(bbstest::WriteBoards(File(), rows)); }
     static std::vector<DbfRow> Named(std::initializer_list<const char*> names) {
@@ -167,13 +168,13 @@ TEST_F(BoardStoreTest, ReadAgainExactlyWhenTheFileChanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        ForgetBoardStore();
+        stores_.Forget();
         Write(Named({"A", "B"}));
-        const auto first = CurrentBoardStore(Table());
+        const auto first = stores_.Get(Table());
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(CurrentBoardStore(Table()), first);  // asked again at once: the same
+        EXPECT_EQ(stores_.Get(Table()), first);  // asked again at once: the same
         c.apply(*this);
-        const auto second = CurrentBoardStore(Table());
+        const auto second = stores_.Get(Table());
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(second != first, c.reread);
         std::vector<std::string> names;
@@ -189,13 +190,13 @@ TEST_F(BoardStoreTest, ReadAgainExactlyWhenTheFileChanged) {
 
 TEST_F(BoardStoreTest, AFileGoneGivesNoStoreAndTheHeldOneStays) {
     Write(Named({"A"}));
-    const auto held = CurrentBoardStore(Table());
+    const auto held = stores_.Get(Table());
     ASSERT_NE(held, nullptr);
     fs::remove(File());
-    EXPECT_EQ(CurrentBoardStore(Table()), nullptr);
+    EXPECT_EQ(stores_.Get(Table()), nullptr);
     EXPECT_EQ(held->Row(0).NAME.view(), "A");
     Write(Named({"B"}));
-    const auto back = CurrentBoardStore(Table());
+    const auto back = stores_.Get(Table());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Row(0).NAME.view(), "B");
 }
@@ -386,9 +387,9 @@ TEST_F(BoardStoreTest, ATableThatCannotBeOpenedGivesNoStore) {
 TEST_F(BoardStoreTest, PositionListsBehaveAsCopyingListsUnderEveryOperation) {
     for (const unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        ForgetBoardStore();
+        stores_.Forget();
         Write(RandomTable(1500, seed));
-        const auto store = CurrentBoardStore(Table());
+        const auto store = stores_.Get(Table());
         ASSERT_NE(store, nullptr);
         const std::vector<TBbsRecord> rows = ScanRows(File());
         // Another store, as a list opened after the file changed is on.
@@ -498,7 +499,7 @@ TEST_F(BoardStoreTest, PositionListsBehaveAsCopyingListsUnderEveryOperation) {
 // list is not seen by another window's list of the same store.
 TEST_F(BoardStoreTest, ListsOfOneStoreShareTheOrderButNotTheirChanges) {
     Write(Named({"C", "A", "B"}));
-    const auto store = CurrentBoardStore(Table());
+    const auto store = stores_.Get(Table());
     ASSERT_NE(store, nullptr);
     TBbsCollection one = TBbsCollection::OnStore(store, store->Alphabetical());
     TBbsCollection two = TBbsCollection::OnStore(store, store->Alphabetical());

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "model/bbs_record.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST(UpperText, RaisesOnlyAsciiLetters) {
         {"\x87\x81\xA4\xE1", "\x87\x81\xA4\xE1"},  // letters of the upper half stay
         {"a\0b"s, "A\0B"s},
     };
-    for (const Case& c : cases) EXPECT_EQ(UpperText(c.text), c.want);
+    for (const Case& c : cases) EXPECT_EQ(ascii::UpperText(c.text), c.want);
 }
 
 TEST(BoardRecord, FieldsCutToTheirCapacityAndCopyWhole) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "../model/board_test_util.h"
 #include "model/bbs_collection.h"
 #include "model/blurb.h"
@@ -212,9 +213,9 @@ class RandomIssue : public SearchIssue {
 
 // What the keyword test must answer, by the rule written out the slow way.
 bool Reference(const TBbsRecord& b, const std::string& keyword, const std::string& blurbPath) {
-    const std::string key = UpperText(keyword);
+    const std::string key = ascii::UpperText(keyword);
     const auto has = [&](std::string_view text) {
-        return key.empty() ? !text.empty() : UpperText(text).find(key) != std::string::npos;
+        return key.empty() ? !text.empty() : ascii::UpperText(text).find(key) != std::string::npos;
     };
     if (has(b.NAME.view()) || has(b.SYSOP.view())) return true;
     if (b.INDEX == 0) return false;
@@ -392,15 +393,17 @@ TEST(CriteriaTests, TableOfCases) {
 
 TEST(CriteriaTests, CommandsTablesAndItems) {
     struct Want {
-        uint16_t command;
+        TSearchKind kind;
         std::size_t entries;
         int rows;
         int longest;
     };
-    for (const Want& w : {Want{1202, 8, 7, 17}, Want{1203, 16, 15, 13}, Want{1204, 4, 3, 18},
-                          Want{1205, 5, 4, 14}, Want{1206, 8, 7, 18}}) {
-        SCOPED_TRACE(w.command);
-        const TCriteria* c = CriteriaFor(w.command);
+    for (const Want& w :
+         {Want{TSearchKind::Modem, 8, 7, 17}, Want{TSearchKind::Software, 16, 15, 13},
+          Want{TSearchKind::Network, 4, 3, 18}, Want{TSearchKind::Mail, 5, 4, 14},
+          Want{TSearchKind::Feature, 8, 7, 18}}) {
+        SCOPED_TRACE(static_cast<int>(w.kind));
+        const TCriteria* c = CriteriaFor(w.kind);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->table.size(), w.entries);
         EXPECT_EQ(c->rows, w.rows);
@@ -409,8 +412,7 @@ TEST(CriteriaTests, CommandsTablesAndItems) {
         ASSERT_EQ(items.names.size(), w.entries);
         for (std::size_t i = 0; i < w.entries; ++i) EXPECT_EQ(items.names[i], c->table[i].name);
     }
-    EXPECT_EQ(CriteriaFor(1200), nullptr);
-    EXPECT_EQ(CriteriaFor(1201), nullptr);
+    EXPECT_EQ(CriteriaFor(TSearchKind::Keyword), nullptr);
     EXPECT_EQ(BuildCriteriaItems({}).longest, 0);
 }
 
@@ -424,7 +426,7 @@ TEST_F(SearchIssue, CriteriaSearchOverTheTable) {
     WriteBoards({BoardRow("Fido", "", "0", Nets("F")), BoardRow("Both", "", "0", Nets("IF")),
                  BoardRow("Ilink", "", "0", Nets("I")), BoardRow("None"),
                  BoardRow("Rsa", "", "0", Nets("R+"))});
-    const TCriteria* c = CriteriaFor(1204);
+    const TCriteria* c = CriteriaFor(TSearchKind::Network);
     std::optional<TBbsCollection> result;
     const uint16_t choice = 0x03;  // Fidonet, ILink
     ASSERT_EQ(Search(issue_, result, nullptr, c->columns,

@@ -85,7 +85,7 @@ class SearchUi : public BrowseTest {
             b.NAME = "Filler " + std::to_string(100 + i);
             list.Insert(std::make_unique<TBbsRecord>(b));
         }
-        return OpenBoardListWindow(*app_, "Aldwin - Reef towns", std::move(list));
+        return OpenBoardListWindow(app_->Context(), "Aldwin - Reef towns", std::move(list));
     }
     // Search/Keyword through the menu.
     void MenuKeyword() { hb_->Alt('s').Char('k'); }
@@ -429,7 +429,7 @@ TEST_F(SearchUi, AWindowThatDoesNotAnswerLeavesTheCommandsWithoutEffect) {
     TBbsListWindow* list = OpenAreaWindow();
     const std::vector<std::string> before = Names(list->ListView->Boards);
     ui::Desktop* desktop = app_->GetDesktop();
-    desktop->Insert(std::make_unique<TCascadeWindow>(desktop->Extent(), "Other"));
+    desktop->Insert(std::make_unique<TCascadeWindow>(app_->Context().Windows, desktop->Extent(), "Other"));
     std::vector<Box> seen;
     MenuKeyword();
     hb_->Key(Key::Down).Key(Key::Enter);  // Search Selected: no dialog follows
@@ -519,7 +519,7 @@ TEST_F(SearchUi, BlurbWindowAndSearchReadAShortOrUnreadableFileAlike) {
         hb_->Type(keyword).Key(Key::Enter);
         for (int i = 0; i < boxes; ++i) hb_->Key(Key::Enter);
         std::optional<TBbsCollection> result;
-        return SearchBoards(cmSearchKeyword, result, nullptr, issue_);
+        return SearchBoards(TSearchKind::Keyword, result, nullptr, issue_);
     };
     const std::string blank(70, ' ');
 
@@ -540,7 +540,7 @@ TEST_F(SearchUi, BlurbWindowAndSearchReadAShortOrUnreadableFileAlike) {
     Snap(seen);
     hb_->Key(Key::Enter).Key(Key::Enter);
     std::optional<TBbsCollection> result;
-    EXPECT_FALSE(SearchBoards(cmSearchKeyword, result, nullptr, issue_));
+    EXPECT_FALSE(SearchBoards(TSearchKind::Keyword, result, nullptr, issue_));
     EXPECT_EQ(seen, (std::vector<Box>{{"Message", "BBS.TXT unreadable. Not searched."}}));
     EXPECT_TRUE(found("board", 2));  // the name is still searched
 }

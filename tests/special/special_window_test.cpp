@@ -54,8 +54,11 @@ class SpecialTest : public apptest::IssueTest {
         MakeApp();
     }
     void TearDown() override {
+        // Every window on the desktop is counted, and nothing else.
+        if (app_) {
+            EXPECT_EQ(app_->Context().Windows.Count(), browse::CascadeWindowsOnDesktop(*app_));
+        }
         app_.reset();
-        EXPECT_EQ(OpenWindowCount, 0);  // every window gave its count back
         IssueTest::TearDown();
     }
 
@@ -63,7 +66,7 @@ class SpecialTest : public apptest::IssueTest {
         app_.reset();
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25, 0);
         hb_ = backend.get();
-        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_, 0);
+        app_ = std::make_unique<TBbsApp>(std::move(backend), issue_);
     }
 
     void WriteLists(const std::vector<List>& lists, const std::string& inx = "special.inx",
@@ -153,7 +156,7 @@ TEST_F(SpecialTest, ThePickerShowsTheTitlesAndOpensTheChosenList) {
     EXPECT_EQ(w->Scroller->growMode, ui::gfGrowHiX | ui::gfGrowHiY);
     EXPECT_EQ(w->Scroller->Bounds(), ui::Rect(1, 1, 79, 22));
     EXPECT_EQ(w->Scroller->Lines().size(), 30u);
-    EXPECT_EQ(OpenWindowCount, 1);
+    EXPECT_EQ(app_->Context().Windows.Count(), 1);
 }
 
 TEST_F(SpecialTest, TheWindowFollowsTheScreensRightAndBottomEdges) {
@@ -275,13 +278,13 @@ TEST_F(SpecialTest, EscTheCloseIconAndWindowCloseCloseIt) {
         MakeApp();
         int openBefore = -1;
         OpenList();
-        hb_->Then([&] { openBefore = OpenWindowCount; });
+        hb_->Then([&] { openBefore = app_->Context().Windows.Count(); });
         c.close(*hb_);
         Play();
         app_->ReleaseClosed();
         EXPECT_EQ(openBefore, 1);
         EXPECT_TRUE(SpecialWindows().empty());
-        EXPECT_EQ(OpenWindowCount, 0);
+        EXPECT_EQ(app_->Context().Windows.Count(), 0);
     }
 }
 
@@ -297,7 +300,7 @@ TEST_F(SpecialTest, SpecialAndBoardListWindowsShareOneCascade) {
     OpenList(0);
     Play();
     app_->ReleaseClosed();
-    EXPECT_EQ(OpenWindowCount, 3);
+    EXPECT_EQ(app_->Context().Windows.Count(), 3);
     const std::vector<TSpecialWindow*> specials = SpecialWindows();
     ASSERT_EQ(specials.size(), 2u);
     EXPECT_EQ(specials[0]->title, "Long");
@@ -317,13 +320,14 @@ TEST_F(SpecialTest, SpecialAndBoardListWindowsShareOneCascade) {
 
 TEST_F(SpecialTest, TheFullCascadeIsToldBeforeThePicker) {
     WriteLists({kColours});
-    OpenWindowCount = 21;  // no interior left at the next cascade position
+    // No interior left at the next cascade position.
+    for (int i = 0; i < 21; ++i) app_->Context().Windows.Open();
     browse::DialogParts box;
     hb_->Alt('p');
     Capture(box);
     hb_->Key(ui::Key::Enter);
     Play();
-    OpenWindowCount = 0;
+    for (int i = 0; i < 21; ++i) app_->Context().Windows.Close();
     EXPECT_EQ(box.title, "Error");
     ASSERT_EQ(box.texts.size(), 1u);
     EXPECT_EQ(box.texts[0].second, kNoRoomError);
@@ -423,8 +427,8 @@ TEST_F(SpecialTest, SearchesWithinAndMergesLeaveTheListAlone) {
     auto board = std::make_unique<TBbsRecord>();
     board->NAME = "Merged Board";
     result.Insert(std::move(board));
-    EXPECT_FALSE(SendToFrontWindow(cmSearchSelected, cmSearchKeyword));
-    EXPECT_FALSE(SendToFrontWindow(cmMergeSelected, 0, &result));
+    EXPECT_FALSE(SendToFrontWindow(*app_, cmSearchSelected, cmSearchKeyword));
+    EXPECT_FALSE(SendToFrontWindow(*app_, cmMergeSelected, 0, &result));
     EXPECT_EQ(result.Count(), 1u);  // still the sender's, untouched
     EXPECT_EQ(Front()->Scroller->Lines().size(), 4u);
 }

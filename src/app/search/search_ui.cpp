@@ -52,15 +52,15 @@ bool CriteriaDialog(uint16_t& choice, int rows, int longest, std::vector<std::st
 namespace {
 
 // Asks for the terms and runs the command's test over the candidates.
-TSearchEnd AskAndCollect(uint16_t command, std::optional<TBbsCollection>& result,
+TSearchEnd AskAndCollect(TSearchKind kind, std::optional<TBbsCollection>& result,
                          TCandidates& candidates, const TIssue& issue) {
-    if (command == cmSearchKeyword) {
+    if (kind == TSearchKind::Keyword) {
         std::string keyword;
         if (!KeywordDialog(keyword)) return TSearchEnd::NothingFound;
         return SearchKeyword(keyword, issue.Path(TIssueFile::Blurbs), candidates, result,
                              [](std::string_view notice) { ShowMessageBox(std::string(notice)); });
     }
-    const TCriteria* criteria = CriteriaFor(command);
+    const TCriteria* criteria = CriteriaFor(kind);
     if (criteria == nullptr) return TSearchEnd::NothingFound;
     TCriteriaItems items = BuildCriteriaItems(criteria->table);
     uint16_t choice = 0;
@@ -71,7 +71,7 @@ TSearchEnd AskAndCollect(uint16_t command, std::optional<TBbsCollection>& result
 
 }  // namespace
 
-bool SearchBoards(uint16_t command, std::optional<TBbsCollection>& result,
+bool SearchBoards(TSearchKind kind, std::optional<TBbsCollection>& result,
                   const TBbsCollection* source, const TIssue& issue) {
     result.reset();
     // The table is opened before any dialog: a search that cannot read it
@@ -85,7 +85,7 @@ bool SearchBoards(uint16_t command, std::optional<TBbsCollection>& result,
             ShowErrorBox(kBbsOpenError);
         return false;
     }
-    const TSearchEnd end = AskAndCollect(command, result, candidates, issue);
+    const TSearchEnd end = AskAndCollect(kind, result, candidates, issue);
     // A table cut short was searched up to the damage, and is told as
     // browsing tells it.
     if (const TLoadReport report = candidates.Report(); report.CutShort)

@@ -9,6 +9,7 @@
 
 #include "model/bbs_collection.h"
 #include "model/issue.h"
+#include "search/search_kind.h"
 
 // The "Keyword Search" dialog; true, with the keyword as typed, on Ok.
 bool KeywordDialog(std::string& keyword);
@@ -24,5 +25,5 @@ bool CriteriaDialog(uint16_t& choice, int rows, int longest, std::vector<std::st
 // count, "No records found" or the table's error has been shown by the time
 // it returns. A failure of the system on the table ends the application's
 // run (ui::Application::EndRun) instead.
-bool SearchBoards(uint16_t command, std::optional<TBbsCollection>& result,
+bool SearchBoards(TSearchKind kind, std::optional<TBbsCollection>& result,
                   const TBbsCollection* source, const TIssue& issue);

@@ -88,10 +88,10 @@ void TSpecialScroller::HandleEvent(ui::Event& event) {
             default:
                 break;
         }
-    } else if (event.what == ui::evCommand && IsExportCommand(event.command)) {
+    } else if (event.what == ui::evCommand && event.command == cmExportSelected) {
         // "Selected" in the Verify box: only the plain text applies to a
         // list of lines; the other formats are for boards.
-        const bool ascii = event.command == cmExportAscii;
+        const bool ascii = static_cast<TExportFormat>(event.infoWord) == TExportFormat::Ascii;
         ClearEvent(event);
         if (ascii) {
             ExportSpecial(lines_, issue_);
@@ -103,9 +103,9 @@ void TSpecialScroller::HandleEvent(ui::Event& event) {
 
 // ---- TSpecialWindow ----
 
-TSpecialWindow::TSpecialWindow(const ui::Rect& bounds, const std::string& title,
-                               TSpecialLines lines, TIssue issue)
-    : TCascadeWindow(bounds, title) {
+TSpecialWindow::TSpecialWindow(TWindowRegistry& windows, const ui::Rect& bounds,
+                               const std::string& title, TSpecialLines lines, TIssue issue)
+    : TCascadeWindow(windows, bounds, title) {
     growMode = ui::gfGrowHiX | ui::gfGrowHiY;
     palette = ui::PaletteKind::Cyan;
     Bar = StandardScrollBar(true);
@@ -117,9 +117,9 @@ TSpecialWindow::TSpecialWindow(const ui::Rect& bounds, const std::string& title,
 
 // ---- openers ----
 
-void ShowSpecialLists(ui::Application& app, const TIssue& issue) {
+void ShowSpecialLists(ui::Application& app, TWindowRegistry& windows, const TIssue& issue) {
     // Asked first: a list that cannot get a window is no choice.
-    if (!RoomForCascadeWindow(*app.GetDesktop())) return;
+    if (!RoomForCascadeWindow(*app.GetDesktop(), windows)) return;
     const std::string path = issue.Path(TIssueFile::SpecialIndex);
     if (!Present(path)) {
         ShowErrorBox(kSpecialIndexMissing);
@@ -139,10 +139,11 @@ void ShowSpecialLists(ui::Application& app, const TIssue& issue) {
     const int chosen =
         RunPicker(layout, std::make_unique<TSpecialListBox>(ui::Rect(2, 2, 42, 11), *entries),
                   static_cast<int>(entries->size()));
-    if (chosen >= 0) OpenSpecialList(app, issue, (*entries)[static_cast<std::size_t>(chosen)]);
+    if (chosen >= 0) OpenSpecialList(app, windows, issue, (*entries)[static_cast<std::size_t>(chosen)]);
 }
 
-void OpenSpecialList(ui::Application& app, const TIssue& issue, const TSpecialIndexEntry& entry) {
+void OpenSpecialList(ui::Application& app, TWindowRegistry& windows, const TIssue& issue,
+                     const TSpecialIndexEntry& entry) {
     // Looked for only now: the index alone is enough to offer the lists.
     const std::string path = issue.Path(TIssueFile::SpecialText);
     if (!Present(path)) {
@@ -156,5 +157,5 @@ void OpenSpecialList(ui::Application& app, const TIssue& issue, const TSpecialIn
     }
     ui::Desktop* desktop = app.GetDesktop();
     desktop->Insert(
-        std::make_unique<TSpecialWindow>(desktop->Extent(), entry.Title, std::move(*lines), issue));
+        std::make_unique<TSpecialWindow>(windows, desktop->Extent(), entry.Title, std::move(*lines), issue));
 }

@@ -53,8 +53,8 @@ class TSpecialWindow : public TCascadeWindow {
   public:
     // Cascaded and numbered with the board list windows; the lines pass to
     // the window's scroller.
-    TSpecialWindow(const ui::Rect& bounds, const std::string& title, TSpecialLines lines,
-                   TIssue issue);
+    TSpecialWindow(TWindowRegistry& windows, const ui::Rect& bounds, const std::string& title,
+                   TSpecialLines lines, TIssue issue);
 
     ui::ScrollBar* Bar = nullptr;
     TSpecialScroller* Scroller = nullptr;
@@ -62,8 +62,9 @@ class TSpecialWindow : public TCascadeWindow {
 
 // Command 1002: reads the issue's special.inx, lets the user pick a list and
 // opens it.
-void ShowSpecialLists(ui::Application& app, const TIssue& issue);
+void ShowSpecialLists(ui::Application& app, TWindowRegistry& windows, const TIssue& issue);
 
 // Reads the entry's lines from the issue's special.txt and opens their window
 // in front.
-void OpenSpecialList(ui::Application& app, const TIssue& issue, const TSpecialIndexEntry& entry);
+void OpenSpecialList(ui::Application& app, TWindowRegistry& windows, const TIssue& issue,
+                     const TSpecialIndexEntry& entry);
