@@ -4,6 +4,7 @@
 // other control character (below 0x20, and DEL) is written as \xNN: the file
 // often goes straight to a terminal, which must not take an escape sequence
 // from the data.
+#include "base/backslash_escape.h"
 #include "export/board_document.h"
 #include "export/export.h"
 #include "export/export_file.h"
@@ -11,39 +12,15 @@
 
 namespace {
 
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
-void PutHex(TExportFile& f, char c) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const auto byte = static_cast<unsigned char>(c);
-    const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    f.Put(std::string_view(escape, sizeof escape));
-}
-
 void PutEscaped(TExportFile& f, std::string_view s) {
     for (char c : s) {
-        switch (c) {
-            case '\t':
-                f.Put("\\t");
-                break;
-            case '\n':
-                f.Put("\\n");
-                break;
-            case '\r':
-                f.Put("\\r");
-                break;
-            case '\\':
-                f.Put("\\\\");
-                break;
-            default:
-                if (IsControl(c))
-                    PutHex(f, c);
-                else
-                    f.Put(c);
+        const auto byte = static_cast<unsigned char>(c);
+        if (!NeedsBackslashEscape(byte)) {
+            f.Put(c);
+            continue;
         }
+        char escape[4];
+        f.Put(std::string_view(escape, BackslashEscape(byte, escape)));
     }
 }
 

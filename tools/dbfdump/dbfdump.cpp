@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "base/backslash_escape.h"
 #include "table/dbf_table.h"
 
 #ifndef BBSVIEW_VERSION
@@ -52,33 +53,9 @@ void Flush() {
     gOut.clear();
 }
 
-// The bytes written escaped: the control bytes and the backslash that
-// starts an escape. Code page 437 letters (0x80 and up) pass as they are.
-constexpr bool NeedsEscape(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7F || byte == '\\';
-}
-
 void AppendEscaped(unsigned char byte) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    gOut.push_back('\\');
-    switch (byte) {
-        case '\t':
-            gOut.push_back('t');
-            return;
-        case '\n':
-            gOut.push_back('n');
-            return;
-        case '\r':
-            gOut.push_back('r');
-            return;
-        case '\\':
-            gOut.push_back('\\');
-            return;
-        default:
-            gOut.push_back('x');
-            gOut.push_back(kHex[byte >> 4]);
-            gOut.push_back(kHex[byte & 15]);
-    }
+    char escape[4];
+    gOut.append(escape, BackslashEscape(byte, escape));
 }
 
 // Whether eight bytes hold one to escape, tested on the word at once: the
@@ -128,7 +105,7 @@ void AppendEscaped(unsigned char byte) {
     std::size_t done = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto byte = static_cast<unsigned char>(s[i]);
-        if (!NeedsEscape(byte)) continue;
+        if (!NeedsBackslashEscape(byte)) continue;
         gOut.append(s.substr(done, i - done));
         AppendEscaped(byte);
         done = i + 1;
