@@ -17,7 +17,6 @@
 #include "support/test_support.h"
 #include "ui/app.h"
 #include "ui/headless/headless_backend.h"
-#include "widgets/message_box.h"
 #include "widgets/progress.h"
 
 namespace {
