@@ -45,8 +45,9 @@ void ChooseArea(TAppContext& context) {
     ui::Rect listBounds;
     const TPickerLayout layout =
         AreaPickerLayout(static_cast<int>(areas->size()), context.Desktop().Size().y, listBounds);
-    const int chosen = RunPicker(context.Host, layout, std::make_unique<TAreaListBox>(listBounds, *areas),
-                                 static_cast<int>(areas->size()));
+    const int chosen =
+        RunPicker(context.Host, layout, std::make_unique<TAreaListBox>(listBounds, *areas),
+                  static_cast<int>(areas->size()));
     if (chosen >= 0) OpenAreaWindow(context, (*areas)[static_cast<std::size_t>(chosen)]);
 }
 

@@ -94,7 +94,8 @@ void TBbsListView::ShowFromTop() {
 
 void TBbsListView::SearchWithin(TSearchKind kind) {
     std::optional<TBbsCollection> found;
-    if (!SearchBoards(context_.Host, kind, found, &Boards, context_.Issue)) return;  // the list stays as it was
+    if (!SearchBoards(context_.Host, kind, found, &Boards, context_.Issue))
+        return;  // the list stays as it was
     Boards = std::move(*found);
     ShowFromTop();
 }

@@ -75,7 +75,7 @@ bool DiallingInfoDialog(ui::Application& host, TDiallingInfoRec& info) {
 }
 
 std::optional<TExportOutcome> ExportThroughModule(ui::Application& host, TBoardView boards,
-                                                 const TIssue& issue) {
+                                                  const TIssue& issue) {
     const std::vector<TModuleItem> modules = ListModules(issue.ModuleDirs());
     if (modules.empty()) return std::nullopt;
     const std::optional<std::string> fileName = ChooseModule(host, modules);

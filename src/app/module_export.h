@@ -40,4 +40,4 @@ TExportOutcome ModuleExportOutcome(const TModuleExportOutcome& outcome, std::str
 // Nothing when the user cancelled, or the run could not start and the
 // "Error" box has said why.
 std::optional<TExportOutcome> ExportThroughModule(ui::Application& host, TBoardView boards,
-                                                 const TIssue& issue);
+                                                  const TIssue& issue);

@@ -15,7 +15,8 @@ void TPickListBox::SelectItem(int item) {
     ui::Message(TopView(), ui::evCommand, ui::cmOK);
 }
 
-int RunPicker(ui::Application& host, const TPickerLayout& layout, std::unique_ptr<TPickListBox> list, int itemCount) {
+int RunPicker(ui::Application& host, const TPickerLayout& layout,
+              std::unique_ptr<TPickListBox> list, int itemCount) {
     ui::Dialog dialog(layout.dialog, layout.title);
     dialog.Insert(std::make_unique<ui::Button>(layout.ok, "~O~k", ui::cmOK, ui::bfDefault));
     dialog.Insert(std::make_unique<ui::Button>(layout.cancel, "~C~ancel", ui::cmCancel));

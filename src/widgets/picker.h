@@ -40,4 +40,5 @@ struct TPickerLayout {
 // Runs the picker dialog on the host: "~O~k" (default), "~C~ancel", then the list, which
 // holds the focus with its first item focused. Returns the index chosen, or
 // -1 when the dialog ended any other way than with OK.
-int RunPicker(ui::Application& host, const TPickerLayout& layout, std::unique_ptr<TPickListBox> list, int itemCount);
+int RunPicker(ui::Application& host, const TPickerLayout& layout,
+              std::unique_ptr<TPickListBox> list, int itemCount);

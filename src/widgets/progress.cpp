@@ -34,8 +34,8 @@ std::chrono::steady_clock::time_point Now() {
 
 }  // namespace
 
-TProgress::TProgress(ui::Application& host, std::string title, uint64_t total,
-                     std::string question, const TProgressTiming& timing)
+TProgress::TProgress(ui::Application& host, std::string title, uint64_t total, std::string question,
+                     const TProgressTiming& timing)
     : host_(host),
       title_(std::move(title)),
       total_(total),

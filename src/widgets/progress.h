@@ -21,9 +21,10 @@ struct TProgressTiming {
 
 class TProgress {
   public:
-    // The application the box shows on, the box's title, the number of boards the work goes through, and the
-    // question Esc asks ("Stop the export?"); without a question the work
-    // cannot be stopped and the box says nothing of Esc.
+    // The application the box shows on, the box's title, the number of boards
+    // the work goes through, and the question Esc asks ("Stop the export?");
+    // without a question the work cannot be stopped and the box says nothing
+    // of Esc.
     TProgress(ui::Application& host, std::string title, uint64_t total, std::string question,
               const TProgressTiming& timing = {});
     ~TProgress();

@@ -34,11 +34,11 @@ class ModuleExportTest : public IssueTest {
   protected:
     // Export/Other as the screen runs it.
     TExportOptions ThroughModule() {
-        return {.Target = {},
-                .Progress = {},
-                .Module = [this](TBoardView boards, const TIssue& issue) {
-                    return ExportThroughModule(*app_, boards, issue);
-                }};
+        TExportOptions options;
+        options.Module = [this](TBoardView boards, const TIssue& issue) {
+            return ExportThroughModule(*app_, boards, issue);
+        };
+        return options;
     }
     void SetUp() override {
         IssueTest::SetUp();
@@ -137,7 +137,8 @@ TEST_F(ModuleExportTest, AcceptedDialogRunsTheModuleAndReportsThePathAsStored) {
     for (int i = 0; i < 3; ++i) hb_->Key(ui::Key::Tab);
     hb_->Type(typed);
     hb_->Key(ui::Key::Enter);
-    const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
+    const std::optional<TExportOutcome> outcome =
+        ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(outcome->FileName, typed.substr(0, 63));
@@ -211,7 +212,8 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
         });
         hb_->Key(ui::Key::Enter);  // Yes
         const auto start = std::chrono::steady_clock::now();
-        const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
+        const std::optional<TExportOutcome> outcome =
+            ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
         ASSERT_TRUE(outcome);
         const auto end = std::chrono::steady_clock::now();
         EXPECT_EQ(OutcomeText(*outcome), "Export stopped: OUT.TXT unchanged");
@@ -279,7 +281,8 @@ TEST_F(HostileModuleTest, YesKeepsTheEarlierFileThoughTheModuleCouldHaveFinished
         state = WaitUntilTheChildRests(std::chrono::seconds(30));
     });
     hb_->Key(ui::Key::Enter);  // Yes
-    const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
+    const std::optional<TExportOutcome> outcome =
+        ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
     ASSERT_TRUE(outcome);
     EXPECT_NE(screen.find("Stop the export?"), std::string::npos) << screen;
     EXPECT_EQ(state, 'T');  // stopped, not finished
@@ -293,7 +296,8 @@ TEST_F(HostileModuleTest, YesKeepsTheEarlierFileThoughTheModuleCouldHaveFinished
 TEST_F(HostileModuleTest, AModuleThatCrashesTheEmulatorFailsTheExport) {
     UseTestModule("ffe8");
     hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
-    const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
+    const std::optional<TExportOutcome> outcome =
+        ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(OutcomeText(*outcome), "Emulator crashed: OUT.TXT unchanged");
     EXPECT_FALSE(fs::exists(work_ + "OUT.TXT"));
@@ -347,7 +351,8 @@ TEST_F(HostileModuleTest, AnOverlongPathLengthShowsTheNameOnly) {
     hb_->Key(ui::Key::Enter);
     hb_->Then([&] { shown = hb_->Text(OutputPathLine()); });
     hb_->Key(ui::Key::Enter);
-    const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
+    const std::optional<TExportOutcome> outcome =
+        ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(shown, ShownPath("OUT.TXT"));
     EXPECT_EQ(outcome->End, TExportEnd::Written);

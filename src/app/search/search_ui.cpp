@@ -49,13 +49,15 @@ bool CriteriaDialog(ui::Application& host, uint16_t& choice, int rows, int longe
 namespace {
 
 // Asks for the terms and runs the command's test over the candidates.
-TSearchEnd AskAndCollect(ui::Application& host, TSearchKind kind, std::optional<TBbsCollection>& result,
-                         TCandidates& candidates, const TIssue& issue) {
+TSearchEnd AskAndCollect(ui::Application& host, TSearchKind kind,
+                         std::optional<TBbsCollection>& result, TCandidates& candidates,
+                         const TIssue& issue) {
     if (kind == TSearchKind::Keyword) {
         std::string keyword;
         if (!KeywordDialog(host, keyword)) return TSearchEnd::NothingFound;
-        return SearchKeyword(keyword, issue.Path(TIssueFile::Blurbs), candidates, result,
-                             [&host](std::string_view notice) { ShowMessageBox(host, std::string(notice)); });
+        return SearchKeyword(
+            keyword, issue.Path(TIssueFile::Blurbs), candidates, result,
+            [&host](std::string_view notice) { ShowMessageBox(host, std::string(notice)); });
     }
     const TCriteria* criteria = CriteriaFor(kind);
     if (criteria == nullptr) return TSearchEnd::NothingFound;

@@ -21,7 +21,8 @@ bool KeywordDialog(ui::Application& host, std::string& keyword);
 // The "Search Criteria" dialog: one check box per item in one column, rows + 1
 // of them, sized by the longest item. True, with the mask of the checked
 // boxes, unless it was cancelled; a cancel leaves the choice as it was.
-bool CriteriaDialog(ui::Application& host, uint16_t& choice, int rows, int longest, std::vector<std::string> items);
+bool CriteriaDialog(ui::Application& host, uint16_t& choice, int rows, int longest,
+                    std::vector<std::string> items);
 
 // Runs one search (1200, 1202 to 1206) over the source, or over the whole
 // bbs.dbf of the issue when the source is null. True exactly when it hands
