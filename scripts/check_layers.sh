@@ -210,7 +210,6 @@ MUTABLE_ALLOWED = {
     "src/base/fatal_exit.cpp",
     "src/base/child_group.cpp",
     "src/export/module/module_process.cpp",  # the module child's flag
-    "src/widgets/message_box.cpp",  # the dialog host the message boxes run on
 }
 
 

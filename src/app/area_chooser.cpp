@@ -36,17 +36,18 @@ void ChooseArea(TAppContext& context) {
     if (!RoomForListWindow(context)) return;
     TOsFailure failure;
     const auto areas = LoadAreas(context.Issue, &failure);
-    if (failure) return EndRunWith(failure);
+    if (failure) return EndRunWith(context.Host, failure);
     if (!areas) return;  // areas.dbf did not open: nothing to offer, nothing said
     if (areas->empty()) {
-        ShowErrorBox(kNoAreasError);
+        ShowErrorBox(context.Host, kNoAreasError);
         return;
     }
     ui::Rect listBounds;
     const TPickerLayout layout =
         AreaPickerLayout(static_cast<int>(areas->size()), context.Desktop().Size().y, listBounds);
-    const int chosen = RunPicker(layout, std::make_unique<TAreaListBox>(listBounds, *areas),
-                                 static_cast<int>(areas->size()));
+    const int chosen =
+        RunPicker(context.Host, layout, std::make_unique<TAreaListBox>(listBounds, *areas),
+                  static_cast<int>(areas->size()));
     if (chosen >= 0) OpenAreaWindow(context, (*areas)[static_cast<std::size_t>(chosen)]);
 }
 

@@ -59,11 +59,12 @@ __attribute__((weak)) void InjectTestFault() {}
 TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, TFileError fileError)
     : ui::Application(std::move(backend)),
       FileError(fileError),
-      context_(*this, std::move(issue), &ExportThroughModule) {
+      context_(*this, std::move(issue), [this](TBoardView boards, const TIssue& issue) {
+          return ExportThroughModule(*this, boards, issue);
+      }) {
     InitStatusLine();
     InitMenuBar();
-    SetTheApp(this);
-    context_.Issue.Stores().SetProgressMaker(&DefaultLoadProgress);
+    context_.Issue.Stores().SetProgressMaker([this] { return DefaultLoadProgress(*this); });
 }
 
 TBbsApp::~TBbsApp() {
@@ -76,7 +77,6 @@ TBbsApp::~TBbsApp() {
     }
     assert(context_.Windows.Count() == 0);
     context_.Issue.Stores().SetProgressMaker(nullptr);
-    if (TheApp() == this) SetTheApp(nullptr);
 }
 
 void TBbsApp::InitMenuBar() {
@@ -129,7 +129,7 @@ void TBbsApp::InitStatusLine() {
 
 void TBbsApp::RunProgram() {
     if (FileError != TFileError::None) {
-        ShowErrorBox(FileErrorText(FileError));
+        ShowErrorBox(*this, FileErrorText(FileError));
         return;
     }
     ShowWelcome(context_);
@@ -143,7 +143,7 @@ void TBbsApp::HandleEvent(ui::Event& event) {
         Dispatch(event);
     } catch (const std::bad_alloc&) {
         ClearEvent(event);
-        ShowErrorBox(kNoMemoryError);
+        ShowErrorBox(*this, kNoMemoryError);
     }
 }
 

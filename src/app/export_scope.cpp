@@ -35,7 +35,7 @@ uint16_t AskScope(ui::Application& host) {
 
 std::optional<TExportOutcome> RunExport(const TAppContext& context, TExportFormat format,
                                         TBoardView boards, const TProgressTiming& timing) {
-    TProgress progress("Export", boards.size(), "Stop the export?", timing);
+    TProgress progress(context.Host, "Export", boards.size(), "Stop the export?", timing);
     TExportOptions options;
     options.Progress = [&progress](std::size_t done) {
         progress.Update(done);
@@ -45,22 +45,22 @@ std::optional<TExportOutcome> RunExport(const TAppContext& context, TExportForma
     return ExportList(format, boards, context.Issue, options);
 }
 
-void ReportExport(const TExportOutcome& outcome, bool partial) {
-    if (outcome.ReadFailure) return EndRunWith(outcome.ReadFailure);
+void ReportExport(ui::Application& host, const TExportOutcome& outcome, bool partial) {
+    if (outcome.ReadFailure) return EndRunWith(host, outcome.ReadFailure);
     switch (outcome.End) {
         case TExportEnd::Nothing:
-            return ShowMessageBox("There are no boards to export");
+            return ShowMessageBox(host, "There are no boards to export");
         case TExportEnd::Failed:
-            return ShowErrorBox(OutcomeText(outcome));
+            return ShowErrorBox(host, OutcomeText(outcome));
         case TExportEnd::Written:
         case TExportEnd::Changed:
-            if (partial) return ShowMessageBox(PartialExportText(outcome.FileName));
+            if (partial) return ShowMessageBox(host, PartialExportText(outcome.FileName));
             break;
         case TExportEnd::Stopped:
         case TExportEnd::Untouched:
             break;
     }
-    ShowMessageBox(OutcomeText(outcome));
+    ShowMessageBox(host, OutcomeText(outcome));
 }
 
 std::string PartialExportText(std::string_view fileName) {
@@ -71,14 +71,14 @@ void ExportAll(const TAppContext& context, TExportFormat format) {
     TLoadReport report;
     std::optional<TTableRows> boards = LoadAllBoards(context.Issue, &report);
     if (!boards) {
-        if (report.Failure) return EndRunWith(report.Failure);
-        ShowErrorBox(kBbsOpenError);
+        if (report.Failure) return EndRunWith(context.Host, report.Failure);
+        ShowErrorBox(context.Host, kBbsOpenError);
         return;
     }
     // Said before the export, so that the outcome can refer to it.
-    if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
+    if (report.CutShort) ShowErrorBox(context.Host, DamagedTableText(report.BoardsRead));
     if (const std::optional<TExportOutcome> outcome = RunExport(context, format, *boards))
-        ReportExport(*outcome, report.CutShort);
+        ReportExport(context.Host, *outcome, report.CutShort);
 }
 
 TScopeChoice AskExportScope(ui::Application& host) {

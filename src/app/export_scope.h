@@ -40,7 +40,7 @@ std::optional<TExportOutcome> RunExport(const TAppContext& context, TExportForma
 // Shows an export's outcome. A partial export (of a table cut short) says
 // that its file holds only the boards that could be read. A failure of the
 // system on a file of the issue ends the application's run instead.
-void ReportExport(const TExportOutcome& outcome, bool partial = false);
+void ReportExport(ui::Application& host, const TExportOutcome& outcome, bool partial = false);
 
 // The outcome of a partial export that was written: the file name and this,
 // said after the damaged-table box.

@@ -13,9 +13,7 @@
 #include "widgets/help_contexts.h"
 #include "widgets/message_box.h"
 
-void ShowBoardInfo(const TBbsRecord& board) {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return;
+void ShowBoardInfo(ui::Application& host, const TBbsRecord& board) {
     const TBoardInfo info = ComposeBoardInfo(board);
     const int w = info.width;
     const int r = info.rows;
@@ -33,16 +31,14 @@ void ShowBoardInfo(const TBbsRecord& board) {
     dialog.Insert(std::make_unique<ui::Button>(ui::Rect(mid - 1, r + 3, mid + 5, r + 5), "~O~k",
                                                ui::cmOK, ui::bfDefault));
     dialog.helpCtx = hcDialog;
-    app->ExecView(dialog);
+    host.ExecView(dialog);
 }
 
-void ShowBoardBlurb(const TIssue& issue, const TBbsRecord& board) {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return;
+void ShowBoardBlurb(ui::Application& host, const TIssue& issue, const TBbsRecord& board) {
     // Tested on every use: the file may have gone since the last one.
     const std::string path = issue.Path(TIssueFile::Blurbs);
     if (!FileExists(path)) {
-        ShowErrorBox("BBS.TXT missing.");
+        ShowErrorBox(host, "BBS.TXT missing.");
         return;
     }
     ui::Dialog dialog(ui::Rect(2, 5, 76, 16), "Special Info");
@@ -54,5 +50,5 @@ void ShowBoardBlurb(const TIssue& issue, const TBbsRecord& board) {
     dialog.Insert(
         std::make_unique<ui::Button>(ui::Rect(33, 8, 39, 10), "~O~k", ui::cmOK, ui::bfDefault));
     dialog.helpCtx = hcDialog;
-    app->ExecView(dialog);
+    host.ExecView(dialog);
 }

@@ -5,9 +5,13 @@
 #include "model/bbs_record.h"
 #include "model/issue.h"
 
+namespace ui {
+class Application;
+}
+
 // Shows the board's information sentences until the user closes the dialog.
-void ShowBoardInfo(const TBbsRecord& board);
+void ShowBoardInfo(ui::Application& host, const TBbsRecord& board);
 
 // Shows the board's blurb, or the "BBS.TXT missing." error when the issue
 // has no bbs.txt.
-void ShowBoardBlurb(const TIssue& issue, const TBbsRecord& board);
+void ShowBoardBlurb(ui::Application& host, const TIssue& issue, const TBbsRecord& board);

@@ -94,7 +94,8 @@ void TBbsListView::ShowFromTop() {
 
 void TBbsListView::SearchWithin(TSearchKind kind) {
     std::optional<TBbsCollection> found;
-    if (!SearchBoards(kind, found, &Boards, context_.Issue)) return;  // the list stays as it was
+    if (!SearchBoards(context_.Host, kind, found, &Boards, context_.Issue))
+        return;  // the list stays as it was
     Boards = std::move(*found);
     ShowFromTop();
 }
@@ -107,7 +108,7 @@ void TBbsListView::MergeFound(const TBbsCollection& found) {
 TKeyUse TBbsListView::OnChar(uint8_t ch) {
     const std::size_t n = Boards.Count();
     if (ch == ' ') {
-        if (n > 0) ShowBoardBlurb(context_.Issue, Boards.At(CurrentIndex));
+        if (n > 0) ShowBoardBlurb(context_.Host, context_.Issue, Boards.At(CurrentIndex));
     } else if (ascii::IsLetter(ch)) {
         const std::size_t i = FirstWithLetter(ch);
         if (i < n) MoveTo(i, static_cast<long>(i));
@@ -163,7 +164,7 @@ TKeyUse TBbsListView::End() {
 }
 
 TKeyUse TBbsListView::Info() {
-    if (!Boards.Empty()) ShowBoardInfo(Boards.At(CurrentIndex));
+    if (!Boards.Empty()) ShowBoardInfo(context_.Host, Boards.At(CurrentIndex));
     return TKeyUse::PassedOn;
 }
 
@@ -218,9 +219,9 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             CurrentIndex = i;
             CursorRow = row + 1;
             if (right) {
-                ShowBoardBlurb(context_.Issue, Boards.At(i));
+                ShowBoardBlurb(context_.Host, context_.Issue, Boards.At(i));
             } else {
-                ShowBoardInfo(Boards.At(i));
+                ShowBoardInfo(context_.Host, Boards.At(i));
             }
             break;
         }
@@ -231,7 +232,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 ClearEvent(event);
                 if (const std::optional<TExportOutcome> outcome =
                         RunExport(context_, format, Boards.Items()))
-                    ReportExport(*outcome);
+                    ReportExport(context_.Host, *outcome);
                 break;
             }
             if (event.command == cmSearchSelected) {
@@ -253,9 +254,9 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 if (Boards.Empty()) break;
                 FollowPage();
                 if (info) {
-                    ShowBoardInfo(Boards.At(CurrentIndex));
+                    ShowBoardInfo(context_.Host, Boards.At(CurrentIndex));
                 } else {
-                    ShowBoardBlurb(context_.Issue, Boards.At(CurrentIndex));
+                    ShowBoardBlurb(context_.Host, context_.Issue, Boards.At(CurrentIndex));
                 }
             }
             break;
@@ -301,7 +302,7 @@ TBbsListWindow::TBbsListWindow(TAppContext& context, const ui::Rect& bounds,
 // ---- openers ----
 
 bool RoomForListWindow(TAppContext& context) {
-    return RoomForCascadeWindow(context.Desktop(), context.Windows);
+    return RoomForCascadeWindow(context.Host, context.Windows);
 }
 
 TBbsListWindow* OpenBoardListWindow(TAppContext& context, const std::string& title,
@@ -314,12 +315,12 @@ TBbsListWindow* OpenBoardListWindow(TAppContext& context, const std::string& tit
 void OpenLoadedList(TAppContext& context, const std::string& title,
                     std::optional<TBbsCollection> loaded, const TLoadReport& report) {
     if (!loaded) {
-        if (report.Failure) return EndRunWith(report.Failure);
-        ShowErrorBox(kBbsOpenError);
+        if (report.Failure) return EndRunWith(context.Host, report.Failure);
+        ShowErrorBox(context.Host, kBbsOpenError);
         return;
     }
     OpenBoardListWindow(context, title, std::move(*loaded));
-    if (report.CutShort) ShowErrorBox(DamagedTableText(report.BoardsRead));
+    if (report.CutShort) ShowErrorBox(context.Host, DamagedTableText(report.BoardsRead));
 }
 
 void OpenAlphaWindow(TAppContext& context) {
@@ -337,16 +338,16 @@ void OpenResultWindow(TAppContext& context, TBbsCollection list) {
 
 // ---- loads ----
 
-TStoreProgress LoadProgress(const TProgressTiming& timing) {
+TStoreProgress LoadProgress(ui::Application& host, const TProgressTiming& timing) {
     // The box is made on the first report, when the table's count is known,
     // and goes with the function when the load is over.
     auto box = std::make_shared<std::unique_ptr<TProgress>>();
-    return [box, timing](uint64_t done, uint64_t total) {
-        if (!*box) *box = std::make_unique<TProgress>("Loading", total, "", timing);
+    return [box, &host, timing](uint64_t done, uint64_t total) {
+        if (!*box) *box = std::make_unique<TProgress>(host, "Loading", total, "", timing);
         (*box)->Update(done);
     };
 }
 
-TStoreProgress DefaultLoadProgress() {
-    return LoadProgress();
+TStoreProgress DefaultLoadProgress(ui::Application& host) {
+    return LoadProgress(host);
 }

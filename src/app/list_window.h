@@ -124,5 +124,5 @@ void OpenResultWindow(TAppContext& context, TBbsCollection list);
 // The progress of one load of the board store: past a moment a "Loading" box
 // shows the boards read of the table's count, until the load ends. A load
 // cannot be stopped. The program registers it for every load of the store.
-TStoreProgress LoadProgress(const TProgressTiming& timing = {});
-TStoreProgress DefaultLoadProgress();
+TStoreProgress LoadProgress(ui::Application& host, const TProgressTiming& timing = {});
+TStoreProgress DefaultLoadProgress(ui::Application& host);

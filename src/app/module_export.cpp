@@ -31,19 +31,18 @@ class TModuleListBox : public TPickListBox {
 
 }  // namespace
 
-std::optional<std::string> ChooseModule(const std::vector<TModuleItem>& modules) {
+std::optional<std::string> ChooseModule(ui::Application& host,
+                                        const std::vector<TModuleItem>& modules) {
     const TPickerLayout layout{"Choose Option", ui::Rect(5, 5, 41, 15), ui::Rect(23, 2, 33, 4),
                                ui::Rect(23, 5, 33, 7)};
     const int chosen =
-        RunPicker(layout, std::make_unique<TModuleListBox>(ui::Rect(2, 2, 20, 8), modules),
+        RunPicker(host, layout, std::make_unique<TModuleListBox>(ui::Rect(2, 2, 20, 8), modules),
                   static_cast<int>(modules.size()));
     if (chosen < 0) return std::nullopt;
     return modules[static_cast<size_t>(chosen)].FileName;
 }
 
-bool DiallingInfoDialog(TDiallingInfoRec& info) {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return false;
+bool DiallingInfoDialog(ui::Application& host, TDiallingInfoRec& info) {
     using ui::Rect;
     ui::Dialog d(Rect(5, 2, 47, 22), "Dialling Info");
     // The speeds right-aligned, as the buttons show them.
@@ -67,7 +66,7 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
     protocol->SetValue(info.Protocol);
     path->SetText(info.OutputPath);
     code->SetText(info.DiallingCode);
-    const uint16_t result = app->ExecView(d);
+    const uint16_t result = host.ExecView(d);
     info.BaudIndex = static_cast<int16_t>(baud->Value());
     info.Protocol = static_cast<int16_t>(protocol->Value());
     info.OutputPath = path->Text();
@@ -75,10 +74,11 @@ bool DiallingInfoDialog(TDiallingInfoRec& info) {
     return result == ui::cmOK;
 }
 
-std::optional<TExportOutcome> ExportThroughModule(TBoardView boards, const TIssue& issue) {
+std::optional<TExportOutcome> ExportThroughModule(ui::Application& host, TBoardView boards,
+                                                  const TIssue& issue) {
     const std::vector<TModuleItem> modules = ListModules(issue.ModuleDirs());
     if (modules.empty()) return std::nullopt;
-    const std::optional<std::string> fileName = ChooseModule(modules);
+    const std::optional<std::string> fileName = ChooseModule(host, modules);
     if (!fileName) return std::nullopt;
     // File names in the list are unique: a later folder's module of the same
     // name was left out.
@@ -88,18 +88,18 @@ std::optional<TExportOutcome> ExportThroughModule(TBoardView boards, const TIssu
     if (!module) return std::nullopt;
 
     TDiallingInfoRec info = DefaultDiallingInfo(*module);
-    if (!DiallingInfoDialog(info)) return std::nullopt;
+    if (!DiallingInfoDialog(host, info)) return std::nullopt;
 
     // What the header can hold is what the module gets and what is reported;
     // the typed name is converted for the file system once, and those bytes
     // are both checked and written.
     const std::string path(UsablePath(info.OutputPath));
     if (path.empty()) {
-        ShowErrorBox(kEmptyPathError);
+        ShowErrorBox(host, kEmptyPathError);
         return std::nullopt;
     }
 
-    TProgress progress("Export", boards.size(), "Stop the export?");
+    TProgress progress(host, "Export", boards.size(), "Stop the export?");
     const TModuleExportOutcome outcome = RunGuardedModule(
         *module, chosen->Dir + chosen->FileName, boards, info, HostPathFromCp437(path),
         issue, [&progress](std::size_t done) {
@@ -107,11 +107,11 @@ std::optional<TExportOutcome> ExportThroughModule(TBoardView boards, const TIssu
             return !progress.StopRequested();
         });
     if (outcome.Refusal == TOutputRefusal::IssueFile) {
-        ShowErrorBox(kIssueFileError);
+        ShowErrorBox(host, kIssueFileError);
         return std::nullopt;
     }
     if (outcome.Run.Stop == TModuleStop::NoRoom) {
-        ShowErrorBox(kNoRoomForModuleError);
+        ShowErrorBox(host, kNoRoomForModuleError);
         return std::nullopt;
     }
     return ModuleExportOutcome(outcome, outcome.Run.OutputPath);

@@ -13,13 +13,18 @@
 #include "model/bbs_record.h"
 #include "output/output_file.h"
 
+namespace ui {
+class Application;
+}
+
 // The "Choose Option" picker over the modules; the chosen file name, or
 // nothing when the user cancelled.
-std::optional<std::string> ChooseModule(const std::vector<TModuleItem>& modules);
+std::optional<std::string> ChooseModule(ui::Application& host,
+                                        const std::vector<TModuleItem>& modules);
 
 // The "Dialling Info" dialog on the record; true when it closed with OK.
 // Whatever closed it, the record holds what the dialog showed last.
-bool DiallingInfoDialog(TDiallingInfoRec& info);
+bool DiallingInfoDialog(ui::Application& host, TDiallingInfoRec& info);
 
 // What the "Error" box says when the run cannot go ahead.
 inline constexpr const char* kEmptyPathError = "The output path is empty";
@@ -34,4 +39,5 @@ TExportOutcome ModuleExportOutcome(const TModuleExportOutcome& outcome, std::str
 // runs in a child process behind a progress box; Esc asks whether to stop.
 // Nothing when the user cancelled, or the run could not start and the
 // "Error" box has said why.
-std::optional<TExportOutcome> ExportThroughModule(TBoardView boards, const TIssue& issue);
+std::optional<TExportOutcome> ExportThroughModule(ui::Application& host, TBoardView boards,
+                                                  const TIssue& issue);

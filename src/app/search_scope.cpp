@@ -44,7 +44,7 @@ void SearchScopeRule(TAppContext& context, TSearchKind kind) {
         case TScopeChoice::All:
             // Asked first, so that no search runs for a window that cannot open.
             if (!RoomForListWindow(context)) return;
-            if (SearchBoards(kind, found, nullptr, context.Issue))
+            if (SearchBoards(context.Host, kind, found, nullptr, context.Issue))
                 OpenResultWindow(context, std::move(*found));
             return;
         case TScopeChoice::Selected:
@@ -53,7 +53,7 @@ void SearchScopeRule(TAppContext& context, TSearchKind kind) {
         case TScopeChoice::Merge:
             // The front window copies what it takes; a window that does not
             // merge leaves it. Either way the result goes when this returns.
-            if (SearchBoards(kind, found, nullptr, context.Issue))
+            if (SearchBoards(context.Host, kind, found, nullptr, context.Issue))
                 SendToFrontWindow(context.Host, cmMergeSelected, 0, &*found);
             return;
         case TScopeChoice::Cancelled:

@@ -75,7 +75,7 @@ std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure) {
 void ShowWelcome(TAppContext& context) {
     TOsFailure failure;
     const std::string monthLine = WelcomeMonthLine(context.Issue, &failure);
-    if (failure) return EndRunWith(failure);
+    if (failure) return EndRunWith(context.Host, failure);
     const std::string rule(27, '\xC4');
 
     struct Line {

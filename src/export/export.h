@@ -75,7 +75,8 @@ inline constexpr char kStandardOutput[] = "-";
 // The export through a module asks the user which module and where to
 // write; the screen hands in the function that does so. It returns what
 // ExportList returns.
-using TModuleExport = std::optional<TExportOutcome> (*)(TBoardView boards, const TIssue& issue);
+using TModuleExport =
+    std::function<std::optional<TExportOutcome>(TBoardView boards, const TIssue& issue)>;
 
 struct TExportOptions {
     std::string Target;

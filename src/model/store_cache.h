@@ -2,6 +2,7 @@
 // file has changed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,7 +12,7 @@
 
 // Makes the progress function for one load of a store; the screen sets one
 // that shows a box, while the command line, tests and tools load without.
-using TStoreProgressMaker = TStoreProgress (*)();
+using TStoreProgressMaker = std::function<TStoreProgress()>;
 
 // One store at a time: the one read before, while its file is unchanged.
 // Safe to ask from several threads.

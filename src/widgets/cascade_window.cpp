@@ -26,11 +26,11 @@ TCascadeWindow::~TCascadeWindow() {
     windows_.Close();
 }
 
-bool RoomForCascadeWindow(ui::Desktop& desktop, const TWindowRegistry& windows) {
-    const ui::Point desk = desktop.Size();
+bool RoomForCascadeWindow(ui::Application& host, const TWindowRegistry& windows) {
+    const ui::Point desk = host.GetDesktop()->Size();
     const int n = windows.Count();
     // The frame takes a line or column on every side.
     if (desk.x - n - 2 >= 1 && desk.y - n - 2 >= 1) return true;
-    ShowErrorBox(kNoRoomError);
+    ShowErrorBox(host, kNoRoomError);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "ui/window.h"
 
 namespace ui {
+class Application;
 class Desktop;
 }
 
@@ -53,7 +54,7 @@ class TCascadeWindow : public ui::Window {
 // Whether a new cascade window would still have an interior at the next
 // cascade position on the desktop; when not, the user is told in an "Error"
 // box. Asked before anything is loaded, so that a refused window costs nothing.
-bool RoomForCascadeWindow(ui::Desktop& desktop, const TWindowRegistry& windows);
+bool RoomForCascadeWindow(ui::Application& host, const TWindowRegistry& windows);
 
 // The error shown when the cascade has no room for another window.
 inline constexpr const char* kNoRoomError = "No room on screen for another window";

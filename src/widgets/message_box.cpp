@@ -8,19 +8,7 @@
 #include "ui/window.h"
 #include "widgets/help_contexts.h"
 
-namespace {
-ui::Application* theApp = nullptr;
-}
-
-ui::Application* TheApp() {
-    return theApp;
-}
-void SetTheApp(ui::Application* app) {
-    theApp = app;
-}
-
-void ShowTextBox(std::string_view text, std::string_view title) {
-    if (theApp == nullptr) return;
+void ShowTextBox(ui::Application& host, std::string_view text, std::string_view title) {
     text = text.substr(0, 40);
     title = title.substr(0, 40);
     const int len = static_cast<int>(text.size());
@@ -31,16 +19,16 @@ void ShowTextBox(std::string_view text, std::string_view title) {
     box.Insert(std::make_unique<ui::Button>(ui::Rect(h - 1, 4, h + 5, 6), "~O~k", ui::cmOK,
                                             ui::bfDefault));
     box.helpCtx = hcDialog;
-    theApp->ExecView(box);
+    host.ExecView(box);
 }
 
-void ShowErrorBox(std::string_view text) {
-    ShowTextBox(text, "Error");
+void ShowErrorBox(ui::Application& host, std::string_view text) {
+    ShowTextBox(host, text, "Error");
 }
-void ShowMessageBox(std::string_view text) {
-    ShowTextBox(text, "Message");
+void ShowMessageBox(ui::Application& host, std::string_view text) {
+    ShowTextBox(host, text, "Message");
 }
 
-void EndRunWith(const TOsFailure& failure) {
-    if (theApp != nullptr) theApp->EndRun(failure.Text());
+void EndRunWith(ui::Application& host, const TOsFailure& failure) {
+    host.EndRun(failure.Text());
 }

@@ -8,6 +8,10 @@
 #include "ui/geometry.h"
 #include "ui/scroll.h"
 
+namespace ui {
+class Application;
+}
+
 // Holds the picker's scroll bar so that it exists before the list that uses it.
 struct TPickBarHolder {
     explicit TPickBarHolder(const ui::Rect& listBounds);
@@ -33,7 +37,8 @@ struct TPickerLayout {
     ui::Rect cancel;
 };
 
-// Runs the picker dialog: "~O~k" (default), "~C~ancel", then the list, which
+// Runs the picker dialog on the host: "~O~k" (default), "~C~ancel", then the list, which
 // holds the focus with its first item focused. Returns the index chosen, or
 // -1 when the dialog ended any other way than with OK.
-int RunPicker(const TPickerLayout& layout, std::unique_ptr<TPickListBox> list, int itemCount);
+int RunPicker(ui::Application& host, const TPickerLayout& layout,
+              std::unique_ptr<TPickListBox> list, int itemCount);

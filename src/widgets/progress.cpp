@@ -9,7 +9,6 @@
 #include "ui/controls.h"
 #include "ui/window.h"
 #include "widgets/help_contexts.h"
-#include "widgets/message_box.h"
 
 namespace {
 
@@ -35,9 +34,10 @@ std::chrono::steady_clock::time_point Now() {
 
 }  // namespace
 
-TProgress::TProgress(std::string title, uint64_t total, std::string question,
+TProgress::TProgress(ui::Application& host, std::string title, uint64_t total, std::string question,
                      const TProgressTiming& timing)
-    : title_(std::move(title)),
+    : host_(host),
+      title_(std::move(title)),
       total_(total),
       question_(std::move(question)),
       timing_(timing),
@@ -45,9 +45,7 @@ TProgress::TProgress(std::string title, uint64_t total, std::string question,
 
 TProgress::~TProgress() {
     if (box_ == nullptr) return;
-    if (ui::Application* app = TheApp()) {
-        if (ui::Desktop* desktop = app->GetDesktop()) desktop->Remove(box_);
-    }
+    if (ui::Desktop* desktop = host_.GetDesktop()) desktop->Remove(box_);
 }
 
 bool TProgress::Due(Clock::time_point now, Clock::time_point& next,
@@ -72,15 +70,13 @@ void TProgress::Service(bool poll) {
 }
 
 void TProgress::Poll() {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return;
     if (!Shown()) {
         Show();
         Draw();
     }
     // Keys after the one that stops are left for the question.
     ui::Event e;
-    while (app->PollEvent(e)) {
+    while (host_.PollEvent(e)) {
         if (IsStopKey(e)) {
             stop_ = AskToStop();
             if (!stop_) Draw();  // the question's box is gone
@@ -91,10 +87,9 @@ void TProgress::Poll() {
 
 void TProgress::Show() {
     if (box_ != nullptr) return;
-    ui::Application* app = TheApp();
-    if (app == nullptr || app->GetDesktop() == nullptr) return;
+    if (host_.GetDesktop() == nullptr) return;
     // Where the message boxes stand, or inside a smaller desktop.
-    const ui::Point room = app->GetDesktop()->Size();
+    const ui::Point room = host_.GetDesktop()->Size();
     const int x = std::max(0, std::min(10, room.x - 40));
     const int y = std::max(0, std::min(8, room.y - 7));
     auto box = std::make_unique<ui::Dialog>(ui::Rect(x, y, x + 40, y + 7), title_);
@@ -104,23 +99,21 @@ void TProgress::Show() {
     bar_ = box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 3, 38, 4), std::string()));
     if (!question_.empty())
         box->Insert(std::make_unique<ui::StaticText>(ui::Rect(2, 5, 38, 6), "Esc stops"));
-    box_ = app->GetDesktop()->Insert(std::move(box));
+    box_ = host_.GetDesktop()->Insert(std::move(box));
 }
 
 void TProgress::Draw() {
-    ui::Application* app = TheApp();
-    if (box_ == nullptr || app == nullptr) return;
+    if (box_ == nullptr) return;
     const uint64_t done = std::min(done_, total_);
     count_->SetText("Boards done: " + std::to_string(done) + " of " + std::to_string(total_));
     const int filled = total_ == 0 ? kBarWidth : static_cast<int>(done * kBarWidth / total_);
     std::string bar(static_cast<std::size_t>(kBarWidth), static_cast<char>(kBarLeft));
     std::fill_n(bar.begin(), filled, static_cast<char>(kBarDone));
     bar_->SetText(std::move(bar));
-    app->Redraw();
+    host_.Redraw();
 }
 
 bool TProgress::AskToStop() {
-    ui::Application* app = TheApp();
     const int len = static_cast<int>(std::min<std::size_t>(question_.size(), 40));
     const int width = std::max(len + 6, 30);
     // Below the progress box, which stays in sight.
@@ -133,5 +126,5 @@ bool TProgress::AskToStop() {
     box.Insert(std::make_unique<ui::Button>(ui::Rect(mid - 11, 4, mid - 1, 6), "~Y~es", ui::cmYes,
                                             ui::bfDefault));
     box.helpCtx = hcDialog;
-    return app->ExecView(box) == ui::cmYes;
+    return host_.ExecView(box) == ui::cmYes;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace ui {
+class Application;
 class Dialog;
 class StaticText;
 }  // namespace ui
@@ -20,10 +21,11 @@ struct TProgressTiming {
 
 class TProgress {
   public:
-    // The box's title, the number of boards the work goes through, and the
-    // question Esc asks ("Stop the export?"); without a question the work
-    // cannot be stopped and the box says nothing of Esc.
-    TProgress(std::string title, uint64_t total, std::string question,
+    // The application the box shows on, the box's title, the number of boards
+    // the work goes through, and the question Esc asks ("Stop the export?");
+    // without a question the work cannot be stopped and the box says nothing
+    // of Esc.
+    TProgress(ui::Application& host, std::string title, uint64_t total, std::string question,
               const TProgressTiming& timing = {});
     ~TProgress();
     TProgress(const TProgress&) = delete;
@@ -60,6 +62,7 @@ class TProgress {
     void Draw();
     bool AskToStop();
 
+    ui::Application& host_;
     std::string title_;
     uint64_t total_;
     std::string question_;

@@ -69,9 +69,9 @@ TEST_F(ShellTest, MessageBoxesSitAtColumnTenWithTheButtonCentred) {
               {"status", ui::Rect(0, 24, 80, 25)}});
         hb_->Key(ui::Key::Enter);
         if (c.title == "Error")
-            ShowErrorBox(c.text);
+            ShowErrorBox(*app_, c.text);
         else
-            ShowMessageBox(c.text);
+            ShowMessageBox(*app_, c.text);
         const std::string& box = snaps_["box"];
         EXPECT_EQ(box.rfind("╔", 0), 0u) << box;  // the box begins at column 10
         EXPECT_NE(box.find(" " + c.title + " "), std::string::npos) << box;
@@ -227,7 +227,7 @@ TEST_F(ShellTest, PickerEndsWithTheChosenIndexOrNothing) {
         c.script(*hb_);
         auto list = std::make_unique<NamesPicker>(ui::Rect(2, 2, 19, 5),
                                                   std::vector<std::string>{"One", "Two", "Three"});
-        EXPECT_EQ(RunPicker(layout, std::move(list), 3), c.chosen);
+        EXPECT_EQ(RunPicker(*app_, layout, std::move(list), 3), c.chosen);
     }
 }
 
@@ -404,7 +404,7 @@ TEST_F(ShellTest, ErrorBoxAndWelcomeBoxAsTheyLook) {
     std::string error, welcome;
     hb_->Then([&] { error = hb_->Text(OnScreen(10, 8, 30, 15)); });
     hb_->Key(ui::Key::Enter);
-    ShowErrorBox("BBS.TXT missing.");
+    ShowErrorBox(*app_, "BBS.TXT missing.");
     hb_->Then([&] { welcome = hb_->Text(OnScreen(20, 1, 60, 22)); });
     hb_->Key(ui::Key::Enter);
     ShowWelcome(app_->Context());

@@ -46,7 +46,7 @@ TEST_P(InfoDialog, BoundsTextsAndButton) {
         parts = Inspect(app_->TopView());
         status = hb_->Row(24);
     });
-    ShowBoardInfo(c.board);
+    ShowBoardInfo(*app_, c.board);
     EXPECT_EQ(parts.title, "Extra Info");
     EXPECT_EQ(parts.bounds, c.bounds);
     EXPECT_EQ(parts.helpCtx, hcDialog);
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BrowseTest, InfoDialogOnScreen) {
     std::string screen;
     hb_->Then([&] { screen = hb_->Text(Rect(5, 2, 41, 15)); });
-    ShowBoardInfo(MakeBoard("Tiny", "", ""));
+    ShowBoardInfo(*app_, MakeBoard("Tiny", "", ""));
     // Seven lines on rows 1 to 7 (two of them empty), two blank rows, then
     // the button centred on W + 4.
     EXPECT_EQ(screen,
@@ -135,7 +135,7 @@ TEST_P(BlurbDialog, FiveRowsFromTheIndex) {
     board.INDEX = c.index;
     DialogParts parts;
     hb_->Then([&] { parts = Inspect(app_->TopView()); });
-    ShowBoardBlurb(issue_, board);
+    ShowBoardBlurb(*app_, issue_, board);
     EXPECT_EQ(parts.title, "Special Info");
     EXPECT_EQ(parts.bounds, Rect(2, 5, 76, 16));
     EXPECT_EQ(parts.helpCtx, hcDialog);
@@ -165,10 +165,10 @@ TEST_F(BrowseTest, BlurbFileFoundInAnyCaseAndMissingFileIsAnError) {
     TBbsRecord board = MakeBoard("B", "", "");
     std::vector<DialogParts> seen;
     hb_->Then([&] { seen.push_back(Inspect(app_->TopView())); });
-    ShowBoardBlurb(issue_, board);
+    ShowBoardBlurb(*app_, issue_, board);
     std::filesystem::remove(dir_ + "BBS.TXT");
     hb_->Then([&] { seen.push_back(Inspect(app_->TopView())); });
-    ShowBoardBlurb(issue_, board);
+    ShowBoardBlurb(*app_, issue_, board);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].title, "Special Info");
     EXPECT_EQ(seen[0].texts.at(0).second, FixWidth("upper-case name", 70));

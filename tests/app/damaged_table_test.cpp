@@ -124,9 +124,9 @@ TEST_F(DamagedTable, AFileTheSystemCannotReadEndsTheRunWithItsReport) {
         {"Alt-A", "areas.dbf", keys('a')},
         {"the welcome box", "control.dbf", [](TBbsApp& app, const TIssue&) { ShowWelcome(app.Context()); }},
         {"a search of the table", "bbs.dbf",
-         [](TBbsApp&, const TIssue& issue) {
+         [](TBbsApp& app, const TIssue& issue) {
              std::optional<TBbsCollection> result;
-             EXPECT_FALSE(SearchBoards(TSearchKind::Keyword, result, nullptr, issue));
+             EXPECT_FALSE(SearchBoards(app, TSearchKind::Keyword, result, nullptr, issue));
          }},
         {"the headings of an export", "areas.dbf",
          [](TBbsApp& app, const TIssue&) { ExportAll(app.Context(), TExportFormat::Ascii); }},

@@ -17,7 +17,6 @@
 #include "support/test_support.h"
 #include "ui/app.h"
 #include "ui/headless/headless_backend.h"
-#include "widgets/message_box.h"
 #include "widgets/progress.h"
 
 namespace {
@@ -52,12 +51,10 @@ class ExportProgressTest : public bbstest::IssueDirsTest {
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
         hb_ = backend.get();
         app_ = std::make_unique<ui::Application>(std::move(backend));
-        SetTheApp(app_.get());
         context_ = std::make_unique<TAppContext>(*app_, issue_);
     }
     void TearDown() override {
         context_.reset();
-        SetTheApp(nullptr);
         IssueDirsTest::TearDown();
     }
 
@@ -119,7 +116,7 @@ TEST_F(ExportProgressTest, EscAndYesStopTheExportAndKeepTheEarlierFile) {
     // The user is told in the "Message" box.
     std::string told;
     hb_->Then([&] { told = BoxText(); }).Key(ui::Key::Enter);
-    ReportExport(*outcome);
+    ReportExport(*app_, *outcome);
     EXPECT_NE(told.find("Message"), std::string::npos) << told;
     EXPECT_NE(told.find("Export stopped: VANO-ASC.CSV unchanged"), std::string::npos) << told;
 }

@@ -30,11 +30,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Export/Other as the screen runs it.
-const TExportOptions kThroughModule{.Target = {}, .Progress = {}, .Module = &ExportThroughModule};
-
 class ModuleExportTest : public IssueTest {
   protected:
+    // Export/Other as the screen runs it.
+    TExportOptions ThroughModule() {
+        TExportOptions options;
+        options.Module = [this](TBoardView boards, const TIssue& issue) {
+            return ExportThroughModule(*app_, boards, issue);
+        };
+        return options;
+    }
     void SetUp() override {
         IssueTest::SetUp();
         WriteAreas({{{"011", "Johannesburg", "Gauteng", ""}}});
@@ -63,7 +68,7 @@ class ModuleExportTest : public IssueTest {
 
 TEST_F(ModuleExportTest, WithoutModulesNothingIsShown) {
     hb_->Key(ui::Key::Enter);
-    EXPECT_FALSE(ExportList(TExportFormat::Module, Boards(), issue_, kThroughModule));
+    EXPECT_FALSE(ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule()));
     EXPECT_EQ(hb_->Remaining(), 1u);  // no dialog took the key
 }
 
@@ -81,7 +86,7 @@ TEST_F(ModuleExportTest, PickerAndDialogShowTheModulesAndTheDefaults) {
     // "Dialling Info" at (5, 2, 47, 22).
     hb_->Then([&] { dialog = hb_->Text(ui::Rect(5, 3, 47, 23)); });
     hb_->Key(ui::Key::Esc);
-    EXPECT_FALSE(ExportList(TExportFormat::Module, Boards(), issue_, kThroughModule));
+    EXPECT_FALSE(ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule()));
 
     EXPECT_NE(picker.find("Choose Option"), std::string::npos) << picker;
     for (const TModuleItem& m : modules)
@@ -111,7 +116,7 @@ TEST_F(ModuleExportTest, PickerListsTheIssuesModulesThenTheInstalledOnes) {
     hb_->Key(ui::Key::Down).Key(ui::Key::Enter);  // the second: the shipped text module
     hb_->Then([&] { dialog = hb_->Text(ui::Rect(5, 3, 47, 23)); });
     hb_->Key(ui::Key::Esc);
-    EXPECT_FALSE(ExportList(TExportFormat::Module, Boards(), withShipped, kThroughModule));
+    EXPECT_FALSE(ExportList(TExportFormat::Module, Boards(), withShipped, ThroughModule()));
 
     const std::size_t own = picker.find("Nice dial list");
     ASSERT_NE(own, std::string::npos) << picker;
@@ -132,7 +137,8 @@ TEST_F(ModuleExportTest, AcceptedDialogRunsTheModuleAndReportsThePathAsStored) {
     for (int i = 0; i < 3; ++i) hb_->Key(ui::Key::Tab);
     hb_->Type(typed);
     hb_->Key(ui::Key::Enter);
-    const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, kThroughModule);
+    const std::optional<TExportOutcome> outcome =
+        ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->End, TExportEnd::Written);
     EXPECT_EQ(outcome->FileName, typed.substr(0, 63));
@@ -206,7 +212,8 @@ TEST_F(HostileModuleTest, EscStopsAModuleThatRunsForMinutes) {
         });
         hb_->Key(ui::Key::Enter);  // Yes
         const auto start = std::chrono::steady_clock::now();
-        const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, kThroughModule);
+        const std::optional<TExportOutcome> outcome =
+            ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
         ASSERT_TRUE(outcome);
         const auto end = std::chrono::steady_clock::now();
         EXPECT_EQ(OutcomeText(*outcome), "Export stopped: OUT.TXT unchanged");
@@ -274,7 +281,8 @@ TEST_F(HostileModuleTest, YesKeepsTheEarlierFileThoughTheModuleCouldHaveFinished
         state = WaitUntilTheChildRests(std::chrono::seconds(30));
     });
     hb_->Key(ui::Key::Enter);  // Yes
-    const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, kThroughModule);
+    const std::optional<TExportOutcome> outcome =
+        ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
     ASSERT_TRUE(outcome);
     EXPECT_NE(screen.find("Stop the export?"), std::string::npos) << screen;
     EXPECT_EQ(state, 'T');  // stopped, not finished
@@ -288,7 +296,8 @@ TEST_F(HostileModuleTest, YesKeepsTheEarlierFileThoughTheModuleCouldHaveFinished
 TEST_F(HostileModuleTest, AModuleThatCrashesTheEmulatorFailsTheExport) {
     UseTestModule("ffe8");
     hb_->Key(ui::Key::Enter).Key(ui::Key::Enter);
-    const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, kThroughModule);
+    const std::optional<TExportOutcome> outcome =
+        ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(OutcomeText(*outcome), "Emulator crashed: OUT.TXT unchanged");
     EXPECT_FALSE(fs::exists(work_ + "OUT.TXT"));
@@ -326,7 +335,7 @@ TEST_F(HostileModuleTest, PathsThatCannotBeWrittenAreRefusedWithTheReason) {
         hb_->Key(ui::Key::Enter);
         hb_->Then([&] { box = hb_->Text(ui::Rect(10, 9, 52, 16)); });
         hb_->Key(ui::Key::Enter);
-        EXPECT_FALSE(ExportList(TExportFormat::Module, Boards(), issue_, kThroughModule));
+        EXPECT_FALSE(ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule()));
         fs::current_path(work_);
         EXPECT_EQ(shown, ShownPath(c.shownPath));
         EXPECT_NE(box.find("Error"), std::string::npos) << box;
@@ -342,7 +351,8 @@ TEST_F(HostileModuleTest, AnOverlongPathLengthShowsTheNameOnly) {
     hb_->Key(ui::Key::Enter);
     hb_->Then([&] { shown = hb_->Text(OutputPathLine()); });
     hb_->Key(ui::Key::Enter);
-    const std::optional<TExportOutcome> outcome = ExportList(TExportFormat::Module, Boards(), issue_, kThroughModule);
+    const std::optional<TExportOutcome> outcome =
+        ExportList(TExportFormat::Module, Boards(), issue_, ThroughModule());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(shown, ShownPath("OUT.TXT"));
     EXPECT_EQ(outcome->End, TExportEnd::Written);

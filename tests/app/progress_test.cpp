@@ -11,7 +11,6 @@
 
 #include "ui/app.h"
 #include "ui/headless/headless_backend.h"
-#include "widgets/message_box.h"
 
 namespace {
 
@@ -25,9 +24,7 @@ class ProgressTest : public ::testing::Test {
         auto backend = std::make_unique<ui::HeadlessBackend>(80, 25);
         hb_ = backend.get();
         app_ = std::make_unique<ui::Application>(std::move(backend));
-        SetTheApp(app_.get());
     }
-    void TearDown() override { SetTheApp(nullptr); }
 
     // The progress box sits at desktop (10, 8), the question below it at
     // (10, 15); the screen has them one row further down.
@@ -41,7 +38,7 @@ class ProgressTest : public ::testing::Test {
 TEST_F(ProgressTest, WorkThatEndsSoonShowsNothingAndLeavesTheKeys) {
     hb_->Key(ui::Key::Esc);
     {
-        TProgress progress("Export", 1000, "Stop the export?");
+        TProgress progress(*app_, "Export", 1000, "Stop the export?");
         for (uint64_t i = 0; i < 1000; ++i) {
             progress.Update(i);
             EXPECT_FALSE(progress.StopRequested());
@@ -54,7 +51,7 @@ TEST_F(ProgressTest, WorkThatEndsSoonShowsNothingAndLeavesTheKeys) {
 
 TEST_F(ProgressTest, ShowsBoardsDoneOfTheTotalAfterAWhile) {
     const TProgressTiming soon{50ms, 0ms, 0ms};
-    TProgress progress("Export", 450, "Stop the export?", soon);
+    TProgress progress(*app_, "Export", 450, "Stop the export?", soon);
     progress.Update(10);
     EXPECT_FALSE(progress.Shown());
     std::this_thread::sleep_for(60ms);
@@ -80,7 +77,7 @@ TEST_F(ProgressTest, ShowsBoardsDoneOfTheTotalAfterAWhile) {
 TEST_F(ProgressTest, TheBoxLeavesTheDesktopWithTheWork) {
     const std::size_t before = app_->GetDesktop()->Count();
     {
-        TProgress progress("Export", 10, "Stop the export?", kAtOnce);
+        TProgress progress(*app_, "Export", 10, "Stop the export?", kAtOnce);
         progress.Update(1);
         EXPECT_EQ(app_->GetDesktop()->Count(), before + 1);
     }
@@ -91,15 +88,13 @@ TEST_F(ProgressTest, OnASmallScreenTheBoxStaysInside) {
     auto backend = std::make_unique<ui::HeadlessBackend>(44, 12);
     ui::HeadlessBackend* small = backend.get();
     ui::Application app(std::move(backend));
-    SetTheApp(&app);
-    TProgress progress("Export", 10, "Stop the export?", kAtOnce);
+    TProgress progress(app, "Export", 10, "Stop the export?", kAtOnce);
     progress.Update(5);
     // The desktop is rows 1-10: the box takes its last seven, from column 4.
     EXPECT_EQ(small->Text(ui::Rect(4, 4, 5, 5)), "╔") << small->Text();
     EXPECT_NE(small->Text(ui::Rect(4, 4, 44, 11)).find("Boards done: 5 of 10"), std::string::npos)
         << small->Text();
     EXPECT_EQ(small->Text(ui::Rect(43, 10, 44, 11)), "╝") << small->Text();
-    SetTheApp(app_.get());
 }
 
 struct StopCase {
@@ -135,7 +130,7 @@ TEST_F(ProgressTest, EscCtrlCAndAltXAskWhetherToStop) {
                 behind = BoxText();
             });
         for (const E& e : c.answer) hb_->Push(e);
-        TProgress progress("Export", 100, "Stop the export?", kAtOnce);
+        TProgress progress(*app_, "Export", 100, "Stop the export?", kAtOnce);
         progress.Update(40);
         EXPECT_EQ(progress.StopRequested(), c.stops);
         EXPECT_EQ(hb_->Remaining(), 0u);  // everything typed was read

@@ -186,9 +186,9 @@ ui::HeadlessBackend* gScreen = nullptr;
 bool gQuick = false;
 std::vector<std::string> gSeen;
 
-TStoreProgress WatchedLoad() {
+TStoreProgress WatchedLoad(ui::Application& host) {
     using namespace std::chrono_literals;
-    TStoreProgress real = gQuick ? LoadProgress({0ms, 0ms, 0ms}) : LoadProgress();
+    TStoreProgress real = gQuick ? LoadProgress(host, {0ms, 0ms, 0ms}) : LoadProgress(host);
     return [real](uint64_t done, uint64_t total) {
         real(done, total);
         gSeen.push_back(gScreen->Text(ui::Rect(0, 0, 80, 25)));
@@ -208,10 +208,10 @@ TEST_F(StoreWindowTest, TheFirstLoadShowsItsProgressPastAMoment) {
         gScreen = hb_;
         gQuick = c.quick;
         gSeen.clear();
-        issue_.Stores().SetProgressMaker(&WatchedLoad);
+        issue_.Stores().SetProgressMaker([this] { return WatchedLoad(*app_); });
         hb_->Alt('l');
         Run();
-        issue_.Stores().SetProgressMaker(&DefaultLoadProgress);
+        issue_.Stores().SetProgressMaker([this] { return DefaultLoadProgress(*app_); });
         ASSERT_FALSE(gSeen.empty());  // told at least of the end
         const std::string& last = gSeen.back();
         EXPECT_EQ(last.find("Loading") != std::string::npos, c.shown) << last;

@@ -113,7 +113,7 @@ TEST_F(SearchUi, KeywordDialogLayoutAndTheKeywordAsTyped) {
     });
     hb_->Type("  Bb ").Key(Key::Enter);
     std::string keyword;
-    ASSERT_TRUE(KeywordDialog(keyword));
+    ASSERT_TRUE(KeywordDialog(*app_, keyword));
     EXPECT_EQ(keyword, "  Bb ");  // blanks typed at either end stay
     EXPECT_EQ(parts.title, "Keyword Search");
     EXPECT_EQ(parts.bounds, Rect(5, 2, 32, 10));
@@ -126,7 +126,7 @@ TEST_F(SearchUi, KeywordDialogLayoutAndTheKeywordAsTyped) {
     ExpectOkCancel(parts, Rect(2, 5, 12, 7), Rect(14, 5, 24, 7));
 
     hb_->Type("x").Key(Key::Esc);
-    EXPECT_FALSE(KeywordDialog(keyword));
+    EXPECT_FALSE(KeywordDialog(*app_, keyword));
     EXPECT_EQ(keyword, "  Bb ");
 }
 
@@ -511,7 +511,7 @@ TEST_F(SearchUi, BlurbWindowAndSearchReadAShortOrUnreadableFileAlike) {
         hb_->Then([&] {
             for (const auto& [bounds, text] : Inspect(app_->TopView()).texts) rows.push_back(text);
         });
-        ShowBoardBlurb(issue_, board);
+        ShowBoardBlurb(*app_, issue_, board);
         return rows;
     };
     // The Enter keys: the dialog's, then one for each box before the result.
@@ -519,7 +519,7 @@ TEST_F(SearchUi, BlurbWindowAndSearchReadAShortOrUnreadableFileAlike) {
         hb_->Type(keyword).Key(Key::Enter);
         for (int i = 0; i < boxes; ++i) hb_->Key(Key::Enter);
         std::optional<TBbsCollection> result;
-        return SearchBoards(TSearchKind::Keyword, result, nullptr, issue_);
+        return SearchBoards(*app_, TSearchKind::Keyword, result, nullptr, issue_);
     };
     const std::string blank(70, ' ');
 
@@ -540,7 +540,7 @@ TEST_F(SearchUi, BlurbWindowAndSearchReadAShortOrUnreadableFileAlike) {
     Snap(seen);
     hb_->Key(Key::Enter).Key(Key::Enter);
     std::optional<TBbsCollection> result;
-    EXPECT_FALSE(SearchBoards(TSearchKind::Keyword, result, nullptr, issue_));
+    EXPECT_FALSE(SearchBoards(*app_, TSearchKind::Keyword, result, nullptr, issue_));
     EXPECT_EQ(seen, (std::vector<Box>{{"Message", "BBS.TXT unreadable. Not searched."}}));
     EXPECT_TRUE(found("board", 2));  // the name is still searched
 }

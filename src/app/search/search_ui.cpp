@@ -14,9 +14,7 @@
 #include "ui/window.h"
 #include "widgets/message_box.h"
 
-bool KeywordDialog(std::string& keyword) {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return false;
+bool KeywordDialog(ui::Application& host, std::string& keyword) {
     ui::Dialog dialog(ui::Rect(5, 2, 32, 10), "Keyword Search");
     auto* input =
         dialog.Insert(std::make_unique<ui::InputLine>(ui::Rect(3, 3, 23, 4), kKeywordLength));
@@ -25,14 +23,13 @@ bool KeywordDialog(std::string& keyword) {
         std::make_unique<ui::Button>(ui::Rect(2, 5, 12, 7), "~O~k", ui::cmOK, ui::bfDefault));
     dialog.Insert(std::make_unique<ui::Button>(ui::Rect(14, 5, 24, 7), "~C~ancel", ui::cmCancel));
     input->Focus();  // the buttons were inserted after it
-    if (app->ExecView(dialog) != ui::cmOK) return false;
+    if (host.ExecView(dialog) != ui::cmOK) return false;
     keyword = input->Text();
     return true;
 }
 
-bool CriteriaDialog(uint16_t& choice, int rows, int longest, std::vector<std::string> items) {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return false;
+bool CriteriaDialog(ui::Application& host, uint16_t& choice, int rows, int longest,
+                    std::vector<std::string> items) {
     const int l = longest;
     const int r = rows;
     ui::Dialog dialog(ui::Rect(4, 2, l + 29, r + 7), "Search Criteria");
@@ -44,7 +41,7 @@ bool CriteriaDialog(uint16_t& choice, int rows, int longest, std::vector<std::st
         std::make_unique<ui::Button>(ui::Rect(l + 12, 5, l + 22, 7), "~C~ancel", ui::cmCancel));
     boxes->SetValue(0);
     boxes->Focus();
-    if (app->ExecView(dialog) == ui::cmCancel) return false;
+    if (host.ExecView(dialog) == ui::cmCancel) return false;
     choice = static_cast<uint16_t>(boxes->Value());
     return true;
 }
@@ -52,26 +49,28 @@ bool CriteriaDialog(uint16_t& choice, int rows, int longest, std::vector<std::st
 namespace {
 
 // Asks for the terms and runs the command's test over the candidates.
-TSearchEnd AskAndCollect(TSearchKind kind, std::optional<TBbsCollection>& result,
-                         TCandidates& candidates, const TIssue& issue) {
+TSearchEnd AskAndCollect(ui::Application& host, TSearchKind kind,
+                         std::optional<TBbsCollection>& result, TCandidates& candidates,
+                         const TIssue& issue) {
     if (kind == TSearchKind::Keyword) {
         std::string keyword;
-        if (!KeywordDialog(keyword)) return TSearchEnd::NothingFound;
-        return SearchKeyword(keyword, issue.Path(TIssueFile::Blurbs), candidates, result,
-                             [](std::string_view notice) { ShowMessageBox(std::string(notice)); });
+        if (!KeywordDialog(host, keyword)) return TSearchEnd::NothingFound;
+        return SearchKeyword(
+            keyword, issue.Path(TIssueFile::Blurbs), candidates, result,
+            [&host](std::string_view notice) { ShowMessageBox(host, std::string(notice)); });
     }
     const TCriteria* criteria = CriteriaFor(kind);
     if (criteria == nullptr) return TSearchEnd::NothingFound;
     TCriteriaItems items = BuildCriteriaItems(criteria->table);
     uint16_t choice = 0;
-    if (!CriteriaDialog(choice, criteria->rows, items.longest, std::move(items.names)))
+    if (!CriteriaDialog(host, choice, criteria->rows, items.longest, std::move(items.names)))
         return TSearchEnd::NothingFound;
     return SearchCriteria(*criteria, choice, candidates, result);
 }
 
 }  // namespace
 
-bool SearchBoards(TSearchKind kind, std::optional<TBbsCollection>& result,
+bool SearchBoards(ui::Application& host, TSearchKind kind, std::optional<TBbsCollection>& result,
                   const TBbsCollection* source, const TIssue& issue) {
     result.reset();
     // The table is opened before any dialog: a search that cannot read it
@@ -80,26 +79,26 @@ bool SearchBoards(TSearchKind kind, std::optional<TBbsCollection>& result,
     if (!candidates.Open()) {
         // A failure of the system on the table ends the program's run.
         if (const TOsFailure failure = candidates.Report().Failure)
-            EndRunWith(failure);
+            EndRunWith(host, failure);
         else
-            ShowErrorBox(kBbsOpenError);
+            ShowErrorBox(host, kBbsOpenError);
         return false;
     }
-    const TSearchEnd end = AskAndCollect(kind, result, candidates, issue);
+    const TSearchEnd end = AskAndCollect(host, kind, result, candidates, issue);
     // A table cut short was searched up to the damage, and is told as
     // browsing tells it.
     if (const TLoadReport report = candidates.Report(); report.CutShort)
-        ShowErrorBox(DamagedTableText(report.BoardsRead));
+        ShowErrorBox(host, DamagedTableText(report.BoardsRead));
     switch (end) {
         case TSearchEnd::Found:
-            ShowMessageBox(std::to_string(result->Count()) + " record(s) found");
+            ShowMessageBox(host, std::to_string(result->Count()) + " record(s) found");
             return true;
         case TSearchEnd::TableUnreadable:
-            ShowErrorBox(kBbsOpenError);
+            ShowErrorBox(host, kBbsOpenError);
             return false;
         case TSearchEnd::NothingFound:
             break;
     }
-    ShowMessageBox("No records found");
+    ShowMessageBox(host, "No records found");
     return false;
 }

@@ -11,13 +11,18 @@
 #include "model/issue.h"
 #include "search/search_kind.h"
 
+namespace ui {
+class Application;
+}
+
 // The "Keyword Search" dialog; true, with the keyword as typed, on Ok.
-bool KeywordDialog(std::string& keyword);
+bool KeywordDialog(ui::Application& host, std::string& keyword);
 
 // The "Search Criteria" dialog: one check box per item in one column, rows + 1
 // of them, sized by the longest item. True, with the mask of the checked
 // boxes, unless it was cancelled; a cancel leaves the choice as it was.
-bool CriteriaDialog(uint16_t& choice, int rows, int longest, std::vector<std::string> items);
+bool CriteriaDialog(ui::Application& host, uint16_t& choice, int rows, int longest,
+                    std::vector<std::string> items);
 
 // Runs one search (1200, 1202 to 1206) over the source, or over the whole
 // bbs.dbf of the issue when the source is null. True exactly when it hands
@@ -25,5 +30,5 @@ bool CriteriaDialog(uint16_t& choice, int rows, int longest, std::vector<std::st
 // count, "No records found" or the table's error has been shown by the time
 // it returns. A failure of the system on the table ends the application's
 // run (ui::Application::EndRun) instead.
-bool SearchBoards(TSearchKind kind, std::optional<TBbsCollection>& result,
+bool SearchBoards(ui::Application& host, TSearchKind kind, std::optional<TBbsCollection>& result,
                   const TBbsCollection* source, const TIssue& issue);

@@ -40,9 +40,7 @@ bool IsBlank(std::string_view name) {
 
 }  // namespace
 
-bool ExportSpecialDialog(std::string& fileName) {
-    ui::Application* app = TheApp();
-    if (app == nullptr) return false;
+bool ExportSpecialDialog(ui::Application& host, std::string& fileName) {
     ui::Dialog d(ui::Rect(19, 2, 45, 11), "Export Special");
     auto* input = d.Insert(std::make_unique<ui::InputLine>(ui::Rect(5, 3, 20, 4), kSpecialNameMax));
     d.Insert(std::make_unique<ui::Label>(ui::Rect(2, 2, 18, 3), "Output Filename", input));
@@ -50,7 +48,7 @@ bool ExportSpecialDialog(std::string& fileName) {
     d.Insert(std::make_unique<ui::Button>(ui::Rect(14, 5, 24, 7), "~C~ancel", ui::cmCancel));
     input->SetText(fileName);
     input->Focus();
-    if (app->ExecView(d) != ui::cmOK) return false;
+    if (host.ExecView(d) != ui::cmOK) return false;
     fileName = input->Text();
     return true;
 }
@@ -71,14 +69,14 @@ std::string SpecialExportText(const std::string& name, const TOutputOutcome& out
     return name + (outcome.Incomplete ? " is incomplete" : " could not be created");
 }
 
-void ExportSpecial(const TSpecialLines& lines, const TIssue& issue) {
+void ExportSpecial(ui::Application& host, const TSpecialLines& lines, const TIssue& issue) {
     std::string name = kSpecialDefaultName;
-    if (!ExportSpecialDialog(name)) return;
+    if (!ExportSpecialDialog(host, name)) return;
     if (IsBlank(name)) {
-        ShowErrorBox(kSpecialNoName);
+        ShowErrorBox(host, kSpecialNoName);
         return;
     }
     // The typed name is converted once; those bytes are checked and written.
     const TOutputOutcome outcome = WriteSpecialText(SpecialExportPath(name), lines, issue);
-    if (!outcome) ShowErrorBox(SpecialExportText(name, outcome));
+    if (!outcome) ShowErrorBox(host, SpecialExportText(name, outcome));
 }

@@ -7,13 +7,17 @@
 
 #include "special/special_list.h"
 
+namespace ui {
+class Application;
+}
+
 inline constexpr const char* kSpecialDefaultName = "spec.txt";
 inline constexpr int kSpecialNameMax = 64;
 inline constexpr const char* kSpecialNoName = "No file name was given";
 
 // The "Export Special" dialog; true, with the name as typed, when it ended
 // with OK.
-bool ExportSpecialDialog(std::string& fileName);
+bool ExportSpecialDialog(ui::Application& host, std::string& fileName);
 
 // The typed name (code page 437) as a path in the locale's encoding.
 std::string SpecialExportPath(std::string_view typed);
@@ -24,4 +28,4 @@ std::string SpecialExportText(const std::string& name, const TOutputOutcome& out
 
 // Asks for the file name and writes the lines; a failure is reported in the
 // "Error" box, success is silent.
-void ExportSpecial(const TSpecialLines& lines, const TIssue& issue);
+void ExportSpecial(ui::Application& host, const TSpecialLines& lines, const TIssue& issue);

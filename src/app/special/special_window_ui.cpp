@@ -93,10 +93,12 @@ void TSpecialScroller::HandleEvent(ui::Event& event) {
         // list of lines; the other formats are for boards.
         const bool ascii = static_cast<TExportFormat>(event.infoWord) == TExportFormat::Ascii;
         ClearEvent(event);
+        ui::Application* app = App();
+        if (app == nullptr) return;
         if (ascii) {
-            ExportSpecial(lines_, issue_);
+            ExportSpecial(*app, lines_, issue_);
         } else {
-            ShowErrorBox("Nothing to Export !");
+            ShowErrorBox(*app, "Nothing to Export !");
         }
     }
 }
@@ -119,25 +121,25 @@ TSpecialWindow::TSpecialWindow(TWindowRegistry& windows, const ui::Rect& bounds,
 
 void ShowSpecialLists(ui::Application& app, TWindowRegistry& windows, const TIssue& issue) {
     // Asked first: a list that cannot get a window is no choice.
-    if (!RoomForCascadeWindow(*app.GetDesktop(), windows)) return;
+    if (!RoomForCascadeWindow(app, windows)) return;
     const std::string path = issue.Path(TIssueFile::SpecialIndex);
     if (!Present(path)) {
-        ShowErrorBox(kSpecialIndexMissing);
+        ShowErrorBox(app, kSpecialIndexMissing);
         return;
     }
     const auto entries = ReadSpecialIndex(path);
     if (!entries) {
-        ShowErrorBox(kSpecialIndexUnreadable);
+        ShowErrorBox(app, kSpecialIndexUnreadable);
         return;
     }
     if (entries->empty()) {
-        ShowErrorBox(kNoSpecialLists);
+        ShowErrorBox(app, kNoSpecialLists);
         return;
     }
     const TPickerLayout layout{"Choose Option", ui::Rect(5, 3, 63, 16), ui::Rect(45, 2, 55, 4),
                                ui::Rect(45, 5, 55, 7)};
     const int chosen =
-        RunPicker(layout, std::make_unique<TSpecialListBox>(ui::Rect(2, 2, 42, 11), *entries),
+        RunPicker(app, layout, std::make_unique<TSpecialListBox>(ui::Rect(2, 2, 42, 11), *entries),
                   static_cast<int>(entries->size()));
     if (chosen >= 0) OpenSpecialList(app, windows, issue, (*entries)[static_cast<std::size_t>(chosen)]);
 }
@@ -147,12 +149,12 @@ void OpenSpecialList(ui::Application& app, TWindowRegistry& windows, const TIssu
     // Looked for only now: the index alone is enough to offer the lists.
     const std::string path = issue.Path(TIssueFile::SpecialText);
     if (!Present(path)) {
-        ShowErrorBox(kSpecialTextMissing);
+        ShowErrorBox(app, kSpecialTextMissing);
         return;
     }
     std::optional<TSpecialLines> lines = ReadSpecialLines(path, entry);
     if (!lines) {
-        ShowErrorBox(kSpecialTextUnreadable);
+        ShowErrorBox(app, kSpecialTextUnreadable);
         return;
     }
     ui::Desktop* desktop = app.GetDesktop();
