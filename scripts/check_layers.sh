@@ -205,7 +205,6 @@ for part in cycles(uses):
 # temporary files, the fatal exit, the module child's process group.
 MUTABLE_ALLOWED = {
     "src/ui/ncurses/terminal_restore.cpp",
-    "src/ui/ncurses/ncurses_backend.cpp",  # until its restore unit is split out
     "src/base/pending_files.cpp",
     "src/base/fatal_exit.cpp",
     "src/base/child_group.cpp",
