@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const TParsedCommandLine parsed = ParseCommandLine(args);
     const std::string program = ProgramPath(argc > 0 ? argv[0] : "");
     const std::string ownDir = DeriveDataDir(program);
-    const std::string shippedModuleDir = FindShippedModuleDir(program, BBSVIEW_MODULES_FROM_BIN);
+    const std::string shippedModuleDir = FindShippedDir(program, BBSVIEW_MODULES_FROM_BIN);
 
     // Everything about the command line is settled before the screen is.
     if (!parsed.Line) {
@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
         ChooseIssueDir(line.Dir ? &*line.Dir : nullptr, ownDir, CurrentDirectory());
     if (choice.Dir.empty()) {
         std::fputs(
-            NoIssueText(choice.Looked, FindShippedModuleDir(program, BBSVIEW_SAMPLE_FROM_BIN))
-                .c_str(),
+            NoIssueText(choice.Looked, FindShippedDir(program, BBSVIEW_SAMPLE_FROM_BIN)).c_str(),
             stderr);
         return kExitFailed;
     }
