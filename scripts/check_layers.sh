@@ -190,7 +190,6 @@ def cycles(graph):
 # reading threads fill the store they belong to.
 CYCLES_ALLOWED = [
     {"src/ui/app", "src/ui/menu", "src/ui/scroll", "src/ui/view", "src/ui/window"},
-    {"src/model/board_store", "src/model/store_reader"},
 ]
 
 for part in cycles(uses):
