@@ -16,9 +16,9 @@ inline std::optional<std::vector<std::string>> ReferenceNames(const std::string&
     std::vector<std::string> names;
     TDbfTable t(table);
     t.Open();
-    if (t.Status != dbOk) return std::nullopt;
+    if (t.Status != TDbfStatus::Ok) return std::nullopt;
     const TDbfTable::FieldRef name = t.Lookup("NAME");
-    for (t.First(); t.Status == dbOk; t.Next()) names.emplace_back(t.FieldValue(name));
+    for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) names.emplace_back(t.FieldValue(name));
     t.Close();
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());

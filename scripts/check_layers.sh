@@ -190,7 +190,6 @@ def cycles(graph):
 # reading threads fill the store they belong to.
 CYCLES_ALLOWED = [
     {"src/ui/app", "src/ui/menu", "src/ui/scroll", "src/ui/view", "src/ui/window"},
-    {"src/model/board_store", "src/model/store_reader"},
 ]
 
 for part in cycles(uses):
@@ -205,7 +204,6 @@ for part in cycles(uses):
 # temporary files, the fatal exit, the module child's process group.
 MUTABLE_ALLOWED = {
     "src/ui/ncurses/terminal_restore.cpp",
-    "src/ui/ncurses/ncurses_backend.cpp",  # until its restore unit is split out
     "src/base/pending_files.cpp",
     "src/base/fatal_exit.cpp",
     "src/base/child_group.cpp",

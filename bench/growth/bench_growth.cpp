@@ -132,7 +132,7 @@ void Scan(benchmark::State& state, uint32_t boards) {
         TDbfTable t(BenchData().Path(TIssueFile::Bbs));
         t.Open();
         std::size_t rows = 0;
-        for (t.First(); t.Status == dbOk; t.Next()) ++rows;
+        for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) ++rows;
         t.Close();
         benchmark::DoNotOptimize(rows);
         peak.Stop();

@@ -123,11 +123,11 @@ TBoardList ScanBoards(const std::string& path, Load how) {
     TBoardList rows;
     TDbfTable t(path);
     t.Open();
-    if (t.Status != dbOk) return rows;
+    if (t.Status != TDbfStatus::Ok) return rows;
     rows.reserve(static_cast<std::size_t>(t.RecCount));
     t.First();
     TBoardLoader loader(t);
-    while (t.Status == dbOk) {
+    while (t.Status == TDbfStatus::Ok) {
         auto b = std::make_unique<TBbsRecord>();
         if (how == Load::kLoader)
             loader.Load(*b);

@@ -32,7 +32,7 @@ std::size_t ScanBbs() {
     TDbfTable t(BenchData().Path(TIssueFile::Bbs));
     t.Open();
     std::size_t rows = 0;
-    for (t.First(); t.Status == dbOk; t.Next()) ++rows;
+    for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) ++rows;
     t.Close();
     return rows;
 }

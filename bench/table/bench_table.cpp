@@ -113,7 +113,7 @@ void BM_ScanRecords(benchmark::State& state) {
     for (auto _ : state) {
         TDbfTable t(table);
         t.Open();
-        for (t.First(); t.Status == dbOk; t.Next()) ++records;
+        for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) ++records;
         t.Close();
     }
     Finish(state, table, records);
@@ -127,7 +127,7 @@ void BM_ScanGetField(benchmark::State& state) {
         TDbfTable t(table);
         t.Open();
         size_t bytes = 0;
-        for (t.First(); t.Status == dbOk; t.Next()) {
+        for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) {
             for (const DbfField& f : BoardsFields()) bytes += t.GetField(f.name).size();
             ++records;
         }
@@ -147,7 +147,7 @@ void BM_ScanFieldValue(benchmark::State& state) {
         std::vector<TDbfTable::FieldRef> refs;
         for (const DbfField& f : BoardsFields()) refs.push_back(t.Lookup(f.name));
         size_t bytes = 0;
-        for (t.First(); t.Status == dbOk; t.Next()) {
+        for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) {
             for (const TDbfTable::FieldRef& ref : refs) bytes += t.FieldValue(ref).size();
             ++records;
         }

@@ -20,6 +20,9 @@ struct TAppContext {
     TWindowRegistry Windows;
     // How Export/Other runs; none leaves it without effect.
     const TModuleExport ModuleExport;
+    // Run as the welcome box is asked for, when set: how a test's build of
+    // the program makes a command fail from inside.
+    void (*WelcomeFault)() = nullptr;
 
     ui::Desktop& Desktop() const { return *Host.GetDesktop(); }
 };

@@ -12,7 +12,6 @@
 #include "app/search_scope.h"
 #include "app/special/special_window_ui.h"
 #include "app/startup.h"
-#include "app/test_fault.h"
 #include "app/welcome.h"
 #include "export/export.h"
 #include "model/commands.h"
@@ -45,16 +44,13 @@ const TCommandAction kCommandActions[] = {
     {cmKeysHelp, [](TAppContext& c) { ShowKeysHelp(c.Host); }},
     {cmWelcome,
      [](TAppContext& c) {
-         InjectTestFault();
+         if (c.WelcomeFault != nullptr) c.WelcomeFault();
          ShowWelcome(c);
      },
      true},
 };
 
 }  // namespace
-
-// Weak: the end-to-end tests' build of the program puts its own in its place.
-__attribute__((weak)) void InjectTestFault() {}
 
 TBbsApp::TBbsApp(std::unique_ptr<ui::Backend> backend, TIssue issue, TFileError fileError)
     : ui::Application(std::move(backend)),

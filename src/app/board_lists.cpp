@@ -6,8 +6,7 @@ namespace {
 
 // The store of the issue's bbs.dbf, with a failure of the system on it told
 // to the report.
-std::shared_ptr<const TBoardStore> Store(const TIssue& issue, bool withOrder,
-                                         TLoadReport* report) {
+std::shared_ptr<const TBoardStore> Store(const TIssue& issue, bool withOrder, TLoadReport* report) {
     TOsFailure failure;
     std::shared_ptr<const TBoardStore> store = IssueBoardStore(issue, withOrder, &failure);
     if (report != nullptr) report->Failure = failure;
@@ -51,17 +50,17 @@ std::optional<TBbsCollection> LoadAreaBoards(const TIssue& issue, std::string_vi
 std::optional<std::vector<TAreaRecord>> LoadAreas(const TIssue& issue, TOsFailure* failure) {
     TDbfTable table(issue.Path(TIssueFile::Areas));
     table.Open();
-    if (table.Status == dbOsError && failure != nullptr) *failure = table.Failure();
-    if (table.Status != dbOk) return std::nullopt;
+    if (table.Status == TDbfStatus::OsError && failure != nullptr) *failure = table.Failure();
+    if (table.Status != TDbfStatus::Ok) return std::nullopt;
     std::vector<TAreaRecord> areas;
-    for (table.First(); table.Status == dbOk; table.Next()) {
+    for (table.First(); table.Status == TDbfStatus::Ok; table.Next()) {
         TAreaRecord area;
         area.AREA_C = table.GetField("AREA_C");
         area.DESC = table.GetField("DESC");
         area.NARR = table.GetField("NARR");
         areas.push_back(area);
     }
-    if (table.Status == dbOsError) {
+    if (table.Status == TDbfStatus::OsError) {
         if (failure != nullptr) *failure = table.Failure();
         return std::nullopt;
     }

@@ -52,10 +52,10 @@ std::string DataDirUnreadable(const std::string& dir) {
     return {};
 }
 
-std::string FindShippedModuleDir(std::string_view programPath, std::string_view modulesFromBin) {
+std::string FindShippedDir(std::string_view programPath, std::string_view fromBin) {
     std::string dir = DeriveDataDir(programPath);
-    if (dir.empty() || modulesFromBin.empty()) return {};
-    dir = std::filesystem::path(dir + std::string(modulesFromBin)).lexically_normal().string();
+    if (dir.empty() || fromBin.empty()) return {};
+    dir = std::filesystem::path(dir + std::string(fromBin)).lexically_normal().string();
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
     return DataDirFromArgument(dir);

@@ -28,10 +28,10 @@ std::string DataDirProblem(const std::string& dir);
 // folder the user may not read would look like one without an issue.
 std::string DataDirUnreadable(const std::string& dir);
 
-// Where the modules installed with a program at this path lie: the folder
-// modulesFromBin (relative to the program's own directory), with a trailing
-// '/', when it is a directory; otherwise empty.
-std::string FindShippedModuleDir(std::string_view programPath, std::string_view modulesFromBin);
+// Where a folder installed with a program at this path lies (its modules,
+// its sample issue): the folder fromBin (relative to the program's own
+// directory), with a trailing '/', when it is a directory; otherwise empty.
+std::string FindShippedDir(std::string_view programPath, std::string_view fromBin);
 
 // The current directory with its trailing '/'; empty when the system cannot tell.
 std::string CurrentDirectory();

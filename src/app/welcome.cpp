@@ -62,9 +62,9 @@ class TWelcomeBox : public ui::Dialog {
 std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure) {
     TDbfTable table(issue.Path(TIssueFile::Control));
     table.Open();
-    if (table.Status == dbOk) table.First();
-    if (table.Status == dbOsError && failure != nullptr) *failure = table.Failure();
-    if (table.Status != dbOk) return "Date not known";
+    if (table.Status == TDbfStatus::Ok) table.First();
+    if (table.Status == TDbfStatus::OsError && failure != nullptr) *failure = table.Failure();
+    if (table.Status != TDbfStatus::Ok) return "Date not known";
     const int month = ParseMonth(table.GetField("MONTH"));
     const std::string year = table.GetField("YEAR");
     table.Close();

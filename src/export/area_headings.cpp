@@ -20,7 +20,7 @@ void TAreaHeadings::Open(const TIssue& issue) {
 }
 
 void TAreaHeadings::NoteFailure() {
-    if (table_->Status == dbOsError && !failure_) failure_ = table_->Failure();
+    if (table_->Status == TDbfStatus::OsError && !failure_) failure_ = table_->Failure();
 }
 
 void TAreaHeadings::Close() {
@@ -32,7 +32,7 @@ void TAreaHeadings::Close() {
 
 const TAreaHeading* TAreaHeadings::Find(std::string_view code) {
     // Locate gives up at once when an earlier operation left a status.
-    if (!table_ || table_->Status != dbOk) return nullptr;
+    if (!table_ || table_->Status != TDbfStatus::Ok) return nullptr;
     auto it = known_.find(std::string(code));
     if (it == known_.end()) {
         std::optional<TAreaHeading> heading;
@@ -47,4 +47,3 @@ const TAreaHeading* TAreaHeadings::Find(std::string_view code) {
     }
     return it->second ? &*it->second : nullptr;
 }
-

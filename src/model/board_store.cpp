@@ -61,8 +61,8 @@ namespace {
 std::optional<TDbfShape> OpenedShape(const std::string& tablePath, TOsFailure& failure) {
     TDbfTable table(tablePath);
     table.Open();
-    if (table.Status == dbOsError) failure = table.Failure();
-    if (table.Status != dbOk) return std::nullopt;
+    if (table.Status == TDbfStatus::OsError) failure = table.Failure();
+    if (table.Status != TDbfStatus::Ok) return std::nullopt;
     const TDbfShape shape = table.Shape();
     table.Close();
     return shape;
@@ -84,8 +84,7 @@ uint32_t RowSlots(const TDbfShape& shape) {
 }  // namespace
 
 std::shared_ptr<const TBoardStore> TBoardStore::Load(const std::string& tablePath,
-                                                     const TStoreProgress& progress,
-                                                     bool withOrder,
+                                                     const TStoreProgress& progress, bool withOrder,
                                                      TOsFailure* failure) {
     TOsFailure ignored;
     TOsFailure& osFailure = failure ? *failure : ignored;

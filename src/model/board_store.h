@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +18,7 @@
 
 #include "base/os_failure.h"
 #include "model/bbs_record.h"
+#include "model/store_progress.h"
 
 // What tells one state of a file from another without reading it.
 struct TFileIdentity {
@@ -40,20 +40,15 @@ TFileIdentity IdentityOf(const std::string& path);
 struct TNameSortEntry;
 struct TRowsRead;
 
-// Told of a long load: the rows read so far and the rows the table claims.
-// Called on the thread that asked for the load.
-using TStoreProgress = std::function<void(uint64_t done, uint64_t total)>;
-
 class TBoardStore {
   public:
     // Reads every live row of the table file (a path as TDbfTable takes it).
-    // Null when the table cannot be opened; std::bad_alloc when the rows do not
-    // fit in memory. A record that cannot be read whole ends the rows, as it
-    // ends a scan of the table; CutShort then says so.
+    // Null when the table cannot be opened or the system fails to read it,
+    // the system's failure then in *failure, when given; std::bad_alloc when
+    // the rows do not fit in memory. A record that cannot be read whole ends
+    // the rows, as it ends a scan of the table; CutShort then says so.
     // With the order, the rows' names are keyed and sorted as they are read,
     // each half by the thread that reads it: Alphabetical() is then ready.
-    // Null when the table cannot be opened or the system fails to read it;
-    // the system's failure is then in *failure, when given.
     static std::shared_ptr<const TBoardStore> Load(const std::string& tablePath,
                                                    const TStoreProgress& progress = {},
                                                    bool withOrder = false,

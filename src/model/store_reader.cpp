@@ -38,13 +38,13 @@ bool TwoCores() {
 void ReadRunByFields(const std::string& tablePath, TStoreRun& run) {
     TDbfTable table(tablePath);
     auto noteOsError = [&] {
-        if (table.Status != dbOsError || run.osError != 0) return;
+        if (table.Status != TDbfStatus::OsError || run.osError != 0) return;
         run.osError = table.OsError;
         run.osErrorPath = table.OsErrorPath;
     };
     table.Open();
     noteOsError();
-    if (table.Status != dbOk) return;
+    if (table.Status != TDbfStatus::Ok) return;
     run.opened = true;
     run.hasAreaColumn = table.Lookup(kBoardColumns[kColAreaC].name).found;
     TBoardLoader loader(table);
@@ -52,11 +52,11 @@ void ReadRunByFields(const std::string& tablePath, TStoreRun& run) {
         table.First();
     } else {
         table.GoTo(run.first);
-        if (table.Status == dbOk && table.Deleted == '*') table.Next();
+        if (table.Status == TDbfStatus::Ok && table.Deleted == '*') table.Next();
     }
     constexpr uint32_t kTell = 4096;
     uint32_t sinceTold = 0;
-    while (table.Status == dbOk && table.RecNo <= run.last && run.loaded < run.capacity) {
+    while (table.Status == TDbfStatus::Ok && table.RecNo <= run.last && run.loaded < run.capacity) {
         TBbsRecord& board = run.out[run.loaded];
         loader.Load(board);
         if (run.entries != nullptr) run.entries[run.loaded] = MakeEntry(board, run.loaded);
@@ -68,7 +68,8 @@ void ReadRunByFields(const std::string& tablePath, TStoreRun& run) {
         }
     }
     run.done->fetch_add(sinceTold, std::memory_order_relaxed);
-    run.complete = table.Status == dbOutOfRange || (table.Status == dbOk && table.RecNo > run.last);
+    run.complete = table.Status == TDbfStatus::OutOfRange ||
+                   (table.Status == TDbfStatus::Ok && table.RecNo > run.last);
     noteOsError();
     table.Close();
     noteOsError();
@@ -337,17 +338,18 @@ class TRecordBlocks {
     int error_ = 0;
 };
 
-// The next live record from n on, as the table reader's Next finds it: dbOk
-// with the record, dbOutOfRange past the header's count, dbShortRead for a
-// record the file does not hold whole, dbOsError when the system failed.
-[[gnu::always_inline]] inline uint16_t NextLive(TRecordBlocks& blocks, const TDbfShape& shape,
-                                                int64_t& n, const uint8_t*& record) {
+// The next live record from n on, as the table reader's Next finds it: TDbfStatus::Ok
+// with the record, TDbfStatus::OutOfRange past the header's count, TDbfStatus::ShortRead for a
+// record the file does not hold whole, TDbfStatus::OsError when the system failed.
+[[gnu::always_inline]] inline TDbfStatus NextLive(TRecordBlocks& blocks, const TDbfShape& shape,
+                                                  int64_t& n, const uint8_t*& record) {
     for (;; ++n) {
-        if (n > INT32_MAX || n > int64_t{shape.recordCount}) return dbOutOfRange;
-        if (shape.recordLength == 0) return dbShortRead;
+        if (n > INT32_MAX || n > int64_t{shape.recordCount}) return TDbfStatus::OutOfRange;
+        if (shape.recordLength == 0) return TDbfStatus::ShortRead;
         record = blocks.Fetch(n);
-        if (record == nullptr) return blocks.error() != 0 ? dbOsError : dbShortRead;
-        if (record[0] != '*') return dbOk;
+        if (record == nullptr)
+            return blocks.error() != 0 ? TDbfStatus::OsError : TDbfStatus::ShortRead;
+        if (record[0] != '*') return TDbfStatus::Ok;
     }
 }
 
@@ -358,13 +360,13 @@ bool ReadRunFromBytes(const std::string& tablePath, TStoreRun& run) {
     if (!layoutHolds) return false;
     TDbfTable table(tablePath);
     table.Open();
-    if (table.Status != dbOk) return false;
+    if (table.Status != TDbfStatus::Ok) return false;
     const TDbfShape shape = table.Shape();
     const bool hasAreaColumn = table.Lookup(kBoardColumns[kColAreaC].name).found;
     TRowMaker maker(table);
     const std::string path = ResolveDataFile(table.FileName);
     table.Close();
-    if (table.Status != dbOk || !maker.Fits()) return false;
+    if (table.Status != TDbfStatus::Ok || !maker.Fits()) return false;
 
     const int fd = OpenRegularFile(path);
     if (fd < 0) return false;
@@ -388,10 +390,10 @@ bool ReadRunFromBytes(const std::string& tablePath, TStoreRun& run) {
     TRecordBlocks blocks(fd, shape);
     int64_t n = run.first;
     const uint8_t* record = nullptr;
-    uint16_t status = NextLive(blocks, shape, n, record);
+    TDbfStatus status = NextLive(blocks, shape, n, record);
     constexpr uint32_t kTell = 4096;
     uint32_t sinceTold = 0;
-    while (status == dbOk && n <= run.last && run.loaded < run.capacity) {
+    while (status == TDbfStatus::Ok && n <= run.last && run.loaded < run.capacity) {
         TBbsRecord& board = run.out[run.loaded];
         maker.Make(record, board);
         if (run.entries != nullptr) run.entries[run.loaded] = MakeEntry(board, run.loaded);
@@ -404,8 +406,8 @@ bool ReadRunFromBytes(const std::string& tablePath, TStoreRun& run) {
         }
     }
     run.done->fetch_add(sinceTold, std::memory_order_relaxed);
-    run.complete = status == dbOutOfRange || (status == dbOk && n > run.last);
-    if (status == dbOsError) {
+    run.complete = status == TDbfStatus::OutOfRange || (status == TDbfStatus::Ok && n > run.last);
+    if (status == TDbfStatus::OsError) {
         run.osError = blocks.error();
         run.osErrorPath = path;
     }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "model/bbs_record.h"
-#include "model/board_store.h"
 #include "model/name_sort.h"
+#include "model/store_progress.h"
 
 // One run of records, from `first` to `last` (counted from 1), read into
 // `out` as live rows, at most `capacity` of them.

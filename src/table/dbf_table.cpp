@@ -183,29 +183,29 @@ struct TDbfTable::Impl {
         return windowLength >= recordLength ? window.get() : nullptr;
     }
 
-    // An operating-system failure on the file: the status dbOsError, with
+    // An operating-system failure on the file: the status TDbfStatus::OsError, with
     // the system's code kept for the caller to hand on.
-    uint16_t OsFailure(int error) {
+    TDbfStatus OsFailure(int error) {
         osError = error;
-        return dbOsError;
+        return TDbfStatus::OsError;
     }
 
-    // Reads exactly n bytes at the start of the file: dbOk, dbShortRead or
-    // dbOsError.
-    uint16_t ReadStart(uint8_t* buf, size_t n) {
+    // Reads exactly n bytes at the start of the file: TDbfStatus::Ok, TDbfStatus::ShortRead or
+    // TDbfStatus::OsError.
+    TDbfStatus ReadStart(uint8_t* buf, size_t n) {
         const ssize_t got = ReadAt(fd, buf, n, 0);
         if (got < 0) return OsFailure(errno);
-        return static_cast<size_t>(got) < n ? dbShortRead : dbOk;
+        return static_cast<size_t>(got) < n ? TDbfStatus::ShortRead : TDbfStatus::Ok;
     }
 
-    // Opens the file the name resolves to and learns its size: dbOk, or
-    // dbFileNotFound when it went between the check and the open.
-    uint16_t OpenFile(const std::string& fileName) {
+    // Opens the file the name resolves to and learns its size: TDbfStatus::Ok, or
+    // TDbfStatus::FileNotFound when it went between the check and the open.
+    TDbfStatus OpenFile(const std::string& fileName) {
         path = ResolveDataFile(fileName);
         fd = OpenRegularFile(path);
         if (fd < 0) {
             // Gone, or replaced by what is no file (a FIFO) since the check.
-            if (errno == ENOENT || errno == EINVAL) return dbFileNotFound;
+            if (errno == ENOENT || errno == EINVAL) return TDbfStatus::FileNotFound;
             return OsFailure(errno);
         }
         struct stat st;
@@ -216,25 +216,27 @@ struct TDbfTable::Impl {
             return OsFailure(error);
         }
         fileSize = st.st_size;
-        return dbOk;
+        return TDbfStatus::Ok;
     }
 
     // The fixed header, the buffers its lengths ask for, then the field
     // descriptors; the first record is not read yet.
-    uint16_t ReadHeader() {
+    TDbfStatus ReadHeader() {
         uint8_t fixed[kFixedHeader];
-        if (const uint16_t status = ReadStart(fixed, kFixedHeader); status != dbOk) return status;
+        if (const TDbfStatus status = ReadStart(fixed, kFixedHeader); status != TDbfStatus::Ok)
+            return status;
         headerCount = Le32(fixed + 4);
         headerLength = Le16(fixed + 8);
         recordLength = Le16(fixed + 10);
         std::unique_ptr<uint8_t[]> header(new (std::nothrow) uint8_t[headerLength + 1]);
-        if (!header || !AllocateRecordBuffers()) return dbNoMemory;
-        if (const uint16_t status = ReadStart(header.get(), headerLength); status != dbOk) {
+        if (!header || !AllocateRecordBuffers()) return TDbfStatus::NoMemory;
+        if (const TDbfStatus status = ReadStart(header.get(), headerLength);
+            status != TDbfStatus::Ok) {
             return status;
         }
         ParseFields(header.get());
         current = record.get();
-        return dbOk;
+        return TDbfStatus::Ok;
     }
 
     // Both lengths are 16-bit, so these blocks stay small whatever the header
@@ -294,28 +296,28 @@ TDbfTable::~TDbfTable() {
 
 void TDbfTable::Open() {
     if (IsOpen) {
-        Status = dbAlreadyOpen;
+        Status = TDbfStatus::AlreadyOpen;
         return;
     }
     if (!FileExists(FileName)) {
-        Status = dbFileNotFound;
+        Status = TDbfStatus::FileNotFound;
         return;
     }
     std::unique_ptr<Impl> t(new (std::nothrow) Impl);
     if (!t) {
-        Status = dbNoMemory;
+        Status = TDbfStatus::NoMemory;
         return;
     }
     Status = t->OpenFile(FileName);
-    if (Status == dbOk) {
+    if (Status == TDbfStatus::Ok) {
         Status = t->ReadHeader();
-        if (Status != dbOk) {
+        if (Status != TDbfStatus::Ok) {
             const int error = CloseFd(t->fd);
-            if (error != 0 && Status != dbOsError) Status = t->OsFailure(error);
+            if (error != 0 && Status != TDbfStatus::OsError) Status = t->OsFailure(error);
         }
     }
-    if (Status != dbOk) {
-        if (Status == dbOsError) TakeOsError(t->path, t->osError);
+    if (Status != TDbfStatus::Ok) {
+        if (Status == TDbfStatus::OsError) TakeOsError(t->path, t->osError);
         return;
     }
     impl_ = std::move(t);
@@ -338,52 +340,52 @@ TDbfShape TDbfTable::Shape() const {
 
 void TDbfTable::Close() {
     if (!IsOpen) {
-        Status = dbNotOpen;
+        Status = TDbfStatus::NotOpen;
         return;
     }
     int fd = impl_->fd;
     std::string path = std::move(impl_->path);
     impl_.reset();
     IsOpen = false;
-    Status = dbOk;
+    Status = TDbfStatus::Ok;
     if (const int error = CloseFd(fd); error != 0) {
-        Status = dbOsError;
+        Status = TDbfStatus::OsError;
         TakeOsError(path, error);
     }
 }
 
 void TDbfTable::GoTo(int32_t n) {
     if (!IsOpen) {
-        Status = dbNotOpen;
+        Status = TDbfStatus::NotOpen;
         return;
     }
     if (static_cast<int64_t>(n) > static_cast<int64_t>(impl_->headerCount)) {
-        Status = dbOutOfRange;
+        Status = TDbfStatus::OutOfRange;
         return;
     }
     if (n == 0) n = RecNo;
     // No record lies before the first one.
     if (n < 1) {
-        Status = dbSeekError;
+        Status = TDbfStatus::SeekError;
         return;
     }
     // A record of length 0 lacks even its deletion byte: it cannot be read whole.
     if (impl_->recordLength == 0) {
-        Status = dbShortRead;
+        Status = TDbfStatus::ShortRead;
         return;
     }
     int64_t offset = impl_->headerLength + (static_cast<int64_t>(n) - 1) * impl_->recordLength;
     impl_->osError = 0;
     const uint8_t* p = impl_->Fetch(offset);
     if (p == nullptr) {
-        Status = impl_->osError != 0 ? dbOsError : dbShortRead;
-        if (Status == dbOsError) TakeOsError(impl_->path, impl_->osError);
+        Status = impl_->osError != 0 ? TDbfStatus::OsError : TDbfStatus::ShortRead;
+        if (Status == TDbfStatus::OsError) TakeOsError(impl_->path, impl_->osError);
         return;
     }
     impl_->current = p;
     Deleted = p[0];
     RecNo = n;
-    Status = dbOk;
+    Status = TDbfStatus::Ok;
 }
 
 void TDbfTable::First() {
@@ -394,12 +396,12 @@ void TDbfTable::First() {
 void TDbfTable::Next() {
     do {
         if (RecNo == INT32_MAX) {
-            Status = dbOutOfRange;
+            Status = TDbfStatus::OutOfRange;
             return;
         }
         ++RecNo;
         GoTo(RecNo);
-    } while (Status == dbOk && Deleted == '*');
+    } while (Status == TDbfStatus::Ok && Deleted == '*');
 }
 
 std::string TDbfTable::GetField(std::string_view name) {
@@ -422,7 +424,7 @@ bool Scan(TDbfTable& t, int64_t from, uint32_t count, std::string_view name,
     bool looked = false;
     for (int64_t i = from; i <= count && i <= INT32_MAX; ++i) {
         t.GoTo(static_cast<int32_t>(i));
-        if (t.Status != dbOk) return false;
+        if (t.Status != TDbfStatus::Ok) return false;
         if (!looked) {
             f = t.Lookup(name);
             looked = true;
@@ -436,18 +438,18 @@ bool Scan(TDbfTable& t, int64_t from, uint32_t count, std::string_view name,
 }  // namespace
 
 bool TDbfTable::Locate(std::string_view name, std::string_view text) {
-    if (Status != dbOk) return false;
+    if (Status != TDbfStatus::Ok) return false;
     if (!IsOpen) {
-        Status = dbNotOpen;
+        Status = TDbfStatus::NotOpen;
         return false;
     }
     return Scan(*this, 1, impl_->headerCount, name, text);
 }
 
 bool TDbfTable::LocateNext(std::string_view name, std::string_view text) {
-    if (Status != dbOk) return false;
+    if (Status != TDbfStatus::Ok) return false;
     if (!IsOpen) {
-        Status = dbNotOpen;
+        Status = TDbfStatus::NotOpen;
         return false;
     }
     return Scan(*this, static_cast<int64_t>(RecNo) + 1, impl_->headerCount, name, text);
@@ -455,15 +457,15 @@ bool TDbfTable::LocateNext(std::string_view name, std::string_view text) {
 
 TDbfTable::FieldRef TDbfTable::Lookup(std::string_view name) {
     if (!IsOpen) {
-        Status = dbNotOpen;
+        Status = TDbfStatus::NotOpen;
         return {};
     }
     const Impl::Field* f = impl_->Find(name);
     if (f == nullptr) {
-        Status = dbFieldNotFound;
+        Status = TDbfStatus::FieldNotFound;
         return {};
     }
-    Status = dbOk;
+    Status = TDbfStatus::Ok;
     return {f->offset, f->length, true};
 }
 

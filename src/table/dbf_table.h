@@ -9,19 +9,20 @@
 
 #include "base/os_failure.h"
 
-enum : uint16_t {
-    dbOk = 0,
-    dbNoMemory = 1,
-    dbFieldNotFound = 2,
-    dbAlreadyOpen = 4,
-    dbFileNotFound = 5,
-    dbShortRead = 6,
-    dbNotOpen = 7,
-    dbSeekError = 8,
-    dbOutOfRange = 10,
+// The outcome of a table operation.
+enum class TDbfStatus : uint16_t {
+    Ok = 0,
+    NoMemory = 1,
+    FieldNotFound = 2,
+    AlreadyOpen = 4,
+    FileNotFound = 5,
+    ShortRead = 6,
+    NotOpen = 7,
+    SeekError = 8,
+    OutOfRange = 10,
     // The operating system failed on the file (EIO, a lost disk): OsError
     // and OsErrorPath tell which failure on which file.
-    dbOsError = 11,
+    OsError = 11,
 };
 
 // The layout of an open table as its header gives it.
@@ -57,12 +58,12 @@ class TDbfTable {
 
     std::string FileName;
     uint16_t FieldCount = 0;
-    uint16_t Status = dbOk;
+    TDbfStatus Status = TDbfStatus::Ok;
     uint8_t Deleted = 0;
     bool IsOpen = false;
     int32_t RecNo = 0;
     int32_t RecCount = 0;
-    // The last operating-system failure (Status dbOsError): the system's code
+    // The last operating-system failure (Status TDbfStatus::OsError): the system's code
     // and the file opened. The reader never ends the program; its caller
     // hands the failure on (Failure) to the one place that reports it.
     int OsError = 0;
@@ -71,7 +72,7 @@ class TDbfTable {
 
     // Fast path for bulk loaders: resolve a field once, then read its value
     // from each record without a name search. Lookup sets Status as the field
-    // lookup does (dbOk or dbFieldNotFound); FieldValue is the GetField text
+    // lookup does (TDbfStatus::Ok or TDbfStatus::FieldNotFound); FieldValue is the GetField text
     // (trailing NULs and blanks removed) as a view into the record buffer, valid
     // until the next read, and empty for a field not found or a closed table.
     struct FieldRef {

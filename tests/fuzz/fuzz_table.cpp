@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr int kMostRows = 300;
     std::string firstField = table.FieldName(1);
     int rows = 0;
-    for (table.First(); table.Status == dbOk && table.RecNo <= table.RecCount && rows < kMostRows;
+    for (table.First();
+         table.Status == TDbfStatus::Ok && table.RecNo <= table.RecCount && rows < kMostRows;
          table.Next(), ++rows) {
         for (uint16_t k = 0; k <= table.FieldCount + 1; ++k) {
             const std::string name = table.FieldName(k);

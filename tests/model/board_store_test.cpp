@@ -1,7 +1,6 @@
 // The board store read from real tables, and lists of positions into it held
 // against a small model of the lists as copies of boards.
 #include "model/board_store.h"
-#include "model/current_store.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include "board_test_util.h"
 #include "model/bbs_collection.h"
 #include "model/board_loader.h"
+#include "model/current_store.h"
 #include "model/store_reader.h"
 #include "support/test_support.h"
 #include "table/dbf_table.h"
@@ -33,10 +33,10 @@ std::vector<TBbsRecord> ScanRows(const std::string& path, bool* cutShort = nullp
     std::vector<TBbsRecord> rows;
     TDbfTable t(path);
     t.Open();
-    if (t.Status != dbOk) return rows;
+    if (t.Status != TDbfStatus::Ok) return rows;
     TBoardLoader loader(t);
-    for (t.First(); t.Status == dbOk; t.Next()) loader.Load(rows.emplace_back());
-    if (cutShort != nullptr) *cutShort = t.Status != dbOutOfRange;
+    for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) loader.Load(rows.emplace_back());
+    if (cutShort != nullptr) *cutShort = t.Status != TDbfStatus::OutOfRange;
     t.Close();
     return rows;
 }

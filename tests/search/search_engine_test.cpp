@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/ascii.h"
 #include "../model/board_test_util.h"
+#include "base/ascii.h"
 #include "model/bbs_collection.h"
 #include "model/blurb.h"
 #include "model/code_tables.h"
@@ -39,7 +39,7 @@ TBoardList LiveRows(const TIssue& issue) {
     TBoardList rows;
     TDbfTable t(issue.Path(TIssueFile::Bbs));
     t.Open();
-    for (t.First(); t.Status == dbOk; t.Next()) {
+    for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) {
         auto b = std::make_unique<TBbsRecord>();
         LoadBoard(*b, t);
         rows.push_back(std::move(b));
@@ -238,7 +238,8 @@ TEST_F(RandomIssue, ResultEqualsInsertingTheMatchesOneByOne) {
                 if (Reference(*b, keyword, BlurbPath()))
                     want.Insert(std::make_unique<TBbsRecord>(*b));
             std::optional<TBbsCollection> got;
-            Search(issue_, got, nullptr, TKeywordTest::kColumns, TKeywordTest(keyword, BlurbPath()));
+            Search(issue_, got, nullptr, TKeywordTest::kColumns,
+                   TKeywordTest(keyword, BlurbPath()));
             ASSERT_EQ(got.has_value(), want.Count() > 0);
             if (got) ExpectSameCollection(want, *got);
             if (keyword.empty()) {
@@ -251,7 +252,8 @@ TEST_F(RandomIssue, ResultEqualsInsertingTheMatchesOneByOne) {
                 if (Reference(*b, keyword, BlurbPath()))
                     wantWithin.Insert(std::make_unique<TBbsRecord>(*b));
             std::optional<TBbsCollection> within;
-            Search(issue_, within, &alpha, TKeywordTest::kColumns, TKeywordTest(keyword, BlurbPath()));
+            Search(issue_, within, &alpha, TKeywordTest::kColumns,
+                   TKeywordTest(keyword, BlurbPath()));
             ASSERT_EQ(within.has_value(), wantWithin.Count() > 0);
             if (within) ExpectSameCollection(wantWithin, *within);
         }

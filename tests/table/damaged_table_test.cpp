@@ -47,9 +47,9 @@ size_t OpenDescriptors() {
 }
 
 struct Outcome {
-    uint16_t open = dbOk;
+    TDbfStatus open = TDbfStatus::Ok;
     uint16_t fieldCount = 0;
-    uint16_t scanEnd = dbOutOfRange;
+    TDbfStatus scanEnd = TDbfStatus::OutOfRange;
     int32_t endRecNo = 0;
 };
 
@@ -60,30 +60,44 @@ TEST(DamagedTableTest, HeaderAndLengthDamageEndsInAStatus) {
         Outcome expected;
     };
     const Case cases[] = {
-        {"intact", [](std::string&) {}, {dbOk, 2, dbOutOfRange, 5}},
-        {"shorter than the fixed header", [](std::string& b) { b.resize(31); }, {dbShortRead}},
-        {"empty file", [](std::string& b) { b.clear(); }, {dbShortRead}},
-        {"header longer than the file", [](std::string& b) { Put16(b, 8, 500); }, {dbShortRead}},
-        {"header cut inside", [](std::string& b) { b.resize(kHeaderLength - 1); }, {dbShortRead}},
-        {"header length 0", [](std::string& b) { Put16(b, 8, 0); }, {dbOk, 0, dbOutOfRange, 5}},
-        {"header length 32", [](std::string& b) { Put16(b, 8, 32); }, {dbOk, 0, dbOutOfRange, 5}},
-        {"header length 33", [](std::string& b) { Put16(b, 8, 33); }, {dbOk, 0, dbOutOfRange, 5}},
+        {"intact", [](std::string&) {}, {TDbfStatus::Ok, 2, TDbfStatus::OutOfRange, 5}},
+        {"shorter than the fixed header",
+         [](std::string& b) { b.resize(31); },
+         {TDbfStatus::ShortRead}},
+        {"empty file", [](std::string& b) { b.clear(); }, {TDbfStatus::ShortRead}},
+        {"header longer than the file",
+         [](std::string& b) { Put16(b, 8, 500); },
+         {TDbfStatus::ShortRead}},
+        {"header cut inside",
+         [](std::string& b) { b.resize(kHeaderLength - 1); },
+         {TDbfStatus::ShortRead}},
+        {"header length 0",
+         [](std::string& b) { Put16(b, 8, 0); },
+         {TDbfStatus::Ok, 0, TDbfStatus::OutOfRange, 5}},
+        {"header length 32",
+         [](std::string& b) { Put16(b, 8, 32); },
+         {TDbfStatus::Ok, 0, TDbfStatus::OutOfRange, 5}},
+        {"header length 33",
+         [](std::string& b) { Put16(b, 8, 33); },
+         {TDbfStatus::Ok, 0, TDbfStatus::OutOfRange, 5}},
         {"header one byte short",
          [](std::string& b) { Put16(b, 8, 96); },
-         {dbOk, 1, dbOutOfRange, 5}},
-        {"record length 0", [](std::string& b) { Put16(b, 10, 0); }, {dbOk, 2, dbShortRead, 1}},
+         {TDbfStatus::Ok, 1, TDbfStatus::OutOfRange, 5}},
+        {"record length 0",
+         [](std::string& b) { Put16(b, 10, 0); },
+         {TDbfStatus::Ok, 2, TDbfStatus::ShortRead, 1}},
         {"record count far beyond the file",
          [](std::string& b) { Put32(b, 4, 2000000000); },
-         {dbOk, 2, dbShortRead, 5}},
+         {TDbfStatus::Ok, 2, TDbfStatus::ShortRead, 5}},
         {"record count of all ones",
          [](std::string& b) { Put32(b, 4, 0xFFFFFFFF); },
-         {dbOk, 2, dbShortRead, 5}},
+         {TDbfStatus::Ok, 2, TDbfStatus::ShortRead, 5}},
         {"cut inside record 3",
          [](std::string& b) { b.resize(kHeaderLength + 2 * kRecordLength + 5); },
-         {dbOk, 2, dbShortRead, 3}},
+         {TDbfStatus::Ok, 2, TDbfStatus::ShortRead, 3}},
         {"fields wider than the record",
          [](std::string& b) { Put16(b, 10, 8); },
-         {dbOk, 2, dbOutOfRange, 5}},
+         {TDbfStatus::Ok, 2, TDbfStatus::OutOfRange, 5}},
     };
     TempDir dir;
     ASSERT_TRUE(dir.Ok());
@@ -96,10 +110,10 @@ TEST(DamagedTableTest, HeaderAndLengthDamageEndsInAStatus) {
         TDbfTable t(dir / "t");
         t.Open();
         EXPECT_EQ(t.Status, c.expected.open);
-        EXPECT_EQ(t.IsOpen, c.expected.open == dbOk);
+        EXPECT_EQ(t.IsOpen, c.expected.open == TDbfStatus::Ok);
         if (!t.IsOpen) continue;
         EXPECT_EQ(t.FieldCount, c.expected.fieldCount);
-        for (t.First(); t.Status == dbOk; t.Next()) {
+        for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) {
             // Field values never reach beyond the record.
             EXPECT_LE(t.GetField("NAME").size(), 10u);
             EXPECT_LE(t.GetField("AREA_C").size(), 3u);
@@ -119,10 +133,10 @@ TEST(DamagedTableTest, FieldsAreClippedToTheRecordLength) {
     TDbfTable t(dir / "t");
     t.Open();
     t.GoTo(1);
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_EQ(t.GetField("NAME"), "Alphabe");
     EXPECT_EQ(t.GetField("AREA_C"), "");
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
 }
 
 // A locate that meets a record it cannot read whole stops there with the
@@ -136,7 +150,7 @@ TEST(DamagedTableTest, LocateStopsAtARecordItCannotRead) {
     TDbfTable t(dir / "t");
     t.Open();
     EXPECT_FALSE(t.Locate("AREA_C", "021"));  // the match lies in record 4
-    EXPECT_EQ(t.Status, dbShortRead);
+    EXPECT_EQ(t.Status, TDbfStatus::ShortRead);
     EXPECT_EQ(t.RecNo, 2);  // the last record read
 
     t.Close();
@@ -144,7 +158,7 @@ TEST(DamagedTableTest, LocateStopsAtARecordItCannotRead) {
     EXPECT_TRUE(t.Locate("AREA_C", "011"));
     EXPECT_EQ(t.RecNo, 1);
     EXPECT_FALSE(t.LocateNext("AREA_C", "011"));
-    EXPECT_EQ(t.Status, dbShortRead);
+    EXPECT_EQ(t.Status, TDbfStatus::ShortRead);
 }
 
 // Every header byte replaced by values that matter to a reader: zero, blank,
@@ -162,8 +176,8 @@ TEST(DamagedTableTest, EveryHeaderByteDamaged) {
             ASSERT_TRUE(WriteFile(dir / "t.dbf", bytes));
             TDbfTable t(dir / "t");
             t.Open();
-            if (t.Status != dbOk) {
-                EXPECT_EQ(t.Status, dbShortRead);
+            if (t.Status != TDbfStatus::Ok) {
+                EXPECT_EQ(t.Status, TDbfStatus::ShortRead);
                 continue;
             }
             const uint16_t headerLength =
@@ -171,13 +185,14 @@ TEST(DamagedTableTest, EveryHeaderByteDamaged) {
             const uint16_t recordLength =
                 static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8;
             EXPECT_EQ(t.FieldCount, headerLength < 33 ? 0 : (headerLength - 33) / 32);
-            for (t.First(); t.Status == dbOk; t.Next()) {
+            for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) {
                 for (uint16_t k = 1; k <= t.FieldCount; ++k) {
                     EXPECT_LT(t.FieldValue(t.FieldAt(k)).size(), size_t{recordLength});
                     EXPECT_LE(t.GetField(t.FieldName(k)).size(), 255u);
                 }
             }
-            EXPECT_TRUE(t.Status == dbOutOfRange || t.Status == dbShortRead) << t.Status;
+            EXPECT_TRUE(t.Status == TDbfStatus::OutOfRange || t.Status == TDbfStatus::ShortRead)
+                << static_cast<int>(t.Status);
         }
     }
 }
@@ -205,16 +220,16 @@ TEST(DamagedTableTest, TruncationAtEveryLength) {
         TDbfTable t(dir / "t");
         t.Open();
         if (length < headerLength) {
-            EXPECT_EQ(t.Status, dbShortRead);
+            EXPECT_EQ(t.Status, TDbfStatus::ShortRead);
             EXPECT_FALSE(t.IsOpen);
             continue;
         }
-        ASSERT_EQ(t.Status, dbOk);
+        ASSERT_EQ(t.Status, TDbfStatus::Ok);
         const int32_t whole =
             std::min<int32_t>(count, static_cast<int32_t>((length - headerLength) / recordLength));
 
         std::vector<std::string> seen;
-        for (t.First(); t.Status == dbOk; t.Next()) {
+        for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) {
             seen.push_back(t.GetField("NAME") + "/" + t.GetField("N") + "/" + t.GetField("FLAG"));
         }
         std::vector<std::string> expected;
@@ -225,15 +240,15 @@ TEST(DamagedTableTest, TruncationAtEveryLength) {
                                r.values[1] + "/" + r.values[2]);
         }
         EXPECT_EQ(seen, expected);
-        EXPECT_EQ(t.Status, whole == count ? dbOutOfRange : dbShortRead);
+        EXPECT_EQ(t.Status, whole == count ? TDbfStatus::OutOfRange : TDbfStatus::ShortRead);
         EXPECT_EQ(t.RecNo, whole + 1);
 
         t.Close();
         t.Open();
         EXPECT_FALSE(t.Locate("NAME", "nothing"));
-        EXPECT_EQ(t.Status, whole == count ? dbOk : dbShortRead);
+        EXPECT_EQ(t.Status, whole == count ? TDbfStatus::Ok : TDbfStatus::ShortRead);
         t.GoTo(count);
-        EXPECT_EQ(t.Status, whole == count ? dbOk : dbShortRead);
+        EXPECT_EQ(t.Status, whole == count ? TDbfStatus::Ok : TDbfStatus::ShortRead);
     }
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
 }

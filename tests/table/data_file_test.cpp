@@ -121,7 +121,7 @@ TEST(DataFileTest, TablesOpenThroughTheirUpperCaseNames) {
     TDbfTable t(dir / "bbs");
     EXPECT_EQ(t.FileName, dir / "bbs.dbf");
     t.Open();
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     t.First();
     EXPECT_EQ(t.GetField("NAME"), "Found");
 }

@@ -1,5 +1,7 @@
 // An operating-system failure on a table is a value the reader hands back;
 // the program's one fatal report gives the screen back first.
+#include "base/os_failure.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,9 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "dbfwrite/dbf_writer.h"
 #include "base/fatal_exit.h"
-#include "base/os_failure.h"
+#include "dbfwrite/dbf_writer.h"
 #include "support/test_support.h"
 #include "table/dbf_table.h"
 
@@ -55,7 +56,7 @@ TEST(OsErrorsAsValues, AReadFailureWhileOpeningIsTheStatus) {
     ASSERT_EQ(::symlink("/proc/self/mem", link.c_str()), 0);
     TDbfTable t(dir / "mem");
     t.Open();
-    EXPECT_EQ(t.Status, dbOsError);
+    EXPECT_EQ(t.Status, TDbfStatus::OsError);
     EXPECT_EQ(t.OsError, EIO);
     EXPECT_EQ(t.OsErrorPath, link);
     EXPECT_EQ(t.Failure().Text(), link + ": Input/output error");
@@ -65,12 +66,12 @@ TEST(OsErrorsAsValues, AReadFailureWhileOpeningIsTheStatus) {
     ASSERT_TRUE(WriteDbf(good, {{"NAME", 10, 'C'}}, {{{"Alpha"}}}));
     TDbfTable g(dir / "good");
     g.Open();
-    ASSERT_EQ(g.Status, dbOk);
+    ASSERT_EQ(g.Status, TDbfStatus::Ok);
     g.First();
-    ASSERT_EQ(g.Status, dbOk);
+    ASSERT_EQ(g.Status, TDbfStatus::Ok);
     EXPECT_EQ(g.GetField("NAME"), "Alpha");
     g.Close();
-    EXPECT_EQ(g.Status, dbOk);
+    EXPECT_EQ(g.Status, TDbfStatus::Ok);
     EXPECT_EQ(g.OsError, 0);
 }
 

@@ -44,7 +44,7 @@ class ReaderTest : public ::testing::Test {
         EXPECT_TRUE(WriteDbf(dir_ / "other.dbf", fields, rows));
         auto t = std::make_unique<TDbfTable>(dir_ / "other");
         t->Open();
-        EXPECT_EQ(t->Status, dbOk);
+        EXPECT_EQ(t->Status, TDbfStatus::Ok);
         return t;
     }
 
@@ -54,16 +54,16 @@ class ReaderTest : public ::testing::Test {
 TEST_F(ReaderTest, OpenLoadsHeaderAndReadsNoRecord) {
     TDbfTable t(dir_ / "bbs");
     EXPECT_FALSE(t.IsOpen);
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     t.Open();
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_TRUE(t.IsOpen);
     EXPECT_EQ(t.RecNo, 1);
     EXPECT_EQ(t.RecCount, 6);
     EXPECT_EQ(t.FieldCount, 4);
     // The record buffer is zero-filled until something is read.
     EXPECT_EQ(t.GetField("NAME"), "");
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_EQ(t.GetField("INDEX"), "");
 }
 
@@ -72,13 +72,13 @@ TEST_F(ReaderTest, ScanVisitsLiveRecordsAndEndsPastTheLast) {
     t.Open();
     std::vector<std::string> names;
     std::vector<int32_t> recNos;
-    for (t.First(); t.Status == dbOk; t.Next()) {
+    for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) {
         names.push_back(t.GetField("NAME"));
         recNos.push_back(t.RecNo);
     }
     EXPECT_EQ(recNos, (std::vector<int32_t>{1, 3, 4, 6}));
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha BBS", "Gamma", "   Lead", "Zulu"}));
-    EXPECT_EQ(t.Status, dbOutOfRange);
+    EXPECT_EQ(t.Status, TDbfStatus::OutOfRange);
     EXPECT_EQ(t.RecNo, 7);
 }
 
@@ -86,7 +86,7 @@ TEST_F(ReaderTest, NextRightAfterOpenStartsAtRecordTwo) {
     TDbfTable t(dir_ / "bbs");
     t.Open();
     t.Next();  // record 2 is deleted, so the next live one is 3
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_EQ(t.RecNo, 3);
 }
 
@@ -104,24 +104,24 @@ TEST_F(ReaderTest, GoToReadsDeletedRecordsAndKeepsRecNoOnFailure) {
     TDbfTable t(dir_ / "bbs");
     t.Open();
     t.GoTo(2);
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_EQ(t.Deleted, '*');
     EXPECT_EQ(t.GetField("NAME"), "Beta");
 
     t.GoTo(3);
     EXPECT_EQ(t.Deleted, ' ');
     t.GoTo(0);  // the current record again
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_EQ(t.RecNo, 3);
     EXPECT_EQ(t.GetField("NAME"), "Gamma");
 
     t.GoTo(t.RecCount + 1);
-    EXPECT_EQ(t.Status, dbOutOfRange);
+    EXPECT_EQ(t.Status, TDbfStatus::OutOfRange);
     EXPECT_EQ(t.RecNo, 3);
     EXPECT_EQ(t.GetField("NAME"), "Gamma");
 
     t.GoTo(-1);  // nothing lies before the first record
-    EXPECT_EQ(t.Status, dbSeekError);
+    EXPECT_EQ(t.Status, TDbfStatus::SeekError);
     EXPECT_EQ(t.RecNo, 3);
 }
 
@@ -129,17 +129,17 @@ TEST_F(ReaderTest, FieldNamesCompareExactlyOnTheirFirstElevenCharacters) {
     struct Case {
         const char* name;
         const char* value;
-        uint16_t status;
+        TDbfStatus status;
     };
     const Case cases[] = {
-        {"NAME", "Zulu", dbOk},
-        {"name", "", dbFieldNotFound},  // case-sensitive
-        {"NAM", "", dbFieldNotFound},   // no prefix match
-        {"NAME ", "", dbFieldNotFound},
-        {"", "", dbFieldNotFound},
-        {"LONGFIELDNM", "12345678", dbOk},
-        {"LONGFIELDNMXYZ", "12345678", dbOk},  // cut to 11 before comparing
-        {"LONGFIELDN", "", dbFieldNotFound},
+        {"NAME", "Zulu", TDbfStatus::Ok},
+        {"name", "", TDbfStatus::FieldNotFound},  // case-sensitive
+        {"NAM", "", TDbfStatus::FieldNotFound},   // no prefix match
+        {"NAME ", "", TDbfStatus::FieldNotFound},
+        {"", "", TDbfStatus::FieldNotFound},
+        {"LONGFIELDNM", "12345678", TDbfStatus::Ok},
+        {"LONGFIELDNMXYZ", "12345678", TDbfStatus::Ok},  // cut to 11 before comparing
+        {"LONGFIELDN", "", TDbfStatus::FieldNotFound},
     };
     TDbfTable t(dir_ / "bbs");
     t.Open();
@@ -150,7 +150,7 @@ TEST_F(ReaderTest, FieldNamesCompareExactlyOnTheirFirstElevenCharacters) {
         EXPECT_EQ(t.Status, c.status);
         TDbfTable::FieldRef ref = t.Lookup(c.name);
         EXPECT_EQ(t.Status, c.status);
-        EXPECT_EQ(ref.found, c.status == dbOk);
+        EXPECT_EQ(ref.found, c.status == TDbfStatus::Ok);
         EXPECT_EQ(t.FieldValue(ref), c.value);
     }
 }
@@ -163,7 +163,7 @@ TEST_F(ReaderTest, FastPathMatchesGetFieldOnEveryRecord) {
     int rows = 0;
     for (int32_t n = 1; n <= t.RecCount; ++n) {
         t.GoTo(n);
-        ASSERT_EQ(t.Status, dbOk);
+        ASSERT_EQ(t.Status, TDbfStatus::Ok);
         for (size_t k = 0; k < kFields.size(); ++k) {
             EXPECT_EQ(t.FieldValue(refs[k]), t.GetField(kFields[k].name));
             EXPECT_EQ(t.FieldValue(t.FieldAt(static_cast<uint16_t>(k + 1))),
@@ -210,7 +210,7 @@ TEST_F(ReaderTest, TrailingPaddingOfAnyWidthIsRemoved) {
     t.Open();
     for (int r = 0; r <= 20; ++r) {
         t.GoTo(r + 1);
-        ASSERT_EQ(t.Status, dbOk);
+        ASSERT_EQ(t.Status, TDbfStatus::Ok);
         for (int w = 1; w <= 20; ++w) {
             std::string expected = text.substr(0, std::min(r, w));
             while (!expected.empty() && (expected.back() == ' ' || expected.back() == '\0')) {
@@ -254,10 +254,10 @@ TEST_F(ReaderTest, FieldStartsWithIsAByteExactPrefixTest) {
         SCOPED_TRACE(std::string(c.value) + " / " + c.text);
         t->GoTo(n);
         EXPECT_EQ(t->FieldStartsWith("NAME", c.text), c.expected);
-        EXPECT_EQ(t->Status, dbOk);
+        EXPECT_EQ(t->Status, TDbfStatus::Ok);
     }
     EXPECT_FALSE(t->FieldStartsWith("NONE", ""));
-    EXPECT_EQ(t->Status, dbFieldNotFound);
+    EXPECT_EQ(t->Status, TDbfStatus::FieldNotFound);
 }
 
 TEST_F(ReaderTest, LocateAndLocateNextSkipDeletedRecords) {
@@ -280,7 +280,7 @@ TEST_F(ReaderTest, LocateAndLocateNextSkipDeletedRecords) {
             EXPECT_TRUE(t.GetField("AREA_C").starts_with(c.key));
         }
         EXPECT_EQ(found, c.found);
-        EXPECT_EQ(t.Status, dbOk);
+        EXPECT_EQ(t.Status, TDbfStatus::Ok);
         EXPECT_EQ(t.RecNo, c.lastRecNo);
     }
 }
@@ -289,7 +289,7 @@ TEST_F(ReaderTest, LocateStopsOnAMissingFieldOrAnEarlierFailure) {
     TDbfTable t(dir_ / "bbs");
     t.Open();
     EXPECT_FALSE(t.Locate("NOSUCH", "0"));
-    EXPECT_EQ(t.Status, dbFieldNotFound);
+    EXPECT_EQ(t.Status, TDbfStatus::FieldNotFound);
     EXPECT_EQ(t.RecNo, 1);  // the first record was read, then the scan ended
 
     // With a failure still in Status, nothing is read.
@@ -297,13 +297,13 @@ TEST_F(ReaderTest, LocateStopsOnAMissingFieldOrAnEarlierFailure) {
     t.GetField("NOSUCH");
     EXPECT_FALSE(t.Locate("AREA_C", "011"));
     EXPECT_FALSE(t.LocateNext("AREA_C", "011"));
-    EXPECT_EQ(t.Status, dbFieldNotFound);
+    EXPECT_EQ(t.Status, TDbfStatus::FieldNotFound);
     EXPECT_EQ(t.RecNo, 3);
 
     // On the last record, LocateNext has nothing left to read.
     t.GoTo(6);
     EXPECT_FALSE(t.LocateNext("AREA_C", ""));
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_EQ(t.RecNo, 6);
 }
 
@@ -311,56 +311,56 @@ TEST_F(ReaderTest, TablesWithoutLiveRecords) {
     auto empty = OpenTable(kFields, {});
     EXPECT_EQ(empty->RecCount, 0);
     empty->First();
-    EXPECT_EQ(empty->Status, dbOutOfRange);
+    EXPECT_EQ(empty->Status, TDbfStatus::OutOfRange);
     EXPECT_EQ(empty->RecNo, 1);
     empty->Close();
     empty->Open();
     EXPECT_FALSE(empty->Locate("NAME", ""));
-    EXPECT_EQ(empty->Status, dbOk);
+    EXPECT_EQ(empty->Status, TDbfStatus::Ok);
     EXPECT_EQ(empty->RecNo, 1);
 
     auto deleted = OpenTable(kFields, {{{"a"}, true}, {{"b"}, true}, {{"c"}, true}});
     deleted->First();
-    EXPECT_EQ(deleted->Status, dbOutOfRange);
+    EXPECT_EQ(deleted->Status, TDbfStatus::OutOfRange);
     EXPECT_EQ(deleted->RecNo, 4);
     // The ended scan leaves its status, so a locate reads nothing...
     EXPECT_FALSE(deleted->Locate("NAME", ""));
-    EXPECT_EQ(deleted->Status, dbOutOfRange);
+    EXPECT_EQ(deleted->Status, TDbfStatus::OutOfRange);
     EXPECT_EQ(deleted->RecNo, 4);
     // ...until a fresh open, after which it reads every record and finds none.
     deleted->Close();
     deleted->Open();
     EXPECT_FALSE(deleted->Locate("NAME", ""));
-    EXPECT_EQ(deleted->Status, dbOk);
+    EXPECT_EQ(deleted->Status, TDbfStatus::Ok);
     EXPECT_EQ(deleted->RecNo, 3);
 }
 
 TEST_F(ReaderTest, OpenAndCloseFollowTheTableState) {
     TDbfTable t(dir_ / "bbs");
     t.Close();
-    EXPECT_EQ(t.Status, dbNotOpen);
+    EXPECT_EQ(t.Status, TDbfStatus::NotOpen);
     t.First();
-    EXPECT_EQ(t.Status, dbNotOpen);
+    EXPECT_EQ(t.Status, TDbfStatus::NotOpen);
     t.GoTo(1);
-    EXPECT_EQ(t.Status, dbNotOpen);
+    EXPECT_EQ(t.Status, TDbfStatus::NotOpen);
     EXPECT_EQ(t.GetField("NAME"), "");
-    EXPECT_EQ(t.Status, dbNotOpen);
+    EXPECT_EQ(t.Status, TDbfStatus::NotOpen);
 
     t.Open();
     t.GoTo(3);
     t.Open();
-    EXPECT_EQ(t.Status, dbAlreadyOpen);
+    EXPECT_EQ(t.Status, TDbfStatus::AlreadyOpen);
     EXPECT_TRUE(t.IsOpen);
     EXPECT_EQ(t.GetField("NAME"), "Gamma");  // the open table is untouched
 
     t.Close();
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_FALSE(t.IsOpen);
     t.Close();
-    EXPECT_EQ(t.Status, dbNotOpen);
+    EXPECT_EQ(t.Status, TDbfStatus::NotOpen);
 
     t.Open();  // a closed table opens again, from a fresh state
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_EQ(t.RecNo, 1);
     EXPECT_EQ(t.GetField("NAME"), "");
 }
@@ -375,10 +375,10 @@ TEST_F(ReaderTest, TablesAreOnlyRead) {
     {
         TDbfTable t(dir_ / "bbs");
         t.Open();
-        ASSERT_EQ(t.Status, dbOk);
+        ASSERT_EQ(t.Status, TDbfStatus::Ok);
         t.First();
         t.Close();
-        EXPECT_EQ(t.Status, dbOk);
+        EXPECT_EQ(t.Status, TDbfStatus::Ok);
     }
     EXPECT_EQ(ReadFile(path), before);
     struct stat st;
@@ -394,7 +394,7 @@ TEST_F(ReaderTest, TablesInDeepDirectoriesOpen) {
     ASSERT_TRUE(WriteDbf(deep + "bbs.dbf", kFields, kRows));
     TDbfTable t(deep + "bbs");
     t.Open();
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     t.First();
     EXPECT_EQ(t.GetField("NAME"), "Alpha BBS");
 }
@@ -405,7 +405,7 @@ TEST_F(ReaderTest, MissingTablesAreNotFound) {
         SCOPED_TRACE(name);
         TDbfTable t(dir_ / name);
         t.Open();
-        EXPECT_EQ(t.Status, dbFileNotFound);
+        EXPECT_EQ(t.Status, TDbfStatus::FileNotFound);
         EXPECT_FALSE(t.IsOpen);
     }
 }
@@ -435,7 +435,7 @@ TEST(InitTest, OnlyANameWithoutDotGainsTheExtension) {
         TDbfTable t(c.given);
         EXPECT_EQ(t.FileName, c.expected);
         EXPECT_FALSE(t.IsOpen);
-        EXPECT_EQ(t.Status, dbOk);
+        EXPECT_EQ(t.Status, TDbfStatus::Ok);
     }
 }
 
@@ -459,19 +459,19 @@ TEST(LargeTableTest, ScansAndJumpsAcrossBlockEdges) {
     TDbfTable::FieldRef n = t.Lookup("N");
     int32_t expected = 1;
     int32_t live = 0;
-    for (t.First(); t.Status == dbOk; t.Next()) {
+    for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) {
         if (expected % 7 == 0) ++expected;
         ASSERT_EQ(t.RecNo, expected);
         ASSERT_EQ(std::stoi(std::string(t.FieldValue(n))), expected);
         ++expected;
         ++live;
     }
-    EXPECT_EQ(t.Status, dbOutOfRange);
+    EXPECT_EQ(t.Status, TDbfStatus::OutOfRange);
     EXPECT_EQ(live, count - count / 7);
 
     for (int32_t target : {count, 1, 50000, 49999, 99999, 2, 27594, 27595, 27593}) {
         t.GoTo(target);
-        ASSERT_EQ(t.Status, dbOk);
+        ASSERT_EQ(t.Status, TDbfStatus::Ok);
         EXPECT_EQ(t.GetField("NAME"), "Board " + std::to_string(target));
         EXPECT_EQ(t.Deleted, target % 7 == 0 ? '*' : ' ');
     }
@@ -498,11 +498,11 @@ TEST(LargeTableTest, AFailedReadKeepsTheCurrentRecord) {
     t.Open();
     int32_t last = 0;
     std::string lastName;
-    for (t.First(); t.Status == dbOk; t.Next()) {
+    for (t.First(); t.Status == TDbfStatus::Ok; t.Next()) {
         last = t.RecNo;
         lastName = t.GetField("NAME");
     }
-    EXPECT_EQ(t.Status, dbShortRead);
+    EXPECT_EQ(t.Status, TDbfStatus::ShortRead);
     EXPECT_EQ(t.RecNo, 50000);
     EXPECT_EQ(last, 49999);
     EXPECT_EQ(lastName, "Row 49999");
@@ -510,7 +510,7 @@ TEST(LargeTableTest, AFailedReadKeepsTheCurrentRecord) {
 
     t.GoTo(10);
     t.GoTo(55000);
-    EXPECT_EQ(t.Status, dbShortRead);
+    EXPECT_EQ(t.Status, TDbfStatus::ShortRead);
     EXPECT_EQ(t.RecNo, 10);
     EXPECT_EQ(t.GetField("NAME"), "Row 10");
 }

@@ -32,11 +32,11 @@ std::vector<Row> ReadRows(const std::string& path, const std::vector<DbfField>& 
     std::vector<Row> rows;
     TDbfTable table(path);
     table.Open();
-    EXPECT_EQ(table.Status, dbOk) << path;
-    if (table.Status != dbOk) return rows;
+    EXPECT_EQ(table.Status, TDbfStatus::Ok) << path;
+    if (table.Status != TDbfStatus::Ok) return rows;
     for (int32_t n = 1; n <= table.RecCount; ++n) {
         table.GoTo(n);
-        EXPECT_EQ(table.Status, dbOk) << path << " record " << n;
+        EXPECT_EQ(table.Status, TDbfStatus::Ok) << path << " record " << n;
         Row row;
         row.deleted = table.Deleted == '*';
         for (const DbfField& f : fields) row.values[f.name] = table.GetField(f.name);
@@ -239,9 +239,9 @@ TEST_F(SampleIssue, BlurbIndexesPointAtWholeBlurbs) {
 TEST_F(SampleIssue, ControlNamesAMonthAndAYear) {
     TDbfTable table(Path("control.dbf"));
     table.Open();
-    ASSERT_EQ(table.Status, dbOk);
+    ASSERT_EQ(table.Status, TDbfStatus::Ok);
     table.First();
-    ASSERT_EQ(table.Status, dbOk);
+    ASSERT_EQ(table.Status, TDbfStatus::Ok);
     const long month = Number(table.GetField("MONTH"));
     EXPECT_GE(month, 1);
     EXPECT_LE(month, 12);

@@ -28,15 +28,15 @@ namespace {
 
 const char* StatusText(const TDbfTable& table) {
     switch (table.Status) {
-        case dbOsError:
+        case TDbfStatus::OsError:
             return std::strerror(table.OsError);
-        case dbNoMemory:
+        case TDbfStatus::NoMemory:
             return "out of memory";
-        case dbFileNotFound:
+        case TDbfStatus::FileNotFound:
             return "no such table";
-        case dbShortRead:
+        case TDbfStatus::ShortRead:
             return "file is shorter than its header says";
-        case dbSeekError:
+        case TDbfStatus::SeekError:
             return "cannot position in file";
         default:
             return "cannot read table";
@@ -175,9 +175,8 @@ int main(int argc, char** argv) {
 
     TDbfTable table(name);
     table.Open();
-    if (table.Status != dbOk) {
-        std::fprintf(stderr, "%s: %s: %s\n", kName, table.FileName.c_str(),
-                     StatusText(table));
+    if (table.Status != TDbfStatus::Ok) {
+        std::fprintf(stderr, "%s: %s: %s\n", kName, table.FileName.c_str(), StatusText(table));
         return 1;
     }
 
@@ -197,11 +196,12 @@ int main(int argc, char** argv) {
         for (int64_t n = 1; n <= INT32_MAX; ++n) {
             stop = static_cast<int32_t>(n);
             table.GoTo(stop);
-            if (table.Status != dbOk) break;
+            if (table.Status != TDbfStatus::Ok) break;
             PutRecord(table, fields, all);
         }
     } else {
-        for (table.First(); table.Status == dbOk; table.Next()) PutRecord(table, fields, all);
+        for (table.First(); table.Status == TDbfStatus::Ok; table.Next())
+            PutRecord(table, fields, all);
         stop = table.RecNo;
     }
     Flush();
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     // A scan ends normally past the last record; anything else means the file
     // is damaged, and the rows above are all that could be read.
     int rc = 0;
-    if (table.Status != dbOutOfRange && table.Status != dbOk) {
+    if (table.Status != TDbfStatus::OutOfRange && table.Status != TDbfStatus::Ok) {
         std::fprintf(stderr, "%s: %s: record %ld: %s\n", kName, table.FileName.c_str(),
                      static_cast<long>(stop), StatusText(table));
         rc = 1;

@@ -39,13 +39,6 @@ constexpr const char* kDragOff = "\033[?1002l";
 constexpr const char* kMetaEscOn = "\033[?1036s\033[?1036h";
 constexpr const char* kMetaEscOff = "\033[?1036l\033[?1036r";
 
-// The modes curses does not know of that this run switches on, for the way
-// out, which has no backend object to ask.
-bool g_dragOn = false;
-bool g_metaEsc = false;
-// One backend at a time.
-bool g_open = false;
-
 bool Valid(const char* cap) {
     return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
 }
@@ -75,17 +68,11 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The modes curses does not know of, switched off; then curses' own way out.
-void LeaveTerminal() {
-    if (g_dragOn) term::WriteRaw(kDragOff);
-    if (g_metaEsc) term::WriteRaw(kMetaEscOff);
-    endwin();
-}
-
-// RestoreTerminal's way, from ordinary code.
+// RestoreTerminal's way, from ordinary code, once it has switched off the
+// modes curses does not know of.
 void RestoreOrdinarily() {
     curs_set(1);
-    LeaveTerminal();
+    endwin();
 }
 
 }  // namespace
@@ -113,6 +100,10 @@ struct NcursesBackend::State {
 
     bool unicode = true;
     term::GlyphTable glyphs;
+
+    // The modes curses does not know of that this run switches on.
+    bool dragOn = false;
+    bool metaEsc = false;
 
     term::InputDecoder decoder;
     bool inputClosed = false;
@@ -180,8 +171,27 @@ struct NcursesBackend::State {
     }
 
     void ChooseColors();
+    // Presses, releases and, where the terminal reports them as xterm does,
+    // motion with a button down (dragOn).
+    void SetMouseModes();
     // Switches on what curses does not know of: button motion, Alt as ESC.
     void TakeModes();
+    // Those modes switched off again.
+    std::string ModesOff() const {
+        std::string bytes;
+        if (dragOn) bytes += kDragOff;
+        if (metaEsc) bytes += kMetaEscOff;
+        return bytes;
+    }
+    // What a signal handler writes to give the terminal back, worked out
+    // while curses can still be asked.
+    std::string RestoreBytes() const;
+
+    // The modes curses does not know of, switched off; then curses' own way out.
+    void LeaveTerminal() {
+        term::WriteRaw(ModesOff());
+        endwin();
+    }
 
     // After a stop. Given back through curses (Ctrl-Z typed), curses knows
     // it left, and a refresh brings back its modes, the alternate screen,
@@ -252,7 +262,7 @@ namespace {
 // at the description before anything is changed, so a refusal leaves the
 // terminal untouched.
 std::string TerminalProblem(const char* termName) {
-    if (g_open) return "The terminal is already in use by this program.";
+    if (term::TerminalHeld()) return "The terminal is already in use by this program.";
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return "Standard input and output must be a terminal; this program cannot run redirected.";
     }
@@ -292,15 +302,15 @@ term::InputDecoder SetKeyModes() {
     }));
 }
 
-// Presses, releases and, where the terminal reports them as xterm does,
-// motion with a button down (g_dragOn).
-void SetMouseModes() {
+}  // namespace
+
+void NcursesBackend::State::SetMouseModes() {
     const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
     // Presses come at once instead of being held back to see whether they become clicks.
     mouseinterval(0);
     const char* kmous = tigetstr("kmous");
     if (got == 0 || !Valid(kmous)) return;
-    g_dragOn = kmous[0] == '\033' && kmous[1] == '[';
+    dragOn = kmous[0] == '\033' && kmous[1] == '[';
     if (std::strcmp(kmous, "\033[<") == 0) {
         // Curses reads an SGR report to its end however long that takes, so
         // a damaged one swallowed the next key. Its bytes come to the
@@ -309,15 +319,11 @@ void SetMouseModes() {
     }
 }
 
-// What a signal handler writes to give the terminal back, worked out while
-// curses can still be asked.
-std::string RestoreBytes() {
-    std::string bytes;
+std::string NcursesBackend::State::RestoreBytes() const {
+    std::string bytes = ModesOff();
     auto add = [&bytes](const char* seq) {
         if (Valid(seq)) bytes += seq;
     };
-    if (g_dragOn) add(kDragOff);
-    if (g_metaEsc) add(kMetaEscOff);
     add("\033[?1006l\033[?1000l");
     add(tigetstr("sgr0"));
     add(tigetstr("rmkx"));
@@ -325,8 +331,6 @@ std::string RestoreBytes() {
     add(tigetstr("rmcup"));
     return bytes;
 }
-
-}  // namespace
 
 void NcursesBackend::State::ChooseColors() {
     const bool noColor = term::NoColorRequested(getenv("NO_COLOR"));
@@ -344,8 +348,8 @@ void NcursesBackend::State::TakeModes() {
     // Mode 1000, which curses keeps in its output buffer, would switch 1002
     // off again if it came second.
     doupdate();
-    if (g_dragOn) term::WriteRaw(kDragOn);
-    if (g_metaEsc) term::WriteRaw(kMetaEscOn);
+    if (dragOn) term::WriteRaw(kDragOn);
+    if (metaEsc) term::WriteRaw(kMetaEscOn);
 }
 
 TerminalOpen OpenTerminal() {
@@ -380,15 +384,14 @@ TerminalOpen OpenTerminal() {
         result.error = "Cannot start the terminal " + Quoted(termName) + ".";
         return result;
     }
-    g_open = true;
 
     st->decoder = SetKeyModes();
     st->ChooseColors();
-    SetMouseModes();
-    g_metaEsc = term::TakesMetaEscapeMode(termName, getenv("XTERM_VERSION"));
+    st->SetMouseModes();
+    st->metaEsc = term::TakesMetaEscapeMode(termName, getenv("XTERM_VERSION"));
     st->TakeModes();
-    term::SetOrdinaryRestore(&RestoreOrdinarily);
-    term::ArmRestore(RestoreBytes(), haveModes ? &modes : nullptr);
+    term::SetOrdinaryRestore(&RestoreOrdinarily, st->ModesOff());
+    term::ArmRestore(st->RestoreBytes(), haveModes ? &modes : nullptr);
     st->glyphs = term::BuildGlyphTable(st->unicode);
     st->Resized();
     result.backend.reset(new NcursesBackend(std::move(st)));
@@ -403,7 +406,6 @@ NcursesBackend::~NcursesBackend() {
     term::SetOrdinaryRestore(nullptr);
     term::ReleaseStops();
     RemoveFatalSignalHandlers();
-    g_dragOn = g_metaEsc = g_open = false;
 }
 
 Point NcursesBackend::Size() const {

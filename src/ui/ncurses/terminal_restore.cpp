@@ -28,6 +28,8 @@ size_t g_restoreLen = 0;
 struct termios g_restoreModes {};
 bool g_haveModes = false;
 term::OrdinaryRestore g_ordinaryRestore = nullptr;
+char g_modesOff[64];
+size_t g_modesOffLen = 0;
 
 // The process that installed the handlers: a child forked before it resets
 // them must neither remove the parent's files nor write to its terminal.
@@ -146,10 +148,12 @@ void RemoveFatalSignalHandlers() {
 
 void RestoreTerminal() {
     if (!g_armed.exchange(false)) return;
-    if (g_ordinaryRestore != nullptr)
+    if (g_ordinaryRestore != nullptr) {
+        term::WriteRaw(g_modesOff, g_modesOffLen);
         g_ordinaryRestore();
-    else
+    } else {
         DoRestore();
+    }
 }
 
 namespace term {
@@ -175,8 +179,14 @@ bool RestoreFromSignal() {
     return true;
 }
 
-void SetOrdinaryRestore(OrdinaryRestore fn) {
+void SetOrdinaryRestore(OrdinaryRestore fn, std::string_view modesOff) {
     g_ordinaryRestore = fn;
+    g_modesOffLen = fn != nullptr ? std::min(modesOff.size(), sizeof g_modesOff) : 0;
+    if (g_modesOffLen > 0) std::memcpy(g_modesOff, modesOff.data(), g_modesOffLen);
+}
+
+bool TerminalHeld() {
+    return g_ordinaryRestore != nullptr;
 }
 
 bool CatchStops() {

@@ -44,9 +44,14 @@ void DisarmRestore();
 bool RestoreFromSignal();
 
 // Ordinary code's way of giving the terminal back (the backend's endwin and
-// more), called by RestoreTerminal and the terminate handler when armed.
+// more), called by RestoreTerminal and the terminate handler when armed,
+// after `modesOff` (up to 64 bytes are kept): the modes curses does not know
+// of, switched off. Set by the backend that holds the terminal, cleared with
+// nullptr when it lets go.
 using OrdinaryRestore = void (*)();
-void SetOrdinaryRestore(OrdinaryRestore fn);
+void SetOrdinaryRestore(OrdinaryRestore fn, std::string_view modesOff = {});
+// True while a backend holds the terminal (its ordinary restore is set).
+bool TerminalHeld();
 
 // Ctrl-Z and SIGTSTP: the terminal is given back and the process stops; on
 // SIGCONT the owner of the terminal takes it again (TakeStop). A parent that

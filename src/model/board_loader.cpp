@@ -1,4 +1,5 @@
 #include "model/board_loader.h"
+
 #include "model/board_schema.h"
 
 TBoardLoader::TBoardLoader(TDbfTable& table) : table_(table) {
@@ -7,7 +8,7 @@ TBoardLoader::TBoardLoader(TDbfTable& table) : table_(table) {
 
 void TBoardLoader::Resolve() {
     // Resolving is bookkeeping, not a read: the caller's Status is kept.
-    const uint16_t status = table_.Status;
+    const TDbfStatus status = table_.Status;
     for (std::size_t k = 0; k < kBoardColumnCount; ++k)
         fields_[k] = table_.Lookup(kBoardColumns[k].name);
     table_.Status = status;
@@ -16,9 +17,9 @@ void TBoardLoader::Resolve() {
 
 void TBoardLoader::Load(TBbsRecord& board) {
     if (!table_.IsOpen) {
-        // Every read of a closed table gives empty text and dbNotOpen.
+        // Every read of a closed table gives empty text and TDbfStatus::NotOpen.
         board = TBbsRecord{};
-        table_.Status = dbNotOpen;
+        table_.Status = TDbfStatus::NotOpen;
         return;
     }
     if (!resolved_) Resolve();
@@ -27,7 +28,7 @@ void TBoardLoader::Load(TBbsRecord& board) {
         SetBoardField<K>(board, table_.FieldValue(fields_[K]));
     });
     // As the last field lookup of a row, INDEX's, leaves it.
-    table_.Status = fields_[kColIndex].found ? dbOk : dbFieldNotFound;
+    table_.Status = fields_[kColIndex].found ? TDbfStatus::Ok : TDbfStatus::FieldNotFound;
 }
 
 void LoadBoard(TBbsRecord& board, TDbfTable& table) {

@@ -1,10 +1,11 @@
+#include "model/board_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "board_test_util.h"
-#include "model/board_loader.h"
 #include "support/test_support.h"
 #include "table/dbf_table.h"
 
@@ -60,25 +61,25 @@ TEST_F(LoadBoardTest, FillsEveryFieldFromTheCurrentRow) {
 
     TDbfTable t(path.substr(0, path.size() - 4));  // the reader adds ".dbf"
     t.Open();
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     t.First();
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
 
     TBbsRecord b;
     LoadBoard(b, t);
     ExpectSameBoard(Expected(first, 120), b, "first row");
     EXPECT_TRUE(b.SYSOP.empty());
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_EQ(t.RecNo, 1);
 
     t.Next();  // skips the deleted row
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     LoadBoard(b, t);
     ExpectSameBoard(Expected(third, 31), b, "third row");
     EXPECT_EQ(t.RecNo, 3);
 
     t.Next();
-    EXPECT_EQ(t.Status, dbOutOfRange);
+    EXPECT_EQ(t.Status, TDbfStatus::OutOfRange);
     t.Close();
 }
 
@@ -88,7 +89,7 @@ TEST_F(LoadBoardTest, TheIssueLayoutHasEveryColumnWhereTheColumnTableSays) {
     const std::string path = Write(BoardsFields(), {Row({"Alpha"})});
     TDbfTable t(path);
     t.Open();
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     EXPECT_EQ(t.Shape().recordLength, kBoardRecordLength);
     for (const TBoardColumn& c : kBoardColumns) {
         const TDbfTable::FieldRef f = t.Lookup(c.name);
@@ -113,7 +114,7 @@ TEST_F(LoadBoardTest, LocateLoopRunsOnAfterEachLoad) {
 
     TDbfTable t(path);
     t.Open();
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     std::vector<std::string> found;
     if (t.Locate("AREA_C", "011")) {
         do {
@@ -134,7 +135,7 @@ TEST_F(LoadBoardTest, MissingColumnsGiveEmptyFieldsAndLeaveTheIndexStatus) {
     TDbfTable t(path);
     t.Open();
     t.First();
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     TBbsRecord b;
     b.SYSOP = "left over";
     b.INDEX = 9;
@@ -146,7 +147,7 @@ TEST_F(LoadBoardTest, MissingColumnsGiveEmptyFieldsAndLeaveTheIndexStatus) {
     EXPECT_TRUE(b.HOURS.empty());
     EXPECT_EQ(b.INDEX, 0);
     // The INDEX lookup came last and found nothing.
-    EXPECT_EQ(t.Status, dbFieldNotFound);
+    EXPECT_EQ(t.Status, TDbfStatus::FieldNotFound);
     EXPECT_EQ(t.RecNo, 1);
     t.Close();
 }
@@ -167,14 +168,14 @@ TEST_F(LoadBoardTest, WiderColumnsAreCutToTheRecordFields) {
     TDbfTable t(path);
     t.Open();
     t.First();
-    ASSERT_EQ(t.Status, dbOk);
+    ASSERT_EQ(t.Status, TDbfStatus::Ok);
     TBbsRecord b;
     LoadBoard(b, t);
     EXPECT_EQ(b.NAME.view(), std::string(30, 'N'));
     EXPECT_EQ(b.SYSOP.view(), std::string(35, 'S'));
     EXPECT_EQ(b.SFWARE.view(), "X");
     EXPECT_EQ(b.INDEX, 12345);  // INDEX is read as a text of five characters
-    EXPECT_EQ(t.Status, dbOk);
+    EXPECT_EQ(t.Status, TDbfStatus::Ok);
     t.Close();
 }
 
@@ -186,7 +187,7 @@ TEST_F(LoadBoardTest, ClosedTableGivesAnEmptyBoard) {
     LoadBoard(b, t);
     EXPECT_TRUE(b.NAME.empty());
     EXPECT_EQ(b.INDEX, 0);
-    EXPECT_EQ(t.Status, dbNotOpen);
+    EXPECT_EQ(t.Status, TDbfStatus::NotOpen);
 }
 
 // The bulk loader resolves the columns once and must give what LoadBoard
@@ -217,9 +218,9 @@ TEST_F(LoadBoardTest, BoardLoaderMatchesLoadBoard) {
         a.First();
         b.First();
         TBoardLoader loader(b);
-        EXPECT_EQ(b.Status, dbOk);  // resolving leaves the scan's Status alone
+        EXPECT_EQ(b.Status, TDbfStatus::Ok);  // resolving leaves the scan's Status alone
         int loaded = 0;
-        while (a.Status == dbOk && b.Status == dbOk) {
+        while (a.Status == TDbfStatus::Ok && b.Status == TDbfStatus::Ok) {
             TBbsRecord viaLoadBoard, viaLoader;
             LoadBoard(viaLoadBoard, a);
             loader.Load(viaLoader);

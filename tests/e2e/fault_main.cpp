@@ -5,12 +5,20 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/test_fault.h"
+#include "app/program.h"
 
-void InjectTestFault() {
+namespace {
+
+void ThrowAsAsked() {
     const char* fault = std::getenv("BBSVIEW_TEST_FAULT");
     if (fault == nullptr) return;
     const std::string_view what(fault);
     if (what == "exception") throw std::runtime_error("a fault injected by a test");
     if (what == "foreign") throw 42;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunBbsview(argc, argv, &ThrowAsAsked);
 }
