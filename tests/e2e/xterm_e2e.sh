@@ -156,7 +156,11 @@ if [ "$mode" = suspend ]; then
     wait_until "the shell's Stopped line" in_log "Stopped"
     typed "fg"
     wait_until "the screen back after fg" count "Welcome!" 2
+    # Typed only once the shell has its prompt back: keys sent while the
+    # program is still ending would be read by it.
+    prompts=$(grep -aoF -- "sh> " "$work/xterm.log" | wc -l)
     key alt+x
+    wait_until "the shell's prompt after quitting" count "sh> " $((prompts + 1))
     typed 'echo rc=$?'
     wait_until "the exit status" in_log "rc=0"
     typed "printf '\\033[i'"
