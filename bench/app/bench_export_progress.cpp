@@ -68,7 +68,7 @@ void HookShare(benchmark::State& state, TExportFormat command) {
     Clock::duration inHook{}, total{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        TProgress progress("Export", w.boards.size(), "Stop the export?");
+        TProgress progress(*w.app, "Export", w.boards.size(), "Stop the export?");
         TExportOptions options;
         options.Progress = [&](std::size_t done) {
             const Clock::time_point t = Clock::now();

@@ -135,8 +135,12 @@ for attempt in 1 2 3; do
     echo "attempt $attempt: $why"
     kill $tpid $xpid 2>/dev/null
     wait $tpid $xpid 2>/dev/null
+    sleep 1
 done
-[ -n "$started" ] || fail "$why"
+# xterm opens its window before it runs anything of ours: a window that never
+# opens on a server that takes clients is the machine's trouble, not the
+# program's (seen once on a loaded machine: "Can't open display" three times).
+[ -n "$started" ] || { echo "SKIP: $why"; exit 77; }
 
 wid=$(xdotool search --onlyvisible --pid $tpid | head -n1)
 # No window manager: focus the window and keep the pointer in it.
