@@ -233,20 +233,7 @@ namespace {
 // The state letter of every child of this process ('R', 'S', 'T', 'Z', ...).
 std::vector<char> ChildStates() {
     std::vector<char> states;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        // Gone by now, if it ended meanwhile: an empty text.
-        const std::string stat = bbstest::ReadFile((entry.path() / "stat").string());
-        // pid (comm) state ppid ...: the name may hold blanks and brackets.
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos || close + 4 >= stat.size()) continue;
-        char state = 0;
-        int ppid = 0;
-        if (std::sscanf(stat.c_str() + close + 2, "%c %d", &state, &ppid) == 2 &&
-            ppid == ::getpid())
-            states.push_back(state);
-    }
+    for (const bbstest::ProcessState& p : bbstest::ChildrenOf(::getpid())) states.push_back(p.state);
     return states;
 }
 

@@ -142,32 +142,8 @@ TEST_F(ModuleE2E, TooLittleAddressSpaceIsToldAndTheProgramGoesOn) {
 
 namespace {
 
-// A process as /proc tells it.
-struct ProcessState {
-    int pid = 0;
-    char state = 0;  // 'R', 'S', 'T', 'Z', ...
-    std::string name;
-};
-std::vector<ProcessState> ChildrenOf(int parent) {
-    std::vector<ProcessState> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        // pid (comm) state ppid ...; gone by now, if it ended meanwhile.
-        const std::string stat = bbstest::ReadFile((entry.path() / "stat").string());
-        const std::size_t open = stat.find('('), close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size())
-            continue;
-        ProcessState p;
-        int ppid = 0;
-        if (std::sscanf(stat.c_str() + close + 2, "%c %d", &p.state, &ppid) != 2 || ppid != parent)
-            continue;
-        p.pid = std::stoi(name);
-        p.name = stat.substr(open + 1, close - open - 1);
-        children.push_back(p);
-    }
-    return children;
-}
+using bbstest::ChildrenOf;
+using bbstest::ProcessState;
 
 // Polls until fn gives a value; nothing after the timeout.
 template <typename F>

@@ -78,6 +78,27 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::vector<ProcessState> ChildrenOf(int parent) {
+    std::vector<ProcessState> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // pid (comm) state ppid ...: the name may hold blanks and brackets.
+        const std::string stat = ReadFile((entry.path() / "stat").string());
+        const std::size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size())
+            continue;
+        ProcessState p;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 2, "%c %d", &p.state, &ppid) != 2 || ppid != parent)
+            continue;
+        p.pid = std::stoi(name);
+        p.name = stat.substr(open + 1, close - open - 1);
+        children.push_back(p);
+    }
+    return children;
+}
+
 bool WriteFile(const std::string& path, std::string_view bytes) {
     const fs::path parent = fs::path(path).parent_path();
     std::error_code ec;

@@ -85,6 +85,15 @@ class IssueDirs {
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, std::string_view bytes);
 
+// A process as /proc tells it; the children of one process (a process that
+// ended meanwhile is left out).
+struct ProcessState {
+    int pid = 0;
+    char state = 0;  // 'R', 'S', 'T', 'Z', ...
+    std::string name;
+};
+std::vector<ProcessState> ChildrenOf(int parent);
+
 // One row of each table by field name; a field left out is blank. (The
 // empty braces let designated initializers leave fields out without a
 // -Wmissing-field-initializers warning.)
