@@ -12,6 +12,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # The program names the modules' folder as the system resolves it.
 tmp=$(cd "$tmp" && pwd -P)
+# An issue remembered in the user's home would be opened where this test
+# expects none: the runs here remember in a folder of their own.
+export XDG_STATE_HOME="$tmp/state"
 fail() {
     echo "FAIL: $*" >&2
     exit 1
