@@ -139,7 +139,7 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
     // An issue the screen opens is remembered, before the screen is taken:
     // whatever goes wrong with that is told while stderr is still the user's.
     if (fileError == TFileError::None)
-        for (const std::string& problem : RememberIssueFolder(stateEnv, issue.Dir()))
+        if (const std::string problem = RememberIssueFolder(stateEnv, issue.Dir()); !problem.empty())
             stateReport.Tell(problem);
 
     ui::TerminalOpen term = ui::OpenTerminal();

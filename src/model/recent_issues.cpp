@@ -260,24 +260,18 @@ std::vector<std::string> RecentIssueFolders(const TStateEnvironment& env) {
     return ReadRecentIssues(env).Folders;
 }
 
-std::vector<std::string> RememberIssueFolder(const TStateEnvironment& env,
-                                             const std::string& folder) {
-    std::vector<std::string> problems;
-    if (RecentIssuesFile(env).empty()) return problems;
+std::string RememberIssueFolder(const TStateEnvironment& env, const std::string& folder) {
+    if (RecentIssuesFile(env).empty()) return {};
     const std::unique_ptr<char, decltype(&std::free)> real(
         ::realpath(folder.empty() ? "." : folder.c_str(), nullptr), &std::free);
-    if (!real) {
-        problems.push_back(Reason(folder, errno));
-        return problems;
-    }
+    if (!real) return Reason(folder, errno);
     TRecentIssues recent = ReadRecentIssues(env);
-    if (!recent.Problem.empty()) problems.push_back(recent.Problem);
     const std::string resolved = WithSlash(real.get());
     std::vector<std::string>& folders = recent.Folders;
     std::erase(folders, resolved);
     folders.insert(folders.begin(), resolved);
     if (folders.size() > kRecentIssuesKept) folders.resize(kRecentIssuesKept);
-    if (std::string failure = WriteStateFile(env, EncodeRecentIssues(folders)); !failure.empty())
-        problems.push_back(std::move(failure));
-    return problems;
+    // A state folder that is a file fails both ways: told once, as the write.
+    std::string failure = WriteStateFile(env, EncodeRecentIssues(folders));
+    return failure.empty() ? recent.Problem : failure;
 }

@@ -65,7 +65,7 @@ std::vector<std::string> RecentIssueFolders(const TStateEnvironment& env);
 // dropping an older entry of it and any past kRecentIssuesKept, and writes
 // the file anew through a temporary file in the state folder and a rename
 // (folders made 0700 where missing, the file 0600). Returns what went wrong,
-// each as "PATH: reason" (a damaged file read on the way, which is then
-// replaced; a failure to write); none when all went well or no state is kept.
-std::vector<std::string> RememberIssueFolder(const TStateEnvironment& env,
-                                             const std::string& folder);
+// as "PATH: reason", in one line: the failure to write, or else a damaged
+// file read on the way (which is now replaced); empty when all went well or
+// no state is kept.
+std::string RememberIssueFolder(const TStateEnvironment& env, const std::string& folder);

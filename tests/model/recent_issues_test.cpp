@@ -45,7 +45,7 @@ TEST_F(RecentIssuesTest, FoldersOfAnyByteButNulComeBackAsTheyWere) {
     for (const std::string& name : names) folders.push_back(Folder(name));
     // Opened in this order: the last opened comes first.
     for (const std::string& folder : folders)
-        EXPECT_TRUE(RememberIssueFolder(env_, folder).empty()) << folder;
+        EXPECT_EQ(RememberIssueFolder(env_, folder), "") << folder;
     const std::vector<std::string> expected(folders.rbegin(), folders.rend());
     const TRecentIssues read = ReadRecentIssues(env_);
     EXPECT_EQ(read.Problem, "");
@@ -61,14 +61,14 @@ TEST_F(RecentIssuesTest, KeepsTheNewestTwentyAndMovesAFolderOpenedAgainToTheFron
     std::vector<std::string> folders;
     for (int i = 0; i < 22; ++i) {
         folders.push_back(Folder("issue" + std::to_string(i)));
-        ASSERT_TRUE(RememberIssueFolder(env_, folders.back()).empty());
+        ASSERT_EQ(RememberIssueFolder(env_, folders.back()), "");
     }
     std::vector<std::string> expected(folders.rbegin(), folders.rbegin() + 20);
     EXPECT_EQ(RecentIssueFolders(env_), expected);
 
     // issue5 again, named by a path of its own that leads to the same folder.
     const std::string other = dir_ / "issues/./issue6/../issue5";
-    ASSERT_TRUE(RememberIssueFolder(env_, other).empty());
+    ASSERT_EQ(RememberIssueFolder(env_, other), "");
     std::erase(expected, folders[5]);
     expected.insert(expected.begin(), folders[5]);
     EXPECT_EQ(RecentIssueFolders(env_), expected);
@@ -76,7 +76,7 @@ TEST_F(RecentIssuesTest, KeepsTheNewestTwentyAndMovesAFolderOpenedAgainToTheFron
 }
 
 TEST_F(RecentIssuesTest, MadePrivate) {
-    ASSERT_TRUE(RememberIssueFolder(env_, Folder("a")).empty());
+    ASSERT_EQ(RememberIssueFolder(env_, Folder("a")), "");
     struct stat st {};
     ASSERT_EQ(::stat((dir_ / "state/bbsview").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -117,18 +117,18 @@ TEST(RecentIssuesFile, WhereStateIsKept) {
 
 TEST_F(RecentIssuesTest, NoStateAndNoHomeKeepNothingAndReadNothing) {
     const std::string folder = Folder("a");
-    ASSERT_TRUE(RememberIssueFolder(env_, folder).empty());  // a file there to be read
+    ASSERT_EQ(RememberIssueFolder(env_, folder), "");  // a file there to be read
 
     TStateEnvironment off = env_;
     off.NoState = "1";
-    EXPECT_TRUE(RememberIssueFolder(off, Folder("b")).empty());
+    EXPECT_EQ(RememberIssueFolder(off, Folder("b")), "");
     EXPECT_TRUE(RecentIssueFolders(off).empty());
 
     // No HOME and no XDG_STATE_HOME: nothing is made anywhere.
     const bbstest::TempDir here;
     const fs::path before = fs::current_path();
     fs::current_path(here.Path());
-    EXPECT_TRUE(RememberIssueFolder(TStateEnvironment{}, Folder("c")).empty());
+    EXPECT_EQ(RememberIssueFolder(TStateEnvironment{}, Folder("c")), "");
     EXPECT_TRUE(RecentIssueFolders(TStateEnvironment{}).empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(here.Path()), {}), 0);
     fs::current_path(before);
@@ -179,8 +179,7 @@ TEST_F(RecentIssuesTest, ADamagedFileIsToldAndReplaced) {
         EXPECT_TRUE(read.Problem.starts_with(StateFile() + ": ")) << c.what << ": " << read.Problem;
         EXPECT_EQ(read.Problem.find('\n'), std::string::npos) << c.what;
 
-        const std::vector<std::string> problems = RememberIssueFolder(env_, folder);
-        EXPECT_EQ(problems, std::vector<std::string>{read.Problem}) << c.what;
+        EXPECT_EQ(RememberIssueFolder(env_, folder), read.Problem) << c.what;
         EXPECT_EQ(ReadRecentIssues(env_).Problem, "") << c.what;
         EXPECT_EQ(RecentIssueFolders(env_), std::vector<std::string>{folder}) << c.what;
     }
@@ -199,27 +198,25 @@ TEST_F(RecentIssuesTest, AStateFolderThatIsAFileOrCannotBeWrittenIsTold) {
     // The state folder is a file.
     ASSERT_TRUE(bbstest::WriteFile(dir_ / "state/bbsview", "a file\n"));
     EXPECT_EQ(ReadRecentIssues(env_).Problem, StateFile() + ": Not a directory");
-    std::vector<std::string> problems = RememberIssueFolder(env_, folder);
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[1], dir_ / "state/bbsview: Not a directory");
+    // Read and written alike, it is told once.
+    EXPECT_EQ(RememberIssueFolder(env_, folder), dir_ / "state/bbsview: Not a directory");
     EXPECT_EQ(bbstest::ReadFile(dir_ / "state/bbsview"), "a file\n");
 
     // A state folder on a file system no one may write to, root included.
     TStateEnvironment proc = env_;
     proc.XdgStateHome = "/proc/self";
-    problems = RememberIssueFolder(proc, folder);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_TRUE(problems[0].starts_with("/proc/self/bbsview: ")) << problems[0];
+    const std::string problem = RememberIssueFolder(proc, folder);
+    EXPECT_TRUE(problem.starts_with("/proc/self/bbsview: ")) << problem;
     EXPECT_TRUE(RecentIssueFolders(proc).empty());
 
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     // A folder that may not be written: the list there stays as it was.
     fs::remove(dir_ / "state/bbsview");
-    ASSERT_TRUE(RememberIssueFolder(env_, folder).empty());
+    ASSERT_EQ(RememberIssueFolder(env_, folder), "");
     ASSERT_EQ(::chmod((dir_ / "state/bbsview").c_str(), 0500), 0);
-    problems = RememberIssueFolder(env_, Folder("b"));
+    const std::string denied = RememberIssueFolder(env_, Folder("b"));
     ::chmod((dir_ / "state/bbsview").c_str(), 0700);
-    EXPECT_EQ(problems, std::vector<std::string>{dir_ / "state/bbsview: Permission denied"});
+    EXPECT_EQ(denied, dir_ / "state/bbsview: Permission denied");
     EXPECT_EQ(RecentIssueFolders(env_), std::vector<std::string>{folder});
 
     // A state file that may not be read.
