@@ -36,8 +36,8 @@ int Print(const std::string& text) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitDone : kExitFailed;
 }
 
-// A problem with the remembered issues: one line on stderr, never more than
-// once a run, and never while the screen is up.
+// A problem with the remembered issues: one line on stderr, the same line
+// never twice in a run, and never while the screen is up.
 class TStateReport {
   public:
     void Tell(const std::string& problem) {
@@ -139,7 +139,8 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
     // An issue the screen opens is remembered, before the screen is taken:
     // whatever goes wrong with that is told while stderr is still the user's.
     if (fileError == TFileError::None)
-        if (const std::string problem = RememberIssueFolder(stateEnv, issue.Dir()); !problem.empty())
+        if (const std::string problem = RememberIssueFolder(stateEnv, issue.Dir());
+            !problem.empty())
             stateReport.Tell(problem);
 
     ui::TerminalOpen term = ui::OpenTerminal();

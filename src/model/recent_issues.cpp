@@ -58,10 +58,18 @@ std::optional<std::string> DecodeLine(std::string_view line) {
         }
         if (++i == line.size()) return std::nullopt;
         switch (line[i]) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '\\': out += '\\'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+                out += '\\';
+                break;
             case 'x': {
                 if (i + 2 >= line.size()) return std::nullopt;
                 const int high = HexDigit(line[i + 1]), low = HexDigit(line[i + 2]);
@@ -70,7 +78,8 @@ std::optional<std::string> DecodeLine(std::string_view line) {
                 i += 2;
                 break;
             }
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
     if (out.empty() || out.size() > PATH_MAX || out.front() != '/' || out.back() != '/')
@@ -107,8 +116,8 @@ std::optional<std::string> ReadStateFile(const std::string& path, std::string& p
         problem = path + ": not a regular file";
         return std::nullopt;
     }
-    const std::string tooLarge = path + ": larger than " +
-                                 std::to_string(kRecentIssuesFileLimit / 1024) + " KiB";
+    const std::string tooLarge =
+        path + ": larger than " + std::to_string(kRecentIssuesFileLimit / 1024) + " KiB";
     if (static_cast<std::size_t>(st.st_size) > kRecentIssuesFileLimit) {
         problem = tooLarge;
         return std::nullopt;
@@ -165,9 +174,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::string WriteStateFile(const TStateEnvironment& env, const std::string& bytes) {
     const std::string folder = StateFolder(env);
     const bool fromXdg = Absolute(env.XdgStateHome);
-    const int made = fromXdg ? MakeFolders("/", folder)
-                             : MakeFolders(*env.Home, std::string_view(folder).substr(
-                                                          WithoutSlash(*env.Home).size()));
+    const int made =
+        fromXdg ? MakeFolders("/", folder)
+                : MakeFolders(*env.Home,
+                              std::string_view(folder).substr(WithoutSlash(*env.Home).size()));
     if (made != 0) return Reason(folder, made);
     std::string temp = folder + "/." + std::string(kFileName) + ".XXXXXX";
     TFd file{::mkostemp(temp.data(), O_CLOEXEC)};  // 0600

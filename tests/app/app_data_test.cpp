@@ -114,10 +114,10 @@ TEST(ChooseIssueDir, ThenTheNewestRememberedFolderThatStillHoldsAnIssue) {
     EXPECT_EQ(got.Looked, (std::vector<std::string>{own, current, gone, emptied, newer}));
     EXPECT_EQ(got.Passed, (std::vector<std::string>{gone + ": No such file or directory",
                                                     emptied + ": no issue there any more"}));
+    const std::string passed = "bbsview: opened before, passed over: ";
     EXPECT_EQ(RememberedIssueText(got),
-              "bbsview: opened before, passed over: " + gone + ": No such file or directory\n"
-              "bbsview: opened before, passed over: " + emptied + ": no issue there any more\n"
-              "bbsview: no issue in " + own + " or " + current +
+              passed + gone + ": No such file or directory\n" + passed + emptied +
+                  ": no issue there any more\nbbsview: no issue in " + own + " or " + current +
                   "; opening the issue opened last, in " + newer + "\n");
 
     // None left that holds one: the start fails, naming every folder.

@@ -19,8 +19,7 @@ std::vector<std::string_view> Args(const std::vector<const char*>& args) {
 
 // What a command line came to mean, in a few words.
 std::string Describe(const TCommandLine& line) {
-    static const char* const kModes[] = {"browse", "export", "module", "help",
-                                         "version", "recent"};
+    static const char* const kModes[] = {"browse", "export", "module", "help", "version", "recent"};
     static const char* const kLists[] = {"all", "alpha", "area", "keyword", "criteria"};
     static const char* const kSearches[] = {"keyword", "modem",   "software",
                                             "network", "mail",    "feature"};

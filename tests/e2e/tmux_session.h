@@ -35,9 +35,10 @@ class TmuxSession {
         // may name another for a test of its own.
         stateDir_ = socket_ + ".state";
         std::filesystem::create_directory(stateDir_);
-        std::string wrapped = "cd " + Quote(workDir) + " && export XDG_STATE_HOME=" +
-                              Quote(stateDir_) + " && TERM=" + term + " LANG=C.UTF-8 " + command +
-                              "; echo $? > " + Quote(exitFile_) + "; exec sleep 600";
+        std::string wrapped = "cd " + Quote(workDir) +
+                              " && export XDG_STATE_HOME=" + Quote(stateDir_) + " && TERM=" + term +
+                              " LANG=C.UTF-8 " + command + "; echo $? > " + Quote(exitFile_) +
+                              "; exec sleep 600";
         Tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
              std::to_string(height) + " " + Quote("sh -c " + Quote(wrapped)));
     }

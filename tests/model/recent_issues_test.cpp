@@ -38,8 +38,9 @@ class RecentIssuesTest : public ::testing::Test {
 
 TEST_F(RecentIssuesTest, FoldersOfAnyByteButNulComeBackAsTheyWere) {
     const std::vector<std::string> names = {
-        "line\nfeed", "tab\there", "cr\rend", "back\\slash", "\\x41 typed", "ctl\x01\x1b[2J",
-        "del\x7f", "cp437 \x82\xe9\xff", "utf8 caf\xc3\xa9", "  blanks  ",
+        "line\nfeed",       "tab\there",      "cr\rend", "back\\slash",
+        "\\x41 typed",      "ctl\x01\x1b[2J", "del\x7f", "cp437 \x82\xe9\xff",
+        "utf8 caf\xc3\xa9", "  blanks  ",
     };
     std::vector<std::string> folders;
     for (const std::string& name : names) folders.push_back(Folder(name));
@@ -146,12 +147,12 @@ TEST(DecodeRecentIssues, RefusesWhatIsNotAList) {
         header + "relative/\n",
         header + "/no/slash/at/end\n",
         header + "\n",
-        header + "/a/\n/b/",           // the last line cut short
-        header + "/bad\\qescape/\n",   // an escape we never write
-        header + "/cut\\x4/\n",        // a short \x
-        header + "/nul\\x00/\n",       // no folder holds a NUL
-        header + "/raw\ttab/\n",       // a control byte we always escape
-        header + "/trailing\\\n",      // a backslash at the end
+        header + "/a/\n/b/",          // the last line cut short
+        header + "/bad\\qescape/\n",  // an escape we never write
+        header + "/cut\\x4/\n",       // a short \x
+        header + "/nul\\x00/\n",      // no folder holds a NUL
+        header + "/raw\ttab/\n",      // a control byte we always escape
+        header + "/trailing\\\n",     // a backslash at the end
         header + "/" + std::string(5000, 'a') + "/\n",
     };
     for (const std::string& bytes : bad)
