@@ -58,6 +58,10 @@ check_prefix() {
     fi
     grep -qF "bbsview $prefix/share/bbsview/sample/" "$tmp/err" ||
         fail "bbsview without an issue from $prefix said: $(cat "$tmp/err")"
+    # Nothing opened on the screen in this run: nothing remembered, and said so.
+    out=$("$prefix/bin/bbsview" --recent 2>"$tmp/err") || fail "--recent from $prefix failed"
+    [ -z "$out" ] || fail "--recent from $prefix listed: $out"
+    grep -q "remembered yet" "$tmp/err" || fail "--recent from $prefix said: $(cat "$tmp/err")"
     "$prefix/bin/bbsview" --help | grep -qF "($prefix/share/bbsview/modules/)" ||
         fail "--help from $prefix does not name the installed modules"
     "$prefix/bin/bbsview" --export csv -o - "$prefix/share/bbsview/sample" >"$tmp/installed.csv"
