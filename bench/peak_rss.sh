@@ -18,7 +18,8 @@ tm() { tmux -S "$sock" "$@"; }
 cleanup() { tm kill-server 2>/dev/null || true; rm -f "$sock"; }
 trap cleanup EXIT
 
-tm -f /dev/null new-session -d -x 80 -y 25 "cd '$issue' && TERM=xterm LANG=C.UTF-8 exec '$program' '$issue'"
+# A measuring run leaves the user's list of issues opened as it was.
+tm -f /dev/null new-session -d -x 80 -y 25 "cd '$issue' && TERM=xterm LANG=C.UTF-8 BBSVIEW_NO_STATE=1 exec '$program' '$issue'"
 pid=$(tm display -p -t 0 '#{pane_pid}')
 
 wait_for() {  # text, timeout in tenths of a second

@@ -242,6 +242,7 @@ const option kOptions[] = {
     {"protocol", required_argument, nullptr, kLongOnly + 6},
     {"help", optional_argument, nullptr, 'h'},
     {"version", optional_argument, nullptr, kLongOnly + 8},
+    {"recent", optional_argument, nullptr, kLongOnly + 9},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -278,7 +279,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     const int argc = static_cast<int>(storage.size());
 
     TCommandLine line;
-    bool exportGiven = false, moduleGiven = false, listGiven = false;
+    bool exportGiven = false, moduleGiven = false, listGiven = false, recentGiven = false;
     std::optional<TRunMode> info;  // --help or --version, the first given
     std::string error;
     auto folder = [&](std::string_view arg) -> bool {
@@ -313,6 +314,11 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
             if (!info) info = name == "help" ? TRunMode::Help : TRunMode::Version;
             continue;
         }
+        if (name == "recent") {
+            if (optarg != nullptr) return Wrong("--recent takes no value");
+            recentGiven = true;
+            continue;
+        }
         if (!ApplyOption(name, optarg, line, error)) return Wrong(error);
         exportGiven = exportGiven || name == "export";
         moduleGiven = moduleGiven || name == "module";
@@ -326,8 +332,15 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         line.Mode = *info;
         return {line, {}};
     }
-    if (exportGiven && moduleGiven) return Wrong("--export and --module cannot go together");
     const bool dialling = line.DialCode || line.BaudIndex || line.Protocol;
+    if (recentGiven) {
+        // It lists the folders it knows; any other choice would be ignored.
+        if (exportGiven || moduleGiven || listGiven || line.Output || dialling || line.Dir)
+            return Wrong("--recent takes no folder and no other option");
+        line.Mode = TRunMode::Recent;
+        return {line, {}};
+    }
+    if (exportGiven && moduleGiven) return Wrong("--export and --module cannot go together");
     if (dialling && !moduleGiven)
         return Wrong("--dial-code, --baud and --protocol go with --module");
     if ((listGiven || line.Output) && !exportGiven && !moduleGiven)
@@ -352,6 +365,7 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
         "       bbsview --export FORMAT [--list LIST] [-o FILE] [DIR]\n"
         "       bbsview --module FILE [--dial-code CODE] [--baud N] [--protocol X|Y|Z]\n"
         "               [--list LIST] [-o PATH] [DIR]\n"
+        "       bbsview --recent\n"
         "       bbsview --help | --version\n"
         "\n"
         "Browses an issue of the verified list of bulletin-board systems on the\n"
@@ -384,6 +398,8 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
         "  --baud N           300, 1200, 2400, 4800, 9600 (default), 19200, 38400, 57600\n"
         "                     or 115200\n"
         "  --protocol X|Y|Z   Xmodem, Ymodem or Zmodem (default Z)\n"
+        "  --recent           list the issues opened on the screen before, newest\n"
+        "                     first, with their month and year\n"
         "  -h, --help         print this text\n"
         "  --version          print the version\n"
         "  --                 end of the options: what follows is the folder\n"
@@ -406,8 +422,12 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
         "  special.txt, names in any letter case) is read from DIR. Without DIR it\n"
         "  is read from the program's own directory when that holds an issue,\n"
         "  else from the current directory when that does (a folder holds an\n"
-        "  issue when any of its three tables is there); when neither does, the\n"
-        "  program says so and ends with status 1.";
+        "  issue when any of its three tables is there); else, on the screen, from\n"
+        "  the folder of the issue opened last that still holds one (said on\n"
+        "  stderr); when none does, the program says so and ends with status 1.\n"
+        "  The folders of the last 20 issues opened on the screen are kept in\n"
+        "  $XDG_STATE_HOME/bbsview/recent (~/.local/state/bbsview/recent); with\n"
+        "  BBSVIEW_NO_STATE=1 nothing is kept or read.";
     if (!dataDir.empty()) text += "\n  The program's own directory: " + std::string(dataDir);
     text +=
         "\n"

@@ -17,6 +17,7 @@ enum class TRunMode {
     Module,  // --module FILE
     Help,
     Version,
+    Recent,  // --recent: the issues opened before
 };
 
 // Which board list an export writes, as the screen would show it.

@@ -1,8 +1,10 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "base/fatal_exit.h"
+#include "base/printable.h"
 #include "model/issue.h"
+#include "model/recent_issues.h"
 #include "ui/ncurses/ncurses_backend.h"
 
 #ifndef BBSVIEW_SAMPLE_FROM_BIN
@@ -32,6 +36,33 @@ int Print(const std::string& text) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitDone : kExitFailed;
 }
 
+// A problem with the remembered issues: one line on stderr, the same line
+// never twice in a run, and never while the screen is up.
+class TStateReport {
+  public:
+    void Tell(const std::string& problem) {
+        if (std::find(told_.begin(), told_.end(), problem) != told_.end()) return;
+        told_.push_back(problem);
+        std::fputs(("bbsview: remembered issues: " + Printable(problem) + "\n").c_str(), stderr);
+    }
+
+  private:
+    std::vector<std::string> told_;
+};
+
+int PrintRecent(const TStateEnvironment& env, TStateReport& report) {
+    const TRecentIssues recent = ReadRecentIssues(env);
+    if (!recent.Problem.empty()) report.Tell(recent.Problem);
+    if (RecentIssuesFile(env).empty())
+        std::fputs(
+            "bbsview: no issue is remembered: BBSVIEW_NO_STATE is set, or neither "
+            "XDG_STATE_HOME nor HOME names a folder\n",
+            stderr);
+    else if (recent.Folders.empty() && recent.Problem.empty())
+        std::fputs("bbsview: no issue opened on the screen is remembered yet\n", stderr);
+    return Print(RecentIssuesText(recent.Folders));
+}
+
 }  // namespace
 
 int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
@@ -49,6 +80,9 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
     const TCommandLine& line = *parsed.Line;
     if (line.Mode == TRunMode::Help) return Print(UsageText(ownDir, shippedModuleDir));
     if (line.Mode == TRunMode::Version) return Print(VersionText());
+    const TStateEnvironment stateEnv = TStateEnvironment::FromProcess();
+    TStateReport stateReport;
+    if (line.Mode == TRunMode::Recent) return PrintRecent(stateEnv, stateReport);
     if (line.Dir) {
         const std::string problem = DataDirProblem(*line.Dir);
         if (!problem.empty()) {
@@ -62,14 +96,26 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
             return kExitFailed;
         }
     }
+    // Only the screen falls back on the issue opened last: a script's export
+    // must not depend on what was browsed before.
+    const bool screen = line.Mode == TRunMode::Browse;
+    std::function<std::vector<std::string>()> remembered;
+    if (screen) {
+        remembered = [&] {
+            TRecentIssues recent = ReadRecentIssues(stateEnv);
+            if (!recent.Problem.empty()) stateReport.Tell(recent.Problem);
+            return std::move(recent.Folders);
+        };
+    }
     const TIssueChoice choice =
-        ChooseIssueDir(line.Dir ? &*line.Dir : nullptr, ownDir, CurrentDirectory());
+        ChooseIssueDir(line.Dir ? &*line.Dir : nullptr, ownDir, CurrentDirectory(), remembered);
     if (choice.Dir.empty()) {
         std::fputs(
             NoIssueText(choice.Looked, FindShippedDir(program, BBSVIEW_SAMPLE_FROM_BIN)).c_str(),
             stderr);
         return kExitFailed;
     }
+    std::fputs(RememberedIssueText(choice).c_str(), stderr);
     const TIssue issue(choice.Dir, shippedModuleDir);
     // Past a file-size limit a write then fails with EFBIG, which an export
     // reports, instead of the signal ending the program.
@@ -89,6 +135,14 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
         }
     }
 
+    const TFileError fileError = CheckDataFiles(issue.Dir());
+    // An issue the screen opens is remembered, before the screen is taken:
+    // whatever goes wrong with that is told while stderr is still the user's.
+    if (fileError == TFileError::None)
+        if (const std::string problem = RememberIssueFolder(stateEnv, issue.Dir());
+            !problem.empty())
+            stateReport.Tell(problem);
+
     ui::TerminalOpen term = ui::OpenTerminal();
     if (!term.backend) FatalExit(term.error, kExitFailed);
     // An exception that reaches this far ends the program: the screen must
@@ -96,7 +150,7 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
     SetFatalCleanup(&ui::RestoreTerminal);
     std::string failure;
     try {
-        TBbsApp app(std::move(term.backend), issue, CheckDataFiles(issue.Dir()));
+        TBbsApp app(std::move(term.backend), issue, fileError);
         app.Context().WelcomeFault = welcomeFault;
         app.RunProgram();
         failure = app.EndReport();

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 
+#include "app/welcome.h"
+#include "base/cp437.h"
 #include "base/printable.h"
 #include "model/issue.h"
 #include "table/dbf_table.h"
@@ -78,11 +81,20 @@ bool HoldsIssue(const std::string& dir) {
     return false;
 }
 
+// Why a remembered folder holds no issue now; empty when it holds one.
+std::string NoLongerThere(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+    return HoldsIssue(dir) ? std::string() : "no issue there any more";
+}
+
 }  // namespace
 
 TIssueChoice ChooseIssueDir(const std::string* named, const std::string& ownDir,
-                            const std::string& currentDir) {
-    if (named != nullptr) return {DataDirFromArgument(*named), {}};
+                            const std::string& currentDir,
+                            const std::function<std::vector<std::string>()>& remembered) {
+    if (named != nullptr) return {DataDirFromArgument(*named), {}, false, {}};
     TIssueChoice choice;
     for (const std::string& dir : {ownDir, currentDir}) {
         // An empty folder name is the current directory, as in a file name.
@@ -94,7 +106,53 @@ TIssueChoice ChooseIssueDir(const std::string* named, const std::string& ownDir,
             return choice;
         }
     }
+    if (!remembered) return choice;
+    for (const std::string& dir : remembered()) {
+        if (std::find(choice.Looked.begin(), choice.Looked.end(), dir) != choice.Looked.end())
+            continue;
+        choice.Looked.push_back(dir);
+        if (const std::string why = NoLongerThere(dir); !why.empty()) {
+            choice.Passed.push_back(dir + ": " + why);
+            continue;
+        }
+        choice.Dir = dir;
+        choice.Remembered = true;
+        return choice;
+    }
     return choice;
+}
+
+std::string RememberedIssueText(const TIssueChoice& choice) {
+    if (!choice.Remembered) return {};
+    std::string text;
+    for (const std::string& passed : choice.Passed)
+        text += "bbsview: opened before, passed over: " + Printable(passed) + "\n";
+    text += "bbsview: no issue in ";
+    // The folders looked in before the remembered ones.
+    const std::size_t before = choice.Looked.size() - choice.Passed.size() - 1;
+    for (std::size_t i = 0; i < before; ++i) {
+        if (i > 0) text += " or ";
+        text += Printable(choice.Looked[i]);
+    }
+    return text + "; opening the issue opened last, in " + Printable(choice.Dir) + "\n";
+}
+
+std::string RecentIssuesText(const std::vector<std::string>& folders) {
+    std::string text;
+    for (const std::string& dir : folders) {
+        struct stat st {};
+        std::string state;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            state = "(gone)";
+        else if (!HoldsIssue(dir))
+            state = "(no issue)";
+        else
+            state = cp437::ToUtf8(WelcomeMonthLine(TIssue(dir)));
+        // "September 1994" is the widest a sound control.dbf gives.
+        state.resize(std::max<std::size_t>(state.size() + 2, 16), ' ');
+        text += state + Printable(dir) + "\n";
+    }
+    return text;
 }
 
 std::string NoIssueText(const std::vector<std::string>& looked, const std::string& sampleDir) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ std::string CurrentDirectory();
 struct TIssueChoice {
     std::string Dir;  // with its trailing '/'; empty when no folder holds an issue
     std::vector<std::string> Looked;
+    // Dir is the newest remembered folder that still holds an issue.
+    bool Remembered = false;
+    // The newer remembered folders passed over: "DIR: why".
+    std::vector<std::string> Passed;
 };
 
 // The folder named on the command line (`named`, when given) is taken as it
@@ -47,9 +52,20 @@ struct TIssueChoice {
 // DOS-style install keeps program and data together; else the current
 // directory when it holds one. A folder holds an issue when any of the three
 // tables is there (names in any letter case): a missing one is then told in
-// the "Error" box, as for a named folder.
+// the "Error" box, as for a named folder. When neither holds one and
+// `remembered` is given, the folders it returns (the issues opened before,
+// newest first; asked only then) are looked in, in their order.
 TIssueChoice ChooseIssueDir(const std::string* named, const std::string& ownDir,
-                            const std::string& currentDir);
+                            const std::string& currentDir,
+                            const std::function<std::vector<std::string>()>& remembered = {});
+
+// The lines printed on stderr, before the screen, when the issue is one
+// opened before: the remembered folders passed over, and which one opens.
+std::string RememberedIssueText(const TIssueChoice& choice);
+
+// What `--recent` prints: a line per remembered folder, newest first, with
+// the month and year of its issue (UTF-8), or what became of the folder.
+std::string RecentIssuesText(const std::vector<std::string>& folders);
 
 // The lines printed on stderr when no folder holds an issue: the folders
 // looked in, how to name one, and where the installed sample issue is

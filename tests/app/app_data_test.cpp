@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/board_lists.h"
 #include "app/startup.h"
@@ -87,6 +88,53 @@ TEST(ChooseIssueDir, NamedThenOwnThenCurrentFolder) {
         EXPECT_EQ(got.Dir, c.dir) << c.what;
         EXPECT_EQ(got.Looked, c.looked) << c.what;
     }
+}
+
+// Neither the program's folder nor the current one holds an issue: the
+// remembered folders are looked in, newest first, and asked for only then.
+TEST(ChooseIssueDir, ThenTheNewestRememberedFolderThatStillHoldsAnIssue) {
+    bbstest::TempDir root;
+    ASSERT_TRUE(root.Ok());
+    const std::string older = root.Sub("older"), newer = root.Sub("newer"),
+                      emptied = root.Sub("emptied"), own = root.Sub("own"),
+                      current = root.Sub("current"), gone = root / "gone/";
+    for (const std::string& dir : {older, newer})
+        ASSERT_TRUE(bbstest::WriteFile(dir + "control.dbf", "x"));
+
+    int asked = 0;
+    std::vector<std::string> remembered;
+    const std::function<std::vector<std::string>()> recent = [&] {
+        ++asked;
+        return remembered;
+    };
+    remembered = {gone, current, emptied, newer, older};
+    TIssueChoice got = ChooseIssueDir(nullptr, own, current, recent);
+    EXPECT_EQ(got.Dir, newer);
+    EXPECT_TRUE(got.Remembered);
+    EXPECT_EQ(got.Looked, (std::vector<std::string>{own, current, gone, emptied, newer}));
+    EXPECT_EQ(got.Passed, (std::vector<std::string>{gone + ": No such file or directory",
+                                                    emptied + ": no issue there any more"}));
+    const std::string passed = "bbsview: opened before, passed over: ";
+    EXPECT_EQ(RememberedIssueText(got),
+              passed + gone + ": No such file or directory\n" + passed + emptied +
+                  ": no issue there any more\nbbsview: no issue in " + own + " or " + current +
+                  "; opening the issue opened last, in " + newer + "\n");
+
+    // None left that holds one: the start fails, naming every folder.
+    remembered = {gone, emptied};
+    got = ChooseIssueDir(nullptr, own, current, recent);
+    EXPECT_EQ(got.Dir, "");
+    EXPECT_FALSE(got.Remembered);
+    EXPECT_EQ(got.Looked, (std::vector<std::string>{own, current, gone, emptied}));
+    EXPECT_EQ(RememberedIssueText(got), "");
+    EXPECT_EQ(asked, 2);
+
+    // A folder named, or one of the two holding an issue: never asked.
+    const std::string named = own;
+    EXPECT_EQ(ChooseIssueDir(&named, own, current, recent).Dir, own);
+    EXPECT_EQ(ChooseIssueDir(nullptr, own, older, recent).Dir, older);
+    EXPECT_FALSE(ChooseIssueDir(nullptr, own, older, recent).Remembered);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(ChooseIssueDir, NoIssueTextNamesTheFoldersTheWayAndTheSample) {

@@ -19,7 +19,7 @@ std::vector<std::string_view> Args(const std::vector<const char*>& args) {
 
 // What a command line came to mean, in a few words.
 std::string Describe(const TCommandLine& line) {
-    static const char* const kModes[] = {"browse", "export", "module", "help", "version"};
+    static const char* const kModes[] = {"browse", "export", "module", "help", "version", "recent"};
     static const char* const kLists[] = {"all", "alpha", "area", "keyword", "criteria"};
     static const char* const kSearches[] = {"keyword", "modem",   "software",
                                             "network", "mail",    "feature"};
@@ -27,7 +27,9 @@ std::string Describe(const TCommandLine& line) {
     static const char* const kFormats[] = {"ascii", "csv",  "module", "bluewave",
                                            "ansi",  "tsv",  "json",   "jsonl"};
     if (line.Mode == TRunMode::Export) d += std::string(" ") + kFormats[static_cast<int>(line.Format)];
-    if (line.Mode == TRunMode::Help || line.Mode == TRunMode::Version) return d;
+    if (line.Mode == TRunMode::Help || line.Mode == TRunMode::Version ||
+        line.Mode == TRunMode::Recent)
+        return d;
     if (line.Mode == TRunMode::Module) d += " " + line.ModuleFile;
     if (line.List != TListKind::All || !line.ListArg.empty())
         d += std::string(" list=") + kLists[static_cast<int>(line.List)] + ":" + line.ListArg;
@@ -109,6 +111,8 @@ const Accepted kAccepted[] = {
     {"-h", {"-h"}, "help"},
     {"--version", {"--version", "dir"}, "version"},
     {"the first of help and version", {"--version", "--help"}, "version"},
+    {"--recent", {"--recent"}, "recent"},
+    {"--help wins over --recent", {"--recent", "--help"}, "help"},
 };
 
 class CommandLineAccepts : public ::testing::TestWithParam<Accepted> {};
@@ -201,6 +205,10 @@ const Refused kRefused[] = {
      "longer than 63"},
     {{"--module", ""}, "--module needs a file name"},
     {{"--help=yes"}, "takes no value"},
+    {{"--recent=yes"}, "--recent takes no value"},
+    {{"--recent", "dir"}, "--recent takes no folder and no other option"},
+    {{"--export", "csv", "--recent"}, "--recent takes no folder and no other option"},
+    {{"--recent", "--baud", "9600"}, "--recent takes no folder and no other option"},
 };
 
 class CommandLineRefuses : public ::testing::TestWithParam<Refused> {};
@@ -222,7 +230,7 @@ TEST(CommandLine, UsageNamesEveryOptionAndWhereFilesAreLookedFor) {
     for (const char* part :
          {"--export FORMAT", "--module FILE", "--list LIST", "-o FILE", "tsv", "json", "jsonl",
           "network:", "feature:", "--dial-code", "--baud", "--protocol", "--help", "--version",
-          "Alt-L", "Alt-X", "\n  F1 ", "Ctrl-Z", "Alt-C", "Ctrl-C",
+          "--recent", "BBSVIEW_NO_STATE", "Alt-L", "Alt-X", "\n  F1 ", "Ctrl-Z", "Alt-C", "Ctrl-C",
           "own directory when that holds an issue,\n  else from the current directory",
           "own directory: /opt/bbs/bin/\n", "(/opt/bbs/share/bbsview/modules/)",
           // What csv is, for a script writer, and what to read instead.

@@ -93,6 +93,7 @@ check() {
 }
 
 check "bbsview --ex" "--export"
+check "bbsview --rec" "--recent"
 check "bbsview --export j" "json jsonl"
 check "bbsview --export=t" "tsv"
 check "bbsview --export csv --list ne" "network:"

@@ -30,8 +30,15 @@ class TmuxSession {
         }
         socket_ = sock;
         exitFile_ = socket_ + ".exit";
-        std::string wrapped = "cd " + Quote(workDir) + " && TERM=" + term + " LANG=C.UTF-8 " +
-                              command + "; echo $? > " + Quote(exitFile_) + "; exec sleep 600";
+        // The program remembers the issues it opens: a run in a test keeps
+        // them in a folder of its own, never in the user's home. A command
+        // may name another for a test of its own.
+        stateDir_ = socket_ + ".state";
+        std::filesystem::create_directory(stateDir_);
+        std::string wrapped = "cd " + Quote(workDir) +
+                              " && export XDG_STATE_HOME=" + Quote(stateDir_) + " && TERM=" + term +
+                              " LANG=C.UTF-8 " + command + "; echo $? > " + Quote(exitFile_) +
+                              "; exec sleep 600";
         Tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
              std::to_string(height) + " " + Quote("sh -c " + Quote(wrapped)));
     }
@@ -39,6 +46,8 @@ class TmuxSession {
         Tmux("kill-server");
         std::filesystem::remove(socket_);
         std::filesystem::remove(exitFile_);
+        std::error_code ignored;
+        std::filesystem::remove_all(stateDir_, ignored);
     }
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -112,4 +121,5 @@ class TmuxSession {
 
     std::string socket_;
     std::string exitFile_;
+    std::string stateDir_;
 };

@@ -33,6 +33,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# The issues the program opens are remembered in a folder of the run, not in
+# the user's home.
+export XDG_STATE_HOME="$work/state"
 
 fail() {
     echo "FAIL ($mode): $*"

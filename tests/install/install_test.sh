@@ -12,6 +12,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # The program names the modules' folder as the system resolves it.
 tmp=$(cd "$tmp" && pwd -P)
+# An issue remembered in the user's home would be opened where this test
+# expects none: the runs here remember in a folder of their own.
+export XDG_STATE_HOME="$tmp/state"
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -55,6 +58,10 @@ check_prefix() {
     fi
     grep -qF "bbsview $prefix/share/bbsview/sample/" "$tmp/err" ||
         fail "bbsview without an issue from $prefix said: $(cat "$tmp/err")"
+    # Nothing opened on the screen in this run: nothing remembered, and said so.
+    out=$("$prefix/bin/bbsview" --recent 2>"$tmp/err") || fail "--recent from $prefix failed"
+    [ -z "$out" ] || fail "--recent from $prefix listed: $out"
+    grep -q "remembered yet" "$tmp/err" || fail "--recent from $prefix said: $(cat "$tmp/err")"
     "$prefix/bin/bbsview" --help | grep -qF "($prefix/share/bbsview/modules/)" ||
         fail "--help from $prefix does not name the installed modules"
     "$prefix/bin/bbsview" --export csv -o - "$prefix/share/bbsview/sample" >"$tmp/installed.csv"
