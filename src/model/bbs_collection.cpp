@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "base/letter_case.h"
 
@@ -97,9 +100,8 @@ TBbsCollection TBbsCollection::InOrder(std::shared_ptr<const TBoardStore> store,
 
 void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
                               bool descending) const {
-    if (rows.size() < 2) return;
-    std::vector<TSortEntry> entries;
-    entries.reserve(rows.size());
+    const std::size_t n = rows.size();
+    if (n < 2) return;
     // Names of one store compare by the ranks it has built, when every board
     // is one of its rows.
     const uint32_t base = Base();
@@ -108,16 +110,20 @@ void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
     if (ranks != nullptr &&
         std::any_of(rows.begin(), rows.end(), [&](uint32_t p) { return p >= base; }))
         ranks = nullptr;
-    constexpr std::size_t kAhead = 16;  // the records lie anywhere in the store
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto seq = static_cast<uint32_t>(i);
-        if (ranks != nullptr) {
-            entries.push_back(RankEntry((*ranks)[rows[i]], rows[i], seq));
-            continue;
+    // Left unfilled until each half is keyed.
+    std::unique_ptr<TSortEntry[]> entries(new TSortEntry[n]);
+    auto key = [&](std::size_t from, std::size_t to) {
+        constexpr std::size_t kAhead = 16;  // the records lie anywhere in the store
+        for (std::size_t i = from; i < to; ++i) {
+            const auto seq = static_cast<uint32_t>(i);
+            if (ranks != nullptr) {
+                entries[i] = RankEntry((*ranks)[rows[i]], rows[i], seq);
+                continue;
+            }
+            if (i + kAhead < to) __builtin_prefetch(&Record(rows[i + kAhead]));
+            entries[i] = MakeSortEntry(SortText(Record(rows[i]), column), rows[i], seq);
         }
-        if (i + kAhead < rows.size()) __builtin_prefetch(&Record(rows[i + kAhead]));
-        entries.push_back(MakeSortEntry(SortText(Record(rows[i]), column), rows[i], seq));
-    }
+    };
     auto compare = [&](const TSortEntry& a, const TSortEntry& b) {
         for (int k = 0; k < 3; ++k)
             if (a.key[k] != b.key[k]) return a.key[k] < b.key[k] ? -1 : 1;
@@ -126,12 +132,42 @@ void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     };
     // The place before the sort breaks every tie: a stable sort, either way.
-    std::sort(entries.begin(), entries.end(), [&](const TSortEntry& a, const TSortEntry& b) {
+    auto less = [&](const TSortEntry& a, const TSortEntry& b) {
         const int c = compare(a, b);
         if (c != 0) return descending ? c > 0 : c < 0;
         return a.seq < b.seq;
-    });
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = entries[i].pos;
+    };
+    auto keyAndSort = [&](std::size_t from, std::size_t to) {
+        key(from, to);
+        std::sort(entries.get() + from, entries.get() + to, less);
+    };
+
+    // A big list is keyed and sorted in two halves side by side, which are
+    // then merged; a thread that cannot be started leaves it to one.
+    constexpr std::size_t kHalvesFrom = 1 << 16;
+    const std::size_t half = n / 2;
+    bool halves = false;
+    if (n >= kHalvesFrom && std::thread::hardware_concurrency() >= 2) {
+        try {
+            std::thread second([&] { keyAndSort(half, n); });
+            keyAndSort(0, half);
+            second.join();
+            halves = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    if (!halves) {
+        keyAndSort(0, n);
+        for (std::size_t i = 0; i < n; ++i) rows[i] = entries[i].pos;
+        return;
+    }
+    // Walks both halves, writing each position as it comes first.
+    std::size_t a = 0;
+    std::size_t b = half;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool fromA = b == n || (a < half && !less(entries[b], entries[a]));
+        rows[i] = fromA ? entries[a++].pos : entries[b++].pos;
+    }
 }
 
 void TBbsCollection::SortBy(TSortColumn column, bool descending) {

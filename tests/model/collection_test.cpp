@@ -239,6 +239,27 @@ TEST(BbsCollection, SortByIsAStableSortOfTheColumnsText) {
     EXPECT_EQ(SortText(c.At(c.Count() - 1), TSortColumn::Modem), "not listed");
 }
 
+// A list long enough to be sorted in two halves at once and merged.
+TEST(BbsCollection, ABigListSortsAsASmallOneDoes) {
+    const TBoardList rows = RandomRows(70000, 41);
+    for (const TSortColumn column : {TSortColumn::Name, TSortColumn::Sysop}) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(SortColumnTitle(column)) + (descending ? " down" : " up"));
+            TBbsCollection c = InRowOrder(CopyOf(rows));
+            std::vector<const TBbsRecord*> want;
+            for (const TBbsRecord* b : c.Items()) want.push_back(b);
+            std::stable_sort(want.begin(), want.end(), [&](const auto* a, const auto* b) {
+                return descending ? SortText(*a, column) > SortText(*b, column)
+                                  : SortText(*a, column) < SortText(*b, column);
+            });
+            c.SortBy(column, descending);
+            ASSERT_EQ(c.Count(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i)
+                ASSERT_EQ(&c.At(i), want[i]) << "board " << i;
+        }
+    }
+}
+
 TEST(BbsCollection, InOrderKeepsItsOrderUntilANameIsInserted) {
     TBbsCollection store = TBbsCollection::FromRows(RandomRows(10, 3));
     TBoardList extras;
