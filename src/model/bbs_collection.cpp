@@ -43,10 +43,13 @@ TSortEntry MakeSortEntry(std::string_view text, uint32_t pos, uint32_t seq) {
     return e;
 }
 
-// A name by the place the store gave it among its names: exact, and no text
-// to copy.
-TSortEntry RankEntry(uint32_t rank, uint32_t pos, uint32_t seq) {
-    return {{rank, 0, 0}, pos, seq};
+// A text that comes as a number in its order (a name's rank in the store,
+// a column's sort code) beside the place before the sort, in one word: the
+// sort then compares one integer, and the place breaks ties. Descending
+// turns the number round, so that ties still keep their order.
+TSortEntry CodedEntry(uint32_t code, bool descending, uint32_t pos, uint32_t seq) {
+    const uint64_t c = descending ? ~code : code;
+    return {{(c << 32) | seq, 0, 0}, pos, seq};
 }
 
 bool BothLong(const TSortEntry& a) {
@@ -110,6 +113,7 @@ void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
     if (ranks != nullptr &&
         std::any_of(rows.begin(), rows.end(), [&](uint32_t p) { return p >= base; }))
         ranks = nullptr;
+    const bool coded = ranks != nullptr || HasSortCode(column);
     // Left unfilled until each half is keyed.
     std::unique_ptr<TSortEntry[]> entries(new TSortEntry[n]);
     auto key = [&](std::size_t from, std::size_t to) {
@@ -117,11 +121,13 @@ void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
         for (std::size_t i = from; i < to; ++i) {
             const auto seq = static_cast<uint32_t>(i);
             if (ranks != nullptr) {
-                entries[i] = RankEntry((*ranks)[rows[i]], rows[i], seq);
+                entries[i] = CodedEntry((*ranks)[rows[i]], descending, rows[i], seq);
                 continue;
             }
             if (i + kAhead < to) __builtin_prefetch(&Record(rows[i + kAhead]));
-            entries[i] = MakeSortEntry(SortText(Record(rows[i]), column), rows[i], seq);
+            const TBbsRecord& board = Record(rows[i]);
+            entries[i] = coded ? CodedEntry(SortCode(board, column), descending, rows[i], seq)
+                               : MakeSortEntry(SortText(board, column), rows[i], seq);
         }
     };
     auto compare = [&](const TSortEntry& a, const TSortEntry& b) {
@@ -133,6 +139,7 @@ void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
     };
     // The place before the sort breaks every tie: a stable sort, either way.
     auto less = [&](const TSortEntry& a, const TSortEntry& b) {
+        if (coded) return a.key[0] < b.key[0];
         const int c = compare(a, b);
         if (c != 0) return descending ? c > 0 : c < 0;
         return a.seq < b.seq;

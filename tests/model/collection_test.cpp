@@ -205,11 +205,13 @@ TEST(BbsCollection, SortByIsAStableSortOfTheColumnsText) {
     // and software mostly tie, so the order of ties shows.
     TBoardList rows = RandomRows(2500, 21);
     const char* const modems[] = {"V3", "HS", "", "ZZ", "16"};
-    const char* const software[] = {"P", "M", "", "?"};
+    const char* const software[] = {"P", "M", "", "?", "R"};
+    // Areas of every length, a high byte and a NUL byte: a prefix first.
+    const std::string areas[] = {"011", "01", "0", "", "\xff", "1", std::string("0\0", 2)};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i]->BAUD = modems[i % 5];
-        rows[i]->SFWARE = software[i % 4];
-        rows[i]->AREA_C = std::string(1, static_cast<char>('0' + i % 3));
+        rows[i]->SFWARE = software[i % 5];
+        rows[i]->AREA_C = areas[i % 7];
     }
     for (const TSortColumn column : kSortColumns) {
         for (const bool descending : {false, true}) {
