@@ -45,7 +45,13 @@ void BM_FirstAltL(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstAltL)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The CPU column counts every thread of the process: the table is read, and
+// a big list sorted, by two at once.
+BENCHMARK(BM_FirstAltL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 HeadlessApp& OpenList() {
     static HeadlessApp* h = [] {
@@ -77,9 +83,15 @@ void BM_SortBy(benchmark::State& state) {
     // What the window holds after the sort beyond what it held before (the
     // list's own positions), per board.
     state.counters["window_bytes_per_board"] =
-        static_cast<double>(HeapInUse() - before) / static_cast<double>(v->Boards.Count());
+        (static_cast<double>(HeapInUse()) - static_cast<double>(before)) /
+        static_cast<double>(v->Boards.Count());
 }
-BENCHMARK(BM_SortBy)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SortBy)
+    ->DenseRange(0, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // A find keystroke no name matches: one scan of the whole list, the most a
 // keystroke costs. Backspace after each takes the line back to empty, which
@@ -103,7 +115,11 @@ void BM_FindKeystroke(benchmark::State& state) {
     h.hb->Key(ui::Key::Enter);
     h.Play();
 }
-BENCHMARK(BM_FindKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // F3 to the next board that holds a text a few boards hold, far apart.
 void BM_FindNext(benchmark::State& state) {

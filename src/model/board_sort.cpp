@@ -71,8 +71,17 @@ bool HasSortCode(TSortColumn column) {
 
 uint32_t SortCode(const TBbsRecord& board, TSortColumn column) {
     static const std::vector<std::string_view> modems = NamesInOrder(ModemTable, ModemName(""));
-    static const std::vector<std::string_view> software =
-        NamesInOrder(SoftwareTable, SoftwareName(""));
+    // The software code is one byte: its place looked up, not searched for.
+    static const std::array<uint32_t, 257> software = [] {
+        const std::vector<std::string_view> names = NamesInOrder(SoftwareTable, SoftwareName(""));
+        std::array<uint32_t, 257> places{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            places[b] = PlaceOf(names, SoftwareName(std::string_view(&c, 1)));
+        }
+        places[256] = PlaceOf(names, SoftwareName(""));
+        return places;
+    }();
     switch (column) {
         case TSortColumn::Area: {
             // The bytes zero-filled, then the length: a prefix comes first.
@@ -86,7 +95,8 @@ uint32_t SortCode(const TBbsRecord& board, TSortColumn column) {
         case TSortColumn::Modem:
             return PlaceOf(modems, SortText(board, column));
         case TSortColumn::Software:
-            return PlaceOf(software, SortText(board, column));
+            return board.SFWARE.empty() ? software[256]
+                                        : software[static_cast<uint8_t>(board.SFWARE[0])];
         default:
             return 0;
     }
