@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/board_lists.h"
@@ -45,16 +47,42 @@ std::vector<std::string> Lines(const std::string& screen) {
     return out;
 }
 
-// The first page's rows as the terminal shows the names: rows 2 to 22,
-// from column 2, 30 wide.
-bool PageShows(TmuxSession& s, const std::vector<Listed>& order) {
-    const std::vector<std::string> rows = Lines(s.Screen());
+// Whether the first page's rows show the names in the order, as the
+// terminal shows them: rows 2 to 22, from column 2, 30 wide.
+bool PageShows(const std::string& screen, const std::vector<Listed>& order) {
+    const std::vector<std::string> rows = Lines(screen);
     if (rows.size() < 23) return false;
     for (std::size_t i = 0; i < 21 && i < order.size(); ++i) {
         const std::string name = ui::Cp437ToUtf8(FixWidth(order[i].name, 30));
         if (rows[2 + i].find(name) == std::string::npos) return false;
     }
     return true;
+}
+
+// Polls until the screen is as wanted; false after 5 seconds.
+template <typename F>
+bool Eventually(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool WaitForPage(TmuxSession& s, const std::vector<Listed>& order) {
+    return Eventually([&] { return PageShows(s.Screen(), order); });
+}
+
+// Whether a row holds the text drawn in a colour of its own: a colour change
+// just before it and just after it.
+bool LitOnScreen(const std::string& screenWithAttributes, const std::string& text) {
+    for (const std::string& row : Lines(screenWithAttributes)) {
+        const std::size_t p = row.find("m" + text);
+        if (p != std::string::npos && row.compare(p + 1 + text.size(), 2, "\x1b[") == 0)
+            return true;
+    }
+    return false;
 }
 
 TEST(ListOrderE2E, FindPositionAndSortOnTheSample) {
@@ -100,17 +128,14 @@ TEST(ListOrderE2E, FindPositionAndSortOnTheSample) {
     ASSERT_TRUE(s.WaitFor("Alphabetic Listing")) << s.Screen();
     ASSERT_TRUE(s.WaitFor(place(0, n))) << s.Screen();
 
-    // Typed in another case, the piece finds its board; the part found is
+    // Typed in capitals, the piece finds its board; the part found is
     // drawn in a colour of its own, which starts where it starts.
-    s.Literal("/" + Lower(piece));
-    ASSERT_TRUE(s.WaitFor(" /" + Lower(piece) + " ")) << s.Screen();
+    s.Literal("/" + ascii::UpperText(piece));
+    ASSERT_TRUE(s.WaitFor(" /" + ascii::UpperText(piece) + " ")) << s.Screen();
     ASSERT_TRUE(s.WaitFor(place(target, n))) << piece << "\n" << s.Screen();
-    bool lit = false;
-    for (const std::string& row : Lines(s.ScreenWithAttributes())) {
-        const std::size_t p = row.find("m" + piece);
-        lit = lit || (p != std::string::npos && row.compare(p + 1 + piece.size(), 2, "\x1b[") == 0);
-    }
-    EXPECT_TRUE(lit) << piece << "\n" << s.ScreenWithAttributes();
+    EXPECT_TRUE(Eventually([&] { return LitOnScreen(s.ScreenWithAttributes(), piece); }))
+        << piece << "\n"
+        << s.ScreenWithAttributes();
 
     s.Keys("F3");
     EXPECT_TRUE(s.WaitFor(place(second, n))) << s.Screen();
@@ -118,7 +143,7 @@ TEST(ListOrderE2E, FindPositionAndSortOnTheSample) {
     EXPECT_TRUE(s.WaitFor(place(target, n))) << s.Screen();
     // Esc: the line goes and the bar is back where the find began.
     s.Keys("Escape");
-    ASSERT_TRUE(s.WaitGone(" /" + Lower(piece) + " ")) << s.Screen();
+    ASSERT_TRUE(s.WaitGone(" /" + ascii::UpperText(piece) + " ")) << s.Screen();
     EXPECT_TRUE(s.WaitFor(place(0, n))) << s.Screen();
 
     s.Keys("Down");
@@ -143,13 +168,13 @@ TEST(ListOrderE2E, FindPositionAndSortOnTheSample) {
     s.Keys("Down Down Down Enter");
     ASSERT_TRUE(s.WaitFor(" by Sysop ")) << s.Screen();
     EXPECT_TRUE(s.WaitFor(place(0, n - 1))) << s.Screen();
-    EXPECT_TRUE(PageShows(s, bySysop)) << s.Screen();
+    EXPECT_TRUE(WaitForPage(s, bySysop)) << s.Screen();
 
     s.Keys("F4");
     ASSERT_TRUE(s.WaitFor("Sort by")) << s.Screen();
     s.Keys("Down Down Down Enter");
     ASSERT_TRUE(s.WaitFor(" by Sysop, reversed ")) << s.Screen();
-    EXPECT_TRUE(PageShows(s, reversed)) << s.Screen();
+    EXPECT_TRUE(WaitForPage(s, reversed)) << s.Screen();
 
     s.Keys("M-x");
     EXPECT_EQ(s.WaitExit(), 0);
