@@ -70,7 +70,16 @@ bool HasSortCode(TSortColumn column) {
 }
 
 uint32_t SortCode(const TBbsRecord& board, TSortColumn column) {
-    static const std::vector<std::string_view> modems = NamesInOrder(ModemTable, ModemName(""));
+    // The place of each entry's name, and of "not listed": a board's code is
+    // then looked for among the codes alone.
+    static const auto modems = [] {
+        const std::vector<std::string_view> names = NamesInOrder(ModemTable, ModemName(""));
+        std::array<uint32_t, ModemTable.size() + 1> places{};
+        for (std::size_t i = 0; i < ModemTable.size(); ++i)
+            places[i] = PlaceOf(names, ModemName(ModemTable[i].code));
+        places[ModemTable.size()] = PlaceOf(names, ModemName(""));
+        return places;
+    }();
     // The software code is one byte: its place looked up, not searched for.
     static const std::array<uint32_t, 257> software = [] {
         const std::vector<std::string_view> names = NamesInOrder(SoftwareTable, SoftwareName(""));
@@ -92,8 +101,14 @@ uint32_t SortCode(const TBbsRecord& board, TSortColumn column) {
                 code = (code << 8) | (i < a.size() ? static_cast<uint8_t>(a[i]) : 0);
             return (code << 8) | static_cast<uint32_t>(a.size());
         }
-        case TSortColumn::Modem:
-            return PlaceOf(modems, SortText(board, column));
+        case TSortColumn::Modem: {
+            // As ModemName reads the code: its first four bytes, whole.
+            const std::string_view code = board.BAUD.view().substr(0, 4);
+            if (!code.empty())
+                for (std::size_t i = 0; i < ModemTable.size(); ++i)
+                    if (ModemTable[i].code == code) return modems[i];
+            return modems[ModemTable.size()];
+        }
         case TSortColumn::Software:
             return board.SFWARE.empty() ? software[256]
                                         : software[static_cast<uint8_t>(board.SFWARE[0])];
