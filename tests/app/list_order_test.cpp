@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         FindCase{
             "control_characters_are_not_typed",
-            [](auto& hb) { hb.Type("/").Char(0x01).Char(0x7F).Char(0x1B).Char('c', ui::kmCtrl); },
+            [](auto& hb) { hb.Type("/").Char(0x01).Char(0x7F).Char(0x1B).Char('e', ui::kmCtrl); },
             0, true, false, ""},
         FindCase{"another_key_closes_the_line_and_acts",
                  [](auto& hb) { hb.Type("/circ").Key(Key::Down); }, 2, false, false, "circ"},
