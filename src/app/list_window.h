@@ -4,12 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/app_context.h"
 #include "app/board_lists.h"
 #include "model/bbs_collection.h"
+#include "model/board_sort.h"
 #include "model/board_store.h"
 #include "model/issue.h"
 #include "search/search_kind.h"
@@ -54,11 +57,68 @@ class TBbsListView : public ui::Scroller {
     // either case; Boards.Count() when there is none.
     std::size_t FirstWithLetter(uint8_t letter) const;
 
+    // Find as you type ("/"): whether the find line is open on the frame;
+    // its text, which the window keeps after the line is closed, for F3 and
+    // Shift-F3; whether the last try found no board.
+    bool FindOpen() const { return find_.open; }
+    const std::string& FindText() const { return find_.text; }
+    bool FindFailed() const { return find_.failed; }
+
+    // The column the user sorted the list by, if any, and which way.
+    std::optional<TSortColumn> SortedBy() const { return sortedBy_; }
+    bool SortedDescending() const { return descending_; }
+    // A stable sort of the boards by the column, ascending, or the other way
+    // round when the list is sorted by that column already; the page then
+    // shows the top of the list. Searches within and merges keep the sort.
+    void SortBoards(TSortColumn column);
+
+    // What the window's bottom frame says: where the current board stands
+    // ("12/450"), what the list is sorted by, the find line.
+    std::string PositionLabel() const;
+    std::string SortLabel() const;
+    std::string FindLabel() const;
+
     void Draw(ui::Canvas& canvas) override;
     void HandleEvent(ui::Event& event) override;
 
+    // The character in column 0 of the board's line (index in Boards): "*"
+    // when the board has a blurb. A list of another kind marks its boards its
+    // own way.
+    virtual char MarkerOf(const TBbsRecord& board, std::size_t index) const;
+
+  protected:
+    TAppContext& Context() const { return context_; }
+
   private:
     TAppContext& context_;
+
+    struct TFind {
+        bool open = false;
+        std::string text;
+        std::string folded;  // the text with its letters folded
+        // Where the find began, for Esc.
+        std::size_t origin = 0;
+        std::size_t originTop = 0;
+        bool failed = false;
+        // The match on the current board is highlighted while the line is
+        // open, and after F3 or Shift-F3 until the next key.
+        bool showMatch = false;
+    };
+    TFind find_;
+    std::optional<TSortColumn> sortedBy_;
+    bool descending_ = false;
+
+    // A key while the find line is open; nothing for a key that closes the
+    // line (keeping the place) and then acts as it always does.
+    std::optional<TKeyUse> FindLineKey(const ui::KeyEvent& key);
+    TKeyUse OpenFind();
+    // Moves to the first board from the index on (or back from it) whose
+    // name holds the text; "not found" when none does.
+    void FindFrom(std::size_t from, bool backward);
+    TKeyUse FindAgain(bool backward);
+    // Makes the index current; the page scrolls only when it is not on it.
+    void ShowIndex(std::size_t index);
+    void ChooseSort();
 
     // When the page no longer holds the current board, the first row's board
     // becomes current; CursorRow follows the current board.
@@ -96,8 +156,17 @@ class TBbsListWindow : public TCascadeWindow {
     TBbsListWindow(TAppContext& context, const ui::Rect& bounds, const std::string& title,
                    TBbsCollection list);
 
+    // Makes the view on the interior, with the window's scroll bar, for a
+    // list window whose view derives from TBbsListView.
+    using TViewMaker = std::function<std::unique_ptr<TBbsListView>(
+        const ui::Rect& bounds, ui::ScrollBar* bar, TBbsCollection list, TAppContext& context)>;
+    TBbsListWindow(TAppContext& context, const ui::Rect& bounds, const std::string& title,
+                   TBbsCollection list, const TViewMaker& makeView);
+
     ui::ScrollBar* ListBar = nullptr;
     TBbsListView* ListView = nullptr;
+
+    void Draw(ui::Canvas& canvas) override;
 };
 
 // Whether a new list window would still fit in the cascade; when not, the
@@ -108,8 +177,8 @@ bool RoomForListWindow(TAppContext& context);
 TBbsListWindow* OpenBoardListWindow(TAppContext& context, const std::string& title,
                                     TBbsCollection list);
 
-// Hands a freshly loaded list to a new window with the title; a list that could not be loaded (nullopt) is the
-// "BBS.DBF could not be opened" box instead. Room is asked for by the caller,
+// Hands a freshly loaded list to a new window with the title; a list that could not be loaded
+// (nullopt) is the "BBS.DBF could not be opened" box instead. Room is asked for by the caller,
 // before the load. A load cut short by a damaged table says so once, over the
 // window that shows what could be read.
 void OpenLoadedList(TAppContext& context, const std::string& title,
