@@ -64,11 +64,20 @@ namespace {
 
 constexpr std::string_view kNotListed = "not listed";
 
-std::string_view Find(TCodeTable table, std::string_view code, std::string_view fallBack) {
+const TCodeEntry* Find(TCodeTable table, std::string_view code) {
     for (const TCodeEntry& e : table) {
-        if (e.code == code) return e.name;
+        if (e.code == code) return &e;
     }
-    return fallBack;
+    return nullptr;
+}
+
+std::string_view Find(TCodeTable table, std::string_view code, std::string_view fallBack) {
+    const TCodeEntry* e = Find(table, code);
+    return e != nullptr ? e->name : fallBack;
+}
+
+std::string_view NameOr(const TCodeEntry* e, std::string_view fallBack) {
+    return e != nullptr ? e->name : fallBack;
 }
 
 }  // namespace
@@ -78,14 +87,22 @@ std::string_view MonthName(int month) {
     return MonthNames[static_cast<std::size_t>(month - 1)];
 }
 
+const TCodeEntry* SoftwareEntry(std::string_view code) {
+    if (code.empty()) return nullptr;
+    return Find(SoftwareTable, code.substr(0, 1));
+}
+
+const TCodeEntry* ModemEntry(std::string_view code) {
+    if (code.empty()) return nullptr;
+    return Find(ModemTable, code.substr(0, 4));
+}
+
 std::string_view SoftwareName(std::string_view code) {
-    if (code.empty()) return kNotListed;
-    return Find(SoftwareTable, code.substr(0, 1), kNotListed);
+    return NameOr(SoftwareEntry(code), kNotListed);
 }
 
 std::string_view ModemName(std::string_view code) {
-    if (code.empty()) return kNotListed;
-    return Find(ModemTable, code.substr(0, 4), kNotListed);
+    return NameOr(ModemEntry(code), kNotListed);
 }
 
 std::string_view MailDoorName(std::string_view code) {
