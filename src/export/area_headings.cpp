@@ -2,11 +2,8 @@
 
 namespace {
 
-// The writers read each heading field into a scratch string of this size.
-constexpr std::size_t kScratch = 40;
-
 std::string Scratch(std::string value) {
-    if (value.size() > kScratch) value.resize(kScratch);
+    if (value.size() > kAreaHeadingCapacity) value.resize(kAreaHeadingCapacity);
     return value;
 }
 

@@ -1,6 +1,7 @@
 // The area headings of the ASCII and ANSI lists, looked up in areas.dbf.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 #include "model/fixed_str.h"
 #include "model/issue.h"
 #include "table/dbf_table.h"
+
+// The most of a heading field that the writers' scratch string receives.
+inline constexpr std::size_t kAreaHeadingCapacity = 40;
 
 // The heading fields of one areas.dbf row, as the writers' 40-character
 // scratch string receives them.

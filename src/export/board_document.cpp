@@ -2,11 +2,15 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "base/ascii.h"
+#include "base/backslash_escape.h"
 #include "base/cp437.h"
+#include "base/utf8.h"
 #include "model/board_info.h"
 #include "model/board_schema.h"
+#include "model/code_tables.h"
 
 namespace {
 
@@ -30,6 +34,214 @@ std::string Utf8(std::string_view cp437Text) {
     return cp437::ToUtf8(cp437Text, cp437::Reading::Text);
 }
 
+// What one code page 437 byte becomes in a format: its UTF-8, or its escape.
+// Eight bytes in all, so that an entry is copied whole and the length then
+// says how much of it counts.
+struct TEscaped {
+    char bytes[7];
+    uint8_t size;
+};
+static_assert(sizeof(TEscaped) == 8);
+using TEscapeTable = std::array<TEscaped, 256>;
+
+// The most one byte becomes: "\u001b".
+constexpr std::size_t kMaxEscape = 6;
+
+TEscaped Entry(std::string_view text) {
+    TEscaped e{};
+    std::memcpy(e.bytes, text.data(), text.size());
+    e.size = static_cast<uint8_t>(text.size());
+    return e;
+}
+
+// The byte's character in UTF-8, as the text reading of the page has it.
+TEscaped AsUtf8(uint8_t byte) {
+    std::string s;
+    utf8::Append(s, cp437::Char(byte));
+    return Entry(s);
+}
+
+const TEscapeTable kJsonBytes = [] {
+    TEscapeTable t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        switch (byte) {
+            case '"':
+                t[b] = Entry("\\\"");
+                break;
+            case '\\':
+                t[b] = Entry("\\\\");
+                break;
+            case '\n':
+                t[b] = Entry("\\n");
+                break;
+            case '\r':
+                t[b] = Entry("\\r");
+                break;
+            case '\t':
+                t[b] = Entry("\\t");
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", b);
+                    t[b] = Entry(escape);
+                } else {
+                    t[b] = AsUtf8(byte);
+                }
+        }
+    }
+    return t;
+}();
+
+const TEscapeTable kTsvBytes = [] {
+    TEscapeTable t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        if (NeedsBackslashEscape(byte)) {
+            char escape[4];
+            t[b] = Entry(std::string_view(escape, BackslashEscape(byte, escape)));
+        } else {
+            t[b] = AsUtf8(byte);
+        }
+    }
+    return t;
+}();
+
+// Needs room for kMaxEscape bytes per byte of the text, and 2 more.
+inline char* PutConverted(char* p, std::string_view cp437Text, const TEscapeTable& table) {
+    for (const char c : cp437Text) {
+        const TEscaped& e = table[static_cast<uint8_t>(c)];
+        std::memcpy(p, &e, sizeof e);
+        p += e.size;
+    }
+    return p;
+}
+
+inline char* Put(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+char* PutNumber(char* p, unsigned n) {
+    char digits[10];
+    std::size_t k = 0;
+    do {
+        digits[k++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (k > 0) *p++ = digits[--k];
+    return p;
+}
+
+// How each format spells the parts of a document. A key comes before every
+// value (the first one opens the object); a list's items are texts.
+struct TJsonStyle {
+    static constexpr const TEscapeTable& kBytes = kJsonBytes;
+    static char* Key(char* p, std::size_t column) { return Put(p, Keys()[column]); }
+    static char* Text(char* p, std::string_view cp437Text) {
+        *p++ = '"';
+        p = PutConverted(p, cp437Text, kBytes);
+        *p++ = '"';
+        return p;
+    }
+    static char* OpenList(char* p) {
+        *p++ = '[';
+        return p;
+    }
+    static char* Item(char* p, bool first, std::string_view cp437Text) {
+        if (!first) *p++ = ',';
+        return Text(p, cp437Text);
+    }
+    static char* CloseList(char* p) {
+        *p++ = ']';
+        return p;
+    }
+    // The keys with what comes before each: "{" before the first, "," before
+    // the rest.
+    static const std::vector<std::string>& Keys() {
+        static const std::vector<std::string> keys = [] {
+            std::vector<std::string> all;
+            for (const std::string_view name : DocumentColumns())
+                all.push_back((all.empty() ? "{\"" : ",\"") + std::string(name) + "\":");
+            return all;
+        }();
+        return keys;
+    }
+};
+
+struct TTsvStyle {
+    static constexpr const TEscapeTable& kBytes = kTsvBytes;
+    static char* Key(char* p, std::size_t column) {
+        if (column > 0) *p++ = '\t';
+        return p;
+    }
+    static char* Text(char* p, std::string_view cp437Text) {
+        return PutConverted(p, cp437Text, kBytes);
+    }
+    static char* OpenList(char* p) { return p; }
+    // Each item after the first on a line of its own, the line end escaped.
+    static char* Item(char* p, bool first, std::string_view cp437Text) {
+        if (!first) p = Put(p, "\\n");
+        return Text(p, cp437Text);
+    }
+    static char* CloseList(char* p) { return p; }
+};
+
+// The columns a document adds after the table's, by position.
+enum : std::size_t {
+    kDocArea = kBoardColumnCount,
+    kDocBlurb,
+    kDocInfo,
+    kDocModem,
+    kDocSoftware,
+    kDocNetworks,
+    kDocMailDoors,
+    kDocFeatures,
+};
+
+// The most any key with its punctuation takes.
+constexpr std::size_t kKeyRoom = 16;
+// The most the text columns, the index, the area and the blurb take.
+constexpr std::size_t kHeadRoom = [] {
+    std::size_t text = 0;
+    for (const TBoardColumn& c : kBoardColumns) text += c.width;
+    text += kAreaHeadingCapacity + kBlurbLines * kBlurbWidth;
+    const std::size_t items = kBoardColumnCount + 1 + kBlurbLines;
+    return text * kMaxEscape + items * (kKeyRoom + 4) + 8;
+}();
+// The most the names of the codes take: every entry of every table, each
+// name of at most 30 characters.
+constexpr std::size_t kNamesRoom = [] {
+    const std::size_t items =
+        std::tuple_size_v<decltype(SoftwareTable)> + std::tuple_size_v<decltype(ModemTable)> +
+        std::tuple_size_v<decltype(NetworkTable)> + std::tuple_size_v<decltype(MailDoorTable)> +
+        std::tuple_size_v<decltype(FeatureTable)>;
+    return items * (30 * kMaxEscape + 4) + 5 * (kKeyRoom + 4) + 8;
+}();
+// One line of the information page: at most 255 characters.
+constexpr std::size_t kInfoLineRoom = 255 * kMaxEscape + 16;
+
+// The information page's non-blank rows without their trailing blanks, each
+// put into the file as one item of the "info" list.
+template <class Style>
+class TInfoItems final : public TInfoLineSink {
+  public:
+    explicit TInfoItems(TExportFile& f) : f_(f) {}
+    void Line(std::string_view line) override {
+        const std::string_view row = TrimEnd(line);
+        if (row.empty()) return;
+        char* p = f_.Reserve(kInfoLineRoom);
+        if (p == nullptr) return;
+        f_.Commit(Style::Item(p, first_, row));
+        first_ = false;
+    }
+
+  private:
+    TExportFile& f_;
+    bool first_ = true;
+};
+
 }  // namespace
 
 const std::vector<std::string_view>& DocumentColumns() {
@@ -44,7 +256,8 @@ const std::vector<std::string_view>& DocumentColumns() {
     }();
     static const std::vector<std::string_view> columns = [] {
         std::vector<std::string_view> all(lowerNames.begin(), lowerNames.end());
-        all.insert(all.end(), {"area", "blurb", "info"});
+        all.insert(all.end(), {"area", "blurb", "info", "modem", "software", "networks",
+                               "mail_doors", "features"});
         return all;
     }();
     return columns;
@@ -53,61 +266,46 @@ const std::vector<std::string_view>& DocumentColumns() {
 void AppendJsonString(std::string& out, std::string_view s) {
     out += '"';
     for (char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                    out += escape;
-                } else {
-                    out += c;
-                }
+        const auto byte = static_cast<uint8_t>(c);
+        // Bytes of UTF-8 beyond ASCII pass as they are.
+        if (byte >= 0x80) {
+            out += c;
+        } else {
+            const TEscaped& e = kJsonBytes[byte];
+            out.append(e.bytes, e.size);
         }
     }
     out += '"';
 }
 
-void AddNote(TBoardDocument& d, const TBoardNote& note) {
-    d.change = note.Change;
-    if (note.Was.empty() && !note.WasBlurb) return;
+std::string NoteWasJson(const TBoardNote& note) {
+    if (note.Was.empty() && !note.WasBlurb) return {};
     const std::vector<std::string_view>& names = DocumentColumns();
-    d.was = "{";
+    std::string was = "{";
     for (const auto& [column, value] : note.Was) {
-        if (d.was.size() > 1) d.was += ',';
-        AppendJsonString(d.was, names[column]);
-        d.was += ':';
-        AppendJsonString(d.was, Utf8(value));
+        if (was.size() > 1) was += ',';
+        AppendJsonString(was, names[column]);
+        was += ':';
+        AppendJsonString(was, Utf8(value));
     }
     if (note.WasBlurb) {
-        if (d.was.size() > 1) d.was += ',';
-        d.was += "\"blurb\":[";
+        if (was.size() > 1) was += ',';
+        was += "\"blurb\":[";
         for (std::size_t i = 0; i < note.WasBlurb->size(); ++i) {
-            if (i > 0) d.was += ',';
-            AppendJsonString(d.was, Utf8(Trim((*note.WasBlurb)[i])));
+            if (i > 0) was += ',';
+            AppendJsonString(was, Utf8(Trim((*note.WasBlurb)[i])));
         }
-        d.was += ']';
+        was += ']';
     }
-    d.was += '}';
+    was += '}';
+    return was;
 }
 
 void TBoardDocuments::Start(const TIssue& issue) {
     areas_.Open(issue);
     blurbs_ = std::make_unique<TBlurbFile>(issue.Path(TIssueFile::Blurbs));
+    blurbReads_ = 0;
+    nextNote_ = 0;
 }
 
 void TBoardDocuments::Close() {
@@ -115,36 +313,126 @@ void TBoardDocuments::Close() {
     blurbs_.reset();
 }
 
-TBoardDocument TBoardDocuments::Of(const TBbsRecord& b) {
-    TBoardDocument d;
-    const std::vector<std::string_view>& names = DocumentColumns();
-    d.fields.reserve(kBoardColumnCount - 1);
-    ForEachBoardColumn([&](auto k) {
-        constexpr std::size_t K = decltype(k)::value;
-        if constexpr (kIsTextColumn<K>) d.fields.push_back({names[K], Utf8(BoardField<K>(b))});
-    });
-    d.index = static_cast<uint16_t>(b.INDEX);
-
+std::string_view TBoardDocuments::AreaOf(const TBbsRecord& b) {
     // An empty code would find the first area of all, which is not the board's.
-    if (!b.AREA_C.empty())
-        if (const TAreaHeading* area = areas_.Find(b.AREA_C.view())) d.area = Utf8(area->DESC);
-
-    if (b.INDEX != 0 && blurbs_) {
-        const TBlurbRecords records = blurbs_->Read(b.INDEX);
-        for (std::size_t k = 0; k < records.count; ++k)
-            d.blurb.push_back(Utf8(Trim(records.line[k])));
-        while (!d.blurb.empty() && d.blurb.back().empty()) d.blurb.pop_back();
-    }
-
-    for (const std::string& line : ComposeBoardInfo(b).lines) {
-        const std::string_view row = TrimEnd(line);
-        if (!row.empty()) d.info.push_back(Utf8(row));
-    }
-    return d;
+    if (b.AREA_C.empty()) return {};
+    const TAreaHeading* area = areas_.Find(b.AREA_C.view());
+    return area != nullptr ? std::string_view(area->DESC) : std::string_view();
 }
 
-TBoardDocument TNotedBoards::Of(TBoardDocuments& documents, const TBbsRecord& board) {
-    TBoardDocument d = documents.Of(board);
-    if (notes) AddNote(d, notes(next++));
-    return d;
+TBlurbRecords TBoardDocuments::Blurb(const TBbsRecord& b) {
+    if (b.INDEX == 0 || !blurbs_) return {};
+    // A 16-bit INDEX reaches at most 4.6 MB of the file: once a list has
+    // asked for more than a few blurbs, the whole of that is read at once
+    // rather than a seek and a read per board.
+    constexpr std::size_t kReadsBeforeLoading = 64;
+    if (++blurbReads_ == kReadsBeforeLoading) blurbs_->LoadAll();
+    return blurbs_->Read(b.INDEX);
+}
+
+template <class Style>
+void TBoardDocuments::PutBoard(TExportFile& f, const TBbsRecord& b) {
+    char* p = f.Reserve(kHeadRoom);
+    if (p == nullptr) return;
+    ForEachBoardColumn([&](auto k) {
+        constexpr std::size_t K = decltype(k)::value;
+        p = Style::Key(p, K);
+        if constexpr (kIsTextColumn<K>)
+            p = Style::Text(p, BoardField<K>(b).view());
+        else
+            // The record the blurb starts at, read as the unsigned number the
+            // blurb file is addressed with, so that 32770 stays 32770.
+            p = PutNumber(p, static_cast<uint16_t>(BoardField<K>(b)));
+    });
+    p = Style::Key(p, kDocArea);
+    p = Style::Text(p, AreaOf(b));
+
+    // The blurb's records without their surrounding blanks, trailing empty
+    // ones left out.
+    const TBlurbRecords records = Blurb(b);
+    std::size_t lines = records.count;
+    while (lines > 0 && Trim(records.line[lines - 1]).empty()) --lines;
+    p = Style::Key(p, kDocBlurb);
+    p = Style::OpenList(p);
+    for (std::size_t k = 0; k < lines; ++k) p = Style::Item(p, k == 0, Trim(records.line[k]));
+    p = Style::CloseList(p);
+
+    p = Style::Key(p, kDocInfo);
+    p = Style::OpenList(p);
+    f.Commit(p);
+    TInfoItems<Style> info(f);
+    ComposeInfoLines(b, info);
+
+    p = f.Reserve(kNamesRoom);
+    if (p == nullptr) return;
+    p = Style::CloseList(p);
+    // The names the information page gives the codes; an unlisted or empty
+    // code has none.
+    const TCodeEntry* modem = ModemEntry(b.BAUD.view());
+    p = Style::Key(p, kDocModem);
+    p = Style::Text(p, modem != nullptr ? modem->name : std::string_view());
+    const TCodeEntry* software = SoftwareEntry(b.SFWARE.view());
+    p = Style::Key(p, kDocSoftware);
+    p = Style::Text(p, software != nullptr ? software->name : std::string_view());
+    const auto names = [&](std::size_t column, TCodeTable table, std::string_view field) {
+        p = Style::Key(p, column);
+        p = Style::OpenList(p);
+        bool first = true;
+        ForEachCodeHeld(table, field, [&](const TCodeEntry& e) {
+            p = Style::Item(p, first, e.name);
+            first = false;
+        });
+        p = Style::CloseList(p);
+    };
+    names(kDocNetworks, NetworkTable, b.NETS.view());
+    names(kDocMailDoors, MailDoorTable, b.MAIL.view());
+    names(kDocFeatures, FeatureTable, b.SPECIAL.view());
+    f.Commit(p);
+}
+
+namespace {
+
+// A text already in UTF-8 (a note's), escaped as the TSV escapes every value.
+void PutTsvEscaped(TExportFile& f, std::string_view s) {
+    for (char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!NeedsBackslashEscape(byte)) {
+            f.Put(c);
+            continue;
+        }
+        char escape[4];
+        f.Put(std::string_view(escape, BackslashEscape(byte, escape)));
+    }
+}
+
+}  // namespace
+
+void TBoardDocuments::Put(TExportFile& f, const TBbsRecord& board) {
+    const bool json = style_ == TDocumentStyle::Json;
+    if (json)
+        PutBoard<TJsonStyle>(f, board);
+    else
+        PutBoard<TTsvStyle>(f, board);
+    if (notes_) {
+        const TBoardNote note = notes_(nextNote_++);
+        const std::string was = NoteWasJson(note);
+        if (json) {
+            if (!note.Change.empty()) {
+                std::string change;
+                AppendJsonString(change, note.Change);
+                f.Put(",\"change\":");
+                f.Put(change);
+            }
+            if (!was.empty()) {
+                f.Put(",\"was\":");
+                f.Put(was);
+            }
+        } else {
+            f.Put('\t');
+            PutTsvEscaped(f, note.Change);
+            f.Put('\t');
+            PutTsvEscaped(f, was);
+        }
+    }
+    if (json) f.Put('}');
 }

@@ -74,7 +74,7 @@ const std::string kCafeInfo[] = {
 
 const char kTsv[] =
     "name\tnumber\tarea_c\tbaud\tspecial\tnets\tmail\tsfware\tsysop\tfido\tilink\trsanet\thours"
-    "\tindex\tarea\tblurb\tinfo\n"
+    "\tindex\tarea\tblurb\tinfo\tmodem\tsoftware\tnetworks\tmail_doors\tfeatures\n"
     // Café
     "Café Naudé\t011-555-1234\t011\tV3\tƒ*\tFI\tQB\tR\tBotha, Karel\t5:7106/1\t\t\t24 hours"
     "\t1\tJohannesburg\tWelcome to Café Naudé!\\nFiles in C:\\\\BBS\\n\\nSay \"hi\""
@@ -82,15 +82,17 @@ const char kTsv[] =
     "The board is open 24 hours.\\nAvailable networks are :-\\n"
     " * Fidonet (5:7106/1)          * ILink\\nThe BBS Software is Remote Access,\\n"
     "the modem type is CCITT V.32.\\nMail doors are QWK and Bluewave.\\n"
-    "Other features are :-\\n * Free BBS                    * Subs or Ratios BBS\n"
+    "Other features are :-\\n * Free BBS                    * Subs or Ratios BBS"
+    "\tCCITT V.32\tRemote Access\tFidonet\\nILink\tQWK\\nBluewave\tFree BBS\\nSubs or Ratios BBS\n"
     // Tab Board
     "Tab\\tBoard\t\t\t\t\t\t\t\tPat \"Q\" \\\\ Jones\t\t\t\t\t0\t\t"
     "\tTab\\tBoard is run by Pat \"Q\" \\\\ Jones\\nand can be reached at .\\n"
-    "The board is open .\\nThe BBS Software is not listed,\\nthe modem type is not listed.\n"
+    "The board is open .\\nThe BBS Software is not listed,\\nthe modem type is not listed."
+    "\t\t\t\t\t\n"
     // Nowhere
     "Nowhere\t555\t099\t\t\t\t\t\t\t\t\t\t\t0\t\t"
     "\tNowhere has no listed Sysop\\nand can be reached at 555.\\nThe board is open .\\n"
-    "The BBS Software is not listed,\\nthe modem type is not listed.\n";
+    "The BBS Software is not listed,\\nthe modem type is not listed.\t\t\t\t\t\n";
 
 const std::string kCafeJson =
     R"({"name":"Café Naudé","number":"011-555-1234","area_c":"011","baud":"V3",)"
@@ -102,21 +104,25 @@ const std::string kCafeJson =
     R"("The board is open 24 hours.","Available networks are :-",)"
     R"(" * Fidonet (5:7106/1)          * ILink","The BBS Software is Remote Access,",)"
     R"("the modem type is CCITT V.32.","Mail doors are QWK and Bluewave.",)"
-    R"("Other features are :-"," * Free BBS                    * Subs or Ratios BBS"]})";
+    R"("Other features are :-"," * Free BBS                    * Subs or Ratios BBS"],)"
+    R"("modem":"CCITT V.32","software":"Remote Access","networks":["Fidonet","ILink"],)"
+    R"("mail_doors":["QWK","Bluewave"],"features":["Free BBS","Subs or Ratios BBS"]})";
 const std::string kAwkwardJson =
     R"({"name":"Tab\tBoard","number":"","area_c":"","baud":"","special":"","nets":"",)"
     R"("mail":"","sfware":"","sysop":"Pat \"Q\" \\ Jones","fido":"","ilink":"","rsanet":"",)"
     R"("hours":"","index":0,"area":"","blurb":[],)"
     R"("info":["Tab\tBoard is run by Pat \"Q\" \\ Jones","and can be reached at .",)"
     R"("The board is open .","The BBS Software is not listed,",)"
-    R"("the modem type is not listed."]})";
+    R"("the modem type is not listed."],)"
+    R"("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})";
 const std::string kNowhereJson =
     R"({"name":"Nowhere","number":"555","area_c":"099","baud":"","special":"","nets":"",)"
     R"("mail":"","sfware":"","sysop":"","fido":"","ilink":"","rsanet":"","hours":"",)"
     R"("index":0,"area":"","blurb":[],)"
     R"("info":["Nowhere has no listed Sysop","and can be reached at 555.",)"
     R"("The board is open .","The BBS Software is not listed,",)"
-    R"("the modem type is not listed."]})";
+    R"("the modem type is not listed."],)"
+    R"("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})";
 
 class ScriptFormats : public ExportTest {
   protected:
@@ -235,7 +241,7 @@ TEST_F(ScriptFormats, NotesAddTheChangeAndTheEarlierValues) {
     ASSERT_TRUE(Export(TExportFormat::Tsv, Boards(), options));
     const std::string tsv = Out(kTsvFileName);
     const std::string header = tsv.substr(0, tsv.find('\n'));
-    EXPECT_TRUE(header.ends_with("\tinfo\tchange\twas")) << header;
+    EXPECT_TRUE(header.ends_with("\tfeatures\tchange\twas")) << header;
     const std::string cafe = tsv.substr(header.size() + 1, tsv.find('\n', header.size() + 1) -
                                                                 header.size() - 1);
     // The earlier values are the JSON object, escaped as every cell is.
