@@ -1,5 +1,6 @@
 #include "export/board_document.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,15 @@ bool IsPad(char c) {
 }
 
 std::string_view TrimEnd(std::string_view s) {
+    // A blurb record is mostly blank-filled: eight pad bytes at a time first.
+    // A byte that is a blank or a NUL is a blank once the blank's bit is set.
+    constexpr uint64_t kBlanks = 0x2020202020202020;
+    while (s.size() >= 8) {
+        uint64_t v;
+        std::memcpy(&v, s.data() + s.size() - 8, 8);
+        if ((v | kBlanks) != kBlanks) break;
+        s.remove_suffix(8);
+    }
     while (!s.empty() && IsPad(s.back())) s.remove_suffix(1);
     return s;
 }
@@ -108,13 +118,56 @@ const TEscapeTable kTsvBytes = [] {
     return t;
 }();
 
-// Needs room for kMaxEscape bytes per byte of the text, and 2 more.
+// Whether none of eight bytes needs more than to be copied in either format:
+// all of them printable ASCII other than the quote and the backslash.
+inline bool AllPlain(uint64_t v) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHigh = 0x8080808080808080;
+    const auto hasZero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    const uint64_t special = (v & kHigh) | ((v - kOnes * 0x20) & ~v & kHigh) |
+                             hasZero(v ^ (kOnes * '"')) | hasZero(v ^ (kOnes * '\\')) |
+                             hasZero(v ^ (kOnes * 0x7F));
+    return special == 0;
+}
+
+// Needs room for kMaxEscape bytes per byte of the text, and 8 more. Most text
+// is plain ASCII, which goes eight bytes at a time.
 inline char* PutConverted(char* p, std::string_view cp437Text, const TEscapeTable& table) {
-    for (const char c : cp437Text) {
-        const TEscaped& e = table[static_cast<uint8_t>(c)];
-        std::memcpy(p, &e, sizeof e);
-        p += e.size;
+    const char* q = cp437Text.data();
+    const char* const end = q + cp437Text.size();
+    const auto convert = [&p, &table](const char* from, const char* to) {
+        for (; from < to; ++from) {
+            const TEscaped& e = table[static_cast<uint8_t>(*from)];
+            std::memcpy(p, &e, sizeof e);
+            p += e.size;
+        }
+    };
+    if (end - q < 8) {
+        convert(q, end);
+        return p;
     }
+    while (end - q >= 8) {
+        uint64_t v;
+        std::memcpy(&v, q, 8);
+        if (AllPlain(v)) {
+            std::memcpy(p, q, 8);
+            p += 8;
+        } else {
+            convert(q, q + 8);
+        }
+        q += 8;
+    }
+    if (q == end) return p;
+    // The last few bytes: when the last eight are all plain, the ones before
+    // these few were copied as they are, so the eight go again on top of them.
+    uint64_t v;
+    std::memcpy(&v, end - 8, 8);
+    if (AllPlain(v)) {
+        const std::size_t rest = static_cast<std::size_t>(end - q);
+        std::memcpy(p + rest - 8, end - 8, 8);
+        return p + rest;
+    }
+    convert(q, end);
     return p;
 }
 
@@ -134,11 +187,34 @@ char* PutNumber(char* p, unsigned n) {
     return p;
 }
 
+// A JSON key with what comes before it ("{" before the first, "," before the
+// rest) and the colon, in a fixed room that is copied whole.
+struct TKey {
+    char text[16];
+    std::size_t size;
+};
+
+const std::vector<TKey> kJsonKeys = [] {
+    std::vector<TKey> keys;
+    for (const std::string_view name : DocumentColumns()) {
+        const std::string text = (keys.empty() ? "{\"" : ",\"") + std::string(name) + "\":";
+        TKey key{};
+        std::memcpy(key.text, text.data(), std::min(text.size(), sizeof key.text));
+        key.size = text.size();
+        keys.push_back(key);
+    }
+    return keys;
+}();
+
 // How each format spells the parts of a document. A key comes before every
 // value (the first one opens the object); a list's items are texts.
 struct TJsonStyle {
     static constexpr const TEscapeTable& kBytes = kJsonBytes;
-    static char* Key(char* p, std::size_t column) { return Put(p, Keys()[column]); }
+    static char* Key(char* p, std::size_t column) {
+        const TKey& key = kJsonKeys[column];
+        std::memcpy(p, key.text, sizeof key.text);
+        return p + key.size;
+    }
     static char* Text(char* p, std::string_view cp437Text) {
         *p++ = '"';
         p = PutConverted(p, cp437Text, kBytes);
@@ -156,17 +232,6 @@ struct TJsonStyle {
     static char* CloseList(char* p) {
         *p++ = ']';
         return p;
-    }
-    // The keys with what comes before each: "{" before the first, "," before
-    // the rest.
-    static const std::vector<std::string>& Keys() {
-        static const std::vector<std::string> keys = [] {
-            std::vector<std::string> all;
-            for (const std::string_view name : DocumentColumns())
-                all.push_back((all.empty() ? "{\"" : ",\"") + std::string(name) + "\":");
-            return all;
-        }();
-        return keys;
     }
 };
 
@@ -349,12 +414,15 @@ void TBoardDocuments::PutBoard(TExportFile& f, const TBbsRecord& b) {
 
     // The blurb's records without their surrounding blanks, trailing empty
     // ones left out.
-    const TBlurbRecords records = Blurb(b);
-    std::size_t lines = records.count;
-    while (lines > 0 && Trim(records.line[lines - 1]).empty()) --lines;
+    TBlurbRecords records = Blurb(b);
+    std::size_t lines = 0;
+    for (std::size_t k = 0; k < records.count; ++k) {
+        records.line[k] = Trim(records.line[k]);
+        if (!records.line[k].empty()) lines = k + 1;
+    }
     p = Style::Key(p, kDocBlurb);
     p = Style::OpenList(p);
-    for (std::size_t k = 0; k < lines; ++k) p = Style::Item(p, k == 0, Trim(records.line[k]));
+    for (std::size_t k = 0; k < lines; ++k) p = Style::Item(p, k == 0, records.line[k]);
     p = Style::CloseList(p);
 
     p = Style::Key(p, kDocInfo);

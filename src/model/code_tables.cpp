@@ -64,16 +64,29 @@ namespace {
 
 constexpr std::string_view kNotListed = "not listed";
 
+// Codes are a few bytes: compared here byte by byte rather than through a
+// library call, since a whole-table export looks up several per board.
+bool SameCode(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 const TCodeEntry* Find(TCodeTable table, std::string_view code) {
     for (const TCodeEntry& e : table) {
-        if (e.code == code) return &e;
+        if (SameCode(e.code, code)) return &e;
     }
     return nullptr;
 }
 
-std::string_view Find(TCodeTable table, std::string_view code, std::string_view fallBack) {
-    const TCodeEntry* e = Find(table, code);
-    return e != nullptr ? e->name : fallBack;
+// A table of one-character codes.
+const TCodeEntry* Find(TCodeTable table, char code) {
+    for (const TCodeEntry& e : table) {
+        if (e.code[0] == code) return &e;
+    }
+    return nullptr;
 }
 
 std::string_view NameOr(const TCodeEntry* e, std::string_view fallBack) {
@@ -89,7 +102,7 @@ std::string_view MonthName(int month) {
 
 const TCodeEntry* SoftwareEntry(std::string_view code) {
     if (code.empty()) return nullptr;
-    return Find(SoftwareTable, code.substr(0, 1));
+    return Find(SoftwareTable, code[0]);
 }
 
 const TCodeEntry* ModemEntry(std::string_view code) {
@@ -107,13 +120,13 @@ std::string_view ModemName(std::string_view code) {
 
 std::string_view MailDoorName(std::string_view code) {
     if (code.empty()) return kNotListed;
-    return Find(MailDoorTable, code.substr(0, 1), kNotListed);
+    return NameOr(Find(MailDoorTable, code[0]), kNotListed);
 }
 
 std::string_view NetworkName(char code) {
-    return Find(NetworkTable, std::string_view(&code, 1), {});
+    return NameOr(Find(NetworkTable, code), {});
 }
 
 std::string_view FeatureName(char code) {
-    return Find(FeatureTable, std::string_view(&code, 1), {});
+    return NameOr(Find(FeatureTable, code), {});
 }
