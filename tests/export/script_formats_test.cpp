@@ -3,6 +3,10 @@
 // the information page; read back by jq and Python where they are installed.
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+
+#include "base/backslash_escape.h"
+#include "base/cp437.h"
 
 #include "export_fixture.h"
 #include "model/commands.h"
@@ -210,6 +214,140 @@ TEST_F(ScriptFormats, NoControlByteOfAFieldIsWrittenRaw) {
                 EXPECT_TRUE((u >= 0x20 && u != 0x7F) || b == '\n' || (b == '\t' && out == &tsv))
                     << "raw byte " << static_cast<int>(u);
             }
+    }
+}
+
+// Long values take a faster road than short ones: every byte that needs
+// escaping or converting is written right wherever it stands in a value of
+// the widest column, as the byte-at-a-time rule would write it.
+TEST_F(ScriptFormats, EveryByteOfALongValueIsWrittenAsTheOneRuleSays) {
+    const std::string plain(35, 'a');
+    const char specials[] = {'\x1B', '"', '\\', '\t', '\0', '\x7F', '\x82', '\x9F', '\xFF'};
+    const auto jsonOf = [](std::string_view cp437Text) {
+        std::string out;
+        for (const char c : cp437Text) {
+            const auto u = static_cast<unsigned char>(c);
+            char escape[8];
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (c == '\t') {
+                out += "\\t";
+            } else if (u < 0x20 || u == 0x7F) {
+                std::snprintf(escape, sizeof escape, "\\u%04x", u);
+                out += escape;
+            } else {
+                out += cp437::ToUtf8(std::string_view(&c, 1));
+            }
+        }
+        return out;
+    };
+    const auto tsvOf = [](std::string_view cp437Text) {
+        std::string out;
+        for (const char c : cp437Text) {
+            const auto u = static_cast<unsigned char>(c);
+            char escape[4];
+            if (NeedsBackslashEscape(u))
+                out.append(escape, BackslashEscape(u, escape));
+            else
+                out += cp437::ToUtf8(std::string_view(&c, 1));
+        }
+        return out;
+    };
+    // Every length up to the column's width, and the byte at every place.
+    TBoardList list;
+    std::vector<std::string> sysops;
+    for (std::size_t length = 1; length <= plain.size(); ++length)
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string sysop = plain.substr(0, length);
+            sysop[at] = specials[(length + at) % sizeof specials];
+            sysops.push_back(sysop);
+            TBbsRecord r;
+            r.NAME = "X";
+            r.SYSOP = sysop;
+            list.push_back(std::make_unique<TBbsRecord>(r));
+        }
+    ASSERT_TRUE(Export(TExportFormat::JsonLines, list));
+    ASSERT_TRUE(Export(TExportFormat::Tsv, list));
+    std::istringstream jsonl(Out(kJsonLinesFileName));
+    std::istringstream tsv(Out(kTsvFileName));
+    std::string object, row;
+    std::getline(tsv, row);  // the header
+    for (const std::string& sysop : sysops) {
+        ASSERT_TRUE(std::getline(jsonl, object));
+        ASSERT_TRUE(std::getline(tsv, row));
+        EXPECT_NE(object.find(",\"sysop\":\"" + jsonOf(sysop) + "\","), std::string::npos) << object;
+        // The page's rows lose their trailing blanks and NULs.
+        const std::string row0 = "X is run by " + sysop;
+        EXPECT_NE(object.find("[\"" + jsonOf(row0.substr(0, row0.find_last_not_of('\0') + 1)) + "\","),
+                  std::string::npos)
+            << object;
+        EXPECT_NE(row.find("\t" + tsvOf(sysop) + "\t"), std::string::npos) << row;
+    }
+}
+
+// The names the information page gives a board's codes, from the code
+// tables: the lists in the tables' order, each name once, codes no table has
+// left out; an unlisted or empty software or modem code has the empty name.
+TEST_F(ScriptFormats, CodesCarryTheNamesOfTheCodeTables) {
+    struct Case {
+        const char *baud, *sfware, *nets, *mail, *special;
+        const char* json;  // from "modem" to the end of the object
+        const char* tsv;   // the last five cells
+    } cases[] = {
+        {"HS", "P", "R+IF", "UOQ", "G%\x9F",
+         R"j("modem":"US Robotics HST","software":"PCBoard",)j"
+         R"j("networks":["Fidonet","ILink","CFCNet (Christian)","RsaNET"],)j"
+         R"j("mail_doors":["QWK","Silver Express","Megamail"],)j"
+         R"j("features":["Free BBS","Adult GIFs","Changed BBS"]})j",
+         "US Robotics HST\tPCBoard\tFidonet\\nILink\\nCFCNet (Christian)\\nRsaNET"
+         "\tQWK\\nSilver Express\\nMegamail\tFree BBS\\nAdult GIFs\\nChanged BBS"},
+        {"16", "A", "", "RB", "CNT$*",
+         R"j("modem":"HST DS 16.8","software":"Amiga","networks":[],"mail_doors":["RAX","Bluewave"],)j"
+         R"j("features":["Online CD","Subs or Ratios BBS","Subscription BBS","Overseas Tapes",)j"
+         R"j("New BBS"]})j",
+         "HST DS 16.8\tAmiga\t\tRAX\\nBluewave"
+         "\tOnline CD\\nSubs or Ratios BBS\\nSubscription BBS\\nOverseas Tapes\\nNew BBS"},
+        // Codes no table has: a modem code compared whole, letters of the
+        // wrong case, blanks.
+        {"V32", "x", "Z f", "b ?", "?c ",
+         R"j("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})j", "\t\t\t\t"},
+        {"vb", "", "", "", "", R"j("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})j",
+         "\t\t\t\t"},
+        // Known codes among unknown ones and repeated.
+        {"V3", "E", "FZF", "QzQ", "NxN",
+         R"j("modem":"CCITT V.32","software":"Ezcom","networks":["Fidonet"],"mail_doors":["QWK"],)j"
+         R"j("features":["New BBS"]})j",
+         "CCITT V.32\tEzcom\tFidonet\tQWK\tNew BBS"},
+        {"VB", "Z", "+", "O", "%",
+         R"j("modem":"CCITT V.32bis","software":"Osiris SE","networks":["CFCNet (Christian)"],)j"
+         R"j("mail_doors":["Silver Express"],"features":["Adult GIFs"]})j",
+         "CCITT V.32bis\tOsiris SE\tCFCNet (Christian)\tSilver Express\tAdult GIFs"},
+    };
+    TBoardList list;
+    for (const Case& c : cases) {
+        TBbsRecord r;
+        r.NAME = "X";
+        r.BAUD = c.baud;
+        r.SFWARE = c.sfware;
+        r.NETS = c.nets;
+        r.MAIL = c.mail;
+        r.SPECIAL = c.special;
+        list.push_back(std::make_unique<TBbsRecord>(r));
+    }
+    ASSERT_TRUE(Export(TExportFormat::JsonLines, list));
+    ASSERT_TRUE(Export(TExportFormat::Tsv, list));
+    std::istringstream jsonl(Out(kJsonLinesFileName));
+    std::istringstream tsv(Out(kTsvFileName));
+    std::string object, row;
+    std::getline(tsv, row);
+    EXPECT_TRUE(row.ends_with("\tinfo\tmodem\tsoftware\tnetworks\tmail_doors\tfeatures")) << row;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ASSERT_TRUE(std::getline(jsonl, object));
+        ASSERT_TRUE(std::getline(tsv, row));
+        EXPECT_TRUE(object.ends_with(std::string("],") + c.json)) << object;
+        EXPECT_TRUE(row.ends_with(std::string("\t") + c.tsv)) << row;
     }
 }
 
