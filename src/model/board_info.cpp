@@ -12,6 +12,29 @@ namespace {
 // pair is blank-filled to this width so the second starts in column 31.
 constexpr std::size_t kColumnWidth = 30;
 
+// The pieces of a line are a few bytes each: copied as two blocks of a fixed
+// size that overlap, since the compiler's own copy of a length it cannot see
+// starts slowly.
+void CopySmall(char* to, const char* from, std::size_t n) {
+    if (n > 32) {
+        std::memcpy(to, from, n);
+    } else if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
 // A line of at most 255 characters, as every string of the page is, kept
 // inline so that composing a page allocates nothing. With the fields' widths
 // no line comes near the limit.
@@ -20,7 +43,7 @@ class TLine {
     void Clear() { len_ = 0; }
     TLine& operator+=(std::string_view s) {
         const std::size_t n = std::min(s.size(), kCapacity - len_);
-        if (n != 0) std::memcpy(buf_ + len_, s.data(), n);
+        CopySmall(buf_ + len_, s.data(), n);
         len_ += n;
         return *this;
     }
