@@ -370,12 +370,14 @@ void TBoardDocuments::Start(const TIssue& issue) {
     areas_.Open(issue);
     blurbs_ = std::make_unique<TBlurbFile>(issue.Path(TIssueFile::Blurbs));
     blurbReads_ = 0;
+    trimmed_.clear();
     nextNote_ = 0;
 }
 
 void TBoardDocuments::Close() {
     areas_.Close();
     blurbs_.reset();
+    trimmed_.clear();
 }
 
 std::string_view TBoardDocuments::AreaOf(const TBbsRecord& b) {
@@ -385,14 +387,38 @@ std::string_view TBoardDocuments::AreaOf(const TBbsRecord& b) {
     return area != nullptr ? std::string_view(area->DESC) : std::string_view();
 }
 
-TBlurbRecords TBoardDocuments::Blurb(const TBbsRecord& b) {
-    if (b.INDEX == 0 || !blurbs_) return {};
+std::size_t TBoardDocuments::BlurbLines(const TBbsRecord& b, TBlurbLines& lines) {
+    if (b.INDEX == 0 || !blurbs_) return 0;
     // A 16-bit INDEX reaches at most 4.6 MB of the file: once a list has
     // asked for more than a few blurbs, the whole of that is read at once
-    // rather than a seek and a read per board.
+    // rather than a seek and a read per board, and each record trimmed once.
     constexpr std::size_t kReadsBeforeLoading = 64;
-    if (++blurbReads_ == kReadsBeforeLoading) blurbs_->LoadAll();
-    return blurbs_->Read(b.INDEX);
+    if (++blurbReads_ == kReadsBeforeLoading) {
+        blurbs_->LoadAll();
+        trimmed_.resize(blurbs_->RecordCount());
+        for (std::size_t r = 0; r < trimmed_.size(); ++r) {
+            const std::string_view record = blurbs_->Record(r);
+            const std::string_view text = Trim(record);
+            trimmed_[r] = {static_cast<uint8_t>(text.data() - record.data()),
+                           static_cast<uint8_t>(text.size())};
+        }
+    }
+    std::size_t count = 0;
+    if (blurbReads_ >= kReadsBeforeLoading) {
+        const std::size_t first = static_cast<uint16_t>(b.INDEX);
+        count = std::min(kBlurbLines, trimmed_.size() - std::min(first, trimmed_.size()));
+        for (std::size_t k = 0; k < count; ++k) {
+            const TTrimmed t = trimmed_[first + k];
+            lines[k] = blurbs_->Record(first + k).substr(t.from, t.size);
+        }
+    } else {
+        const TBlurbRecords records = blurbs_->Read(b.INDEX);
+        count = records.count;
+        for (std::size_t k = 0; k < count; ++k) lines[k] = Trim(records.line[k]);
+    }
+    // Empty lines at the end are left out.
+    while (count > 0 && lines[count - 1].empty()) --count;
+    return count;
 }
 
 template <class Style>
@@ -414,15 +440,11 @@ void TBoardDocuments::PutBoard(TExportFile& f, const TBbsRecord& b) {
 
     // The blurb's records without their surrounding blanks, trailing empty
     // ones left out.
-    TBlurbRecords records = Blurb(b);
-    std::size_t lines = 0;
-    for (std::size_t k = 0; k < records.count; ++k) {
-        records.line[k] = Trim(records.line[k]);
-        if (!records.line[k].empty()) lines = k + 1;
-    }
+    TBlurbLines blurb;
+    const std::size_t lines = BlurbLines(b, blurb);
     p = Style::Key(p, kDocBlurb);
     p = Style::OpenList(p);
-    for (std::size_t k = 0; k < lines; ++k) p = Style::Item(p, k == 0, records.line[k]);
+    for (std::size_t k = 0; k < lines; ++k) p = Style::Item(p, k == 0, blurb[k]);
     p = Style::CloseList(p);
 
     p = Style::Key(p, kDocInfo);

@@ -6,6 +6,7 @@
 // line, since a whole-table export writes a million boards.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,9 +60,18 @@ class TBoardDocuments {
     void Put(TExportFile& f, const TBbsRecord& board);
 
   private:
+    // The blurb's records without their surrounding blanks.
+    using TBlurbLines = std::array<std::string_view, kBlurbLines>;
+    // Where the text of a record of the blurb file lies, blanks left out.
+    struct TTrimmed {
+        uint8_t from;
+        uint8_t size;
+    };
+
     template <class Style>
     void PutBoard(TExportFile& f, const TBbsRecord& board);
-    TBlurbRecords Blurb(const TBbsRecord& board);
+    // The blurb's lines, empty ones at the end left out: their count.
+    std::size_t BlurbLines(const TBbsRecord& board, TBlurbLines& lines);
     std::string_view AreaOf(const TBbsRecord& board);
 
     TDocumentStyle style_;
@@ -70,4 +80,6 @@ class TBoardDocuments {
     TAreaHeadings areas_;
     std::unique_ptr<TBlurbFile> blurbs_;
     std::size_t blurbReads_ = 0;
+    // Each record of the blurb file once it is read whole.
+    std::vector<TTrimmed> trimmed_;
 };

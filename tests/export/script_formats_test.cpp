@@ -426,6 +426,25 @@ TEST_F(ScriptFormats, IndexIsTheRecordTheBlurbIsReadFrom) {
         EXPECT_NE(Out(kTsvFileName).find(std::string("\t") + c.exported + "\t\t"),
                   std::string::npos);
     }
+
+    // A long list reads the file whole after its first boards: every board
+    // still has its own blurb.
+    TBoardList many;
+    for (std::size_t i = 0; i < 200; ++i) {
+        TBbsRecord r;
+        r.NAME = "X";
+        r.INDEX = cases[i % std::size(cases)].stored;
+        many.push_back(std::make_unique<TBbsRecord>(r));
+    }
+    ASSERT_TRUE(Export(TExportFormat::JsonLines, many));
+    std::istringstream jsonl(Out(kJsonLinesFileName));
+    std::string object;
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        ASSERT_TRUE(std::getline(jsonl, object));
+        const auto& c = cases[i % std::size(cases)];
+        EXPECT_NE(object.find(std::string("\"blurb\":") + c.blurb + ","), std::string::npos)
+            << i << ": " << object;
+    }
 }
 
 // Other readers agree: the values come back as the program holds them, in
