@@ -41,7 +41,7 @@ void CopySmall(char* to, const char* from, std::size_t n) {
 class TLine {
   public:
     void Clear() { len_ = 0; }
-    TLine& operator+=(std::string_view s) {
+    [[gnu::always_inline]] TLine& operator+=(std::string_view s) {
         const std::size_t n = std::min(s.size(), kCapacity - len_);
         CopySmall(buf_ + len_, s.data(), n);
         len_ += n;

@@ -1,5 +1,7 @@
 #include "model/code_tables.h"
 
+#include <cstdint>
+
 const std::array<TCodeEntry, 16> SoftwareTable = {{
     {"P", "PCBoard"},
     {"M", "MajorBBS"},
@@ -81,13 +83,27 @@ const TCodeEntry* Find(TCodeTable table, std::string_view code) {
     return nullptr;
 }
 
-// A table of one-character codes.
-const TCodeEntry* Find(TCodeTable table, char code) {
-    for (const TCodeEntry& e : table) {
-        if (e.code[0] == code) return &e;
+// A table of one-character codes by byte: each byte's entry, or nullptr. A
+// whole-table export names several codes per board.
+class TByteCodes {
+  public:
+    explicit TByteCodes(TCodeTable table) {
+        for (const TCodeEntry& e : table) {
+            const auto byte = static_cast<uint8_t>(e.code[0]);
+            if (entry_[byte] == nullptr) entry_[byte] = &e;
+        }
     }
-    return nullptr;
-}
+    const TCodeEntry* operator[](char code) const { return entry_[static_cast<uint8_t>(code)]; }
+
+  private:
+    std::array<const TCodeEntry*, 256> entry_{};
+};
+
+// After the tables they index, in this file: built once they are there.
+const TByteCodes kSoftwareCodes(SoftwareTable);
+const TByteCodes kMailDoorCodes(MailDoorTable);
+const TByteCodes kNetworkCodes(NetworkTable);
+const TByteCodes kFeatureCodes(FeatureTable);
 
 std::string_view NameOr(const TCodeEntry* e, std::string_view fallBack) {
     return e != nullptr ? e->name : fallBack;
@@ -102,7 +118,7 @@ std::string_view MonthName(int month) {
 
 const TCodeEntry* SoftwareEntry(std::string_view code) {
     if (code.empty()) return nullptr;
-    return Find(SoftwareTable, code[0]);
+    return kSoftwareCodes[code[0]];
 }
 
 const TCodeEntry* ModemEntry(std::string_view code) {
@@ -120,13 +136,13 @@ std::string_view ModemName(std::string_view code) {
 
 std::string_view MailDoorName(std::string_view code) {
     if (code.empty()) return kNotListed;
-    return NameOr(Find(MailDoorTable, code[0]), kNotListed);
+    return NameOr(kMailDoorCodes[code[0]], kNotListed);
 }
 
 std::string_view NetworkName(char code) {
-    return NameOr(Find(NetworkTable, code), {});
+    return NameOr(kNetworkCodes[code], {});
 }
 
 std::string_view FeatureName(char code) {
-    return NameOr(Find(FeatureTable, code), {});
+    return NameOr(kFeatureCodes[code], {});
 }
