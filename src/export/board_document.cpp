@@ -133,7 +133,8 @@ inline bool AllPlain(uint64_t v) {
 // Needs room for kMaxEscape bytes per byte of the text, and 8 more. Most text
 // is plain ASCII, which goes eight bytes at a time.
 // Inlined into each place it is called from: it runs some forty times a board.
-[[gnu::always_inline]] inline char* PutConverted(char* p, std::string_view cp437Text, const TEscapeTable& table) {
+[[gnu::always_inline]] inline char* PutConverted(char* p, std::string_view cp437Text,
+                                                 const TEscapeTable& table) {
     const char* q = cp437Text.data();
     const char* const end = q + cp437Text.size();
     const auto convert = [&p, &table](const char* from, const char* to) {

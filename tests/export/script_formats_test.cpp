@@ -7,7 +7,6 @@
 
 #include "base/backslash_escape.h"
 #include "base/cp437.h"
-
 #include "export_fixture.h"
 #include "model/commands.h"
 
@@ -276,11 +275,13 @@ TEST_F(ScriptFormats, EveryByteOfALongValueIsWrittenAsTheOneRuleSays) {
     for (const std::string& sysop : sysops) {
         ASSERT_TRUE(std::getline(jsonl, object));
         ASSERT_TRUE(std::getline(tsv, row));
-        EXPECT_NE(object.find(",\"sysop\":\"" + jsonOf(sysop) + "\","), std::string::npos) << object;
+        EXPECT_NE(object.find(",\"sysop\":\"" + jsonOf(sysop) + "\","), std::string::npos)
+            << object;
         // The page's rows lose their trailing blanks and NULs.
         const std::string row0 = "X is run by " + sysop;
-        EXPECT_NE(object.find("[\"" + jsonOf(row0.substr(0, row0.find_last_not_of('\0') + 1)) + "\","),
-                  std::string::npos)
+        EXPECT_NE(
+            object.find("[\"" + jsonOf(row0.substr(0, row0.find_last_not_of('\0') + 1)) + "\","),
+            std::string::npos)
             << object;
         EXPECT_NE(row.find("\t" + tsvOf(sysop) + "\t"), std::string::npos) << row;
     }
@@ -312,8 +313,8 @@ TEST_F(ScriptFormats, CodesCarryTheNamesOfTheCodeTables) {
         // wrong case, blanks.
         {"V32", "x", "Z f", "b ?", "?c ",
          R"j("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})j", "\t\t\t\t"},
-        {"vb", "", "", "", "", R"j("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})j",
-         "\t\t\t\t"},
+        {"vb", "", "", "", "",
+         R"j("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})j", "\t\t\t\t"},
         // Known codes among unknown ones and repeated.
         {"V3", "E", "FZF", "QzQ", "NxN",
          R"j("modem":"CCITT V.32","software":"Ezcom","networks":["Fidonet"],"mail_doors":["QWK"],)j"
