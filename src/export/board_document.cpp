@@ -190,7 +190,8 @@ char* PutNumber(char* p, unsigned n) {
 }
 
 // A JSON key with what comes before it ("{" before the first, "," before the
-// rest) and the colon, in a fixed room that is copied whole.
+// rest) and the colon, in a fixed room that is copied whole (the longest,
+// ,"mail_doors":, takes 14).
 struct TKey {
     char text[16];
     std::size_t size;
