@@ -149,6 +149,18 @@ inline bool AllPlain(uint64_t v) {
         return p;
     }
     while (end - q >= 8) {
+        if (end - q >= 16) {
+            uint64_t a;
+            uint64_t b;
+            std::memcpy(&a, q, 8);
+            std::memcpy(&b, q + 8, 8);
+            if (AllPlain(a) && AllPlain(b)) {
+                std::memcpy(p, q, 16);
+                p += 16;
+                q += 16;
+                continue;
+            }
+        }
         uint64_t v;
         std::memcpy(&v, q, 8);
         if (AllPlain(v)) {
