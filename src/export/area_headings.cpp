@@ -2,11 +2,8 @@
 
 namespace {
 
-// The writers read each heading field into a scratch string of this size.
-constexpr std::size_t kScratch = 40;
-
 std::string Scratch(std::string value) {
-    if (value.size() > kScratch) value.resize(kScratch);
+    if (value.size() > kAreaHeadingCapacity) value.resize(kAreaHeadingCapacity);
     return value;
 }
 
@@ -27,12 +24,24 @@ void TAreaHeadings::Close() {
     if (table_ && table_->IsOpen) table_->Close();
     table_.reset();
     known_.clear();
+    recent_ = {};
     failure_ = {};
+}
+
+uint32_t TAreaHeadings::Packed(std::string_view code) {
+    if (code.size() > 3) return 0;
+    uint32_t packed = static_cast<uint32_t>(code.size()) + 1;
+    for (std::size_t i = 0; i < code.size(); ++i)
+        packed |= static_cast<uint32_t>(static_cast<uint8_t>(code[i])) << (8 * (i + 1));
+    return packed;
 }
 
 const TAreaHeading* TAreaHeadings::Find(std::string_view code) {
     // Locate gives up at once when an earlier operation left a status.
     if (!table_ || table_->Status != TDbfStatus::Ok) return nullptr;
+    const uint32_t packed = Packed(code);
+    TRecent& recent = recent_[(packed * 2654435761u) >> 24];
+    if (packed != 0 && recent.code == packed) return *recent.answer ? &**recent.answer : nullptr;
     auto it = known_.find(std::string(code));
     if (it == known_.end()) {
         std::optional<TAreaHeading> heading;
@@ -45,5 +54,7 @@ const TAreaHeading* TAreaHeadings::Find(std::string_view code) {
         NoteFailure();
         it = known_.emplace(std::string(code), std::move(heading)).first;
     }
+    // The map's nodes stay where they are as it grows.
+    if (packed != 0) recent = {packed, &it->second};
     return it->second ? &*it->second : nullptr;
 }

@@ -1,6 +1,9 @@
 // The area headings of the ASCII and ANSI lists, looked up in areas.dbf.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +14,9 @@
 #include "model/fixed_str.h"
 #include "model/issue.h"
 #include "table/dbf_table.h"
+
+// The most of a heading field that the writers' scratch string receives.
+inline constexpr std::size_t kAreaHeadingCapacity = 40;
 
 // The heading fields of one areas.dbf row, as the writers' 40-character
 // scratch string receives them.
@@ -46,8 +52,19 @@ class TAreaHeadings {
   private:
     void NoteFailure();
 
+    // A code of at most 3 bytes as one number, with its length: 0 for a
+    // longer one.
+    static uint32_t Packed(std::string_view code);
+
     std::unique_ptr<TDbfTable> table_;
     std::unordered_map<std::string, std::optional<TAreaHeading>> known_;
+    // The answers of known_ for recent short codes, by their packed code: a
+    // whole-table export asks for every board, and the codes are few.
+    struct TRecent {
+        uint32_t code = 0;
+        const std::optional<TAreaHeading>* answer = nullptr;
+    };
+    std::array<TRecent, 256> recent_{};
     TOsFailure failure_;
 };
 

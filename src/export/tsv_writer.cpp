@@ -3,10 +3,10 @@
 // so that every row is one line of exactly as many fields as the header. Every
 // other control character (below 0x20, and DEL) is written as \xNN: the file
 // often goes straight to a terminal, which must not take an escape sequence
-// from the data.
+// from the data. A list (the blurb, the information page, the names of the
+// networks, mail doors and features) is one cell, its items joined by \n.
 #include <utility>
 
-#include "base/backslash_escape.h"
 #include "export/board_document.h"
 #include "export/export.h"
 #include "export/export_file.h"
@@ -14,30 +14,8 @@
 
 namespace {
 
-void PutEscaped(TExportFile& f, std::string_view s) {
-    for (char c : s) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!NeedsBackslashEscape(byte)) {
-            f.Put(c);
-            continue;
-        }
-        char escape[4];
-        f.Put(std::string_view(escape, BackslashEscape(byte, escape)));
-    }
-}
-
-// The lines of a blurb or an information page in one field, each line ending
-// where a \n stands.
-void PutLines(TExportFile& f, const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) f.Put("\\n");
-        PutEscaped(f, lines[i]);
-    }
-}
-
 struct TTsvLines {
     TBoardDocuments documents;
-    TNotedBoards noted;
 
     const TOsFailure& ReadFailure() const { return documents.ReadFailure(); }
 
@@ -48,29 +26,12 @@ struct TTsvLines {
             if (i > 0) f.Put('\t');
             f.Put(columns[i]);
         }
-        if (noted.notes) f.Put("\tchange\twas");
+        if (documents.HasNotes()) f.Put("\tchange\twas");
         f.Put('\n');
     }
 
     void Board(TExportFile& f, const TBbsRecord& board) {
-        const TBoardDocument d = noted.Of(documents, board);
-        for (const TDocumentField& field : d.fields) {
-            PutEscaped(f, field.value);
-            f.Put('\t');
-        }
-        f.Put(std::to_string(d.index));
-        f.Put('\t');
-        PutEscaped(f, d.area);
-        f.Put('\t');
-        PutLines(f, d.blurb);
-        f.Put('\t');
-        PutLines(f, d.info);
-        if (noted.notes) {
-            f.Put('\t');
-            PutEscaped(f, d.change);
-            f.Put('\t');
-            PutEscaped(f, d.was);
-        }
+        documents.Put(f, board);
         f.Put('\n');
     }
 
@@ -81,7 +42,6 @@ struct TTsvLines {
 
 std::unique_ptr<TBoardWriter> MakeTsvWriter(const TIssue& issue, const std::string& target,
                                             const TBoardNotes& notes) {
-    TTsvLines lines;
-    lines.noted.notes = notes;
-    return MakeFileWriter<TTsvLines>(kTsvFileName, issue, target, std::move(lines));
+    return MakeFileWriter<TTsvLines>(kTsvFileName, issue, target,
+                                     TTsvLines{{TDocumentStyle::Tsv, notes}});
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/bbs_record.h"
@@ -14,3 +15,17 @@ struct TBoardInfo {
 };
 
 TBoardInfo ComposeBoardInfo(const TBbsRecord& board);
+
+// Hears the information page's lines in order as they are finished, each as a
+// view that holds until the next one: a writer of many boards takes them
+// without a string per line.
+class TInfoLineSink {
+  public:
+    virtual void Line(std::string_view line) = 0;
+
+  protected:
+    ~TInfoLineSink() = default;
+};
+
+// The one composition of the page; ComposeBoardInfo collects what it hears.
+void ComposeInfoLines(const TBbsRecord& board, TInfoLineSink& sink);

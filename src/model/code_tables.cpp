@@ -1,5 +1,7 @@
 #include "model/code_tables.h"
 
+#include <cstdint>
+
 const std::array<TCodeEntry, 16> SoftwareTable = {{
     {"P", "PCBoard"},
     {"M", "MajorBBS"},
@@ -64,11 +66,47 @@ namespace {
 
 constexpr std::string_view kNotListed = "not listed";
 
-std::string_view Find(TCodeTable table, std::string_view code, std::string_view fallBack) {
-    for (const TCodeEntry& e : table) {
-        if (e.code == code) return e.name;
+// Codes are a few bytes: compared here byte by byte rather than through a
+// library call, since a whole-table export looks up several per board.
+bool SameCode(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
     }
-    return fallBack;
+    return true;
+}
+
+const TCodeEntry* Find(TCodeTable table, std::string_view code) {
+    for (const TCodeEntry& e : table) {
+        if (SameCode(e.code, code)) return &e;
+    }
+    return nullptr;
+}
+
+// A table of one-character codes by byte: each byte's entry, or nullptr. A
+// whole-table export names several codes per board.
+class TByteCodes {
+  public:
+    explicit TByteCodes(TCodeTable table) {
+        for (const TCodeEntry& e : table) {
+            const auto byte = static_cast<uint8_t>(e.code[0]);
+            if (entry_[byte] == nullptr) entry_[byte] = &e;
+        }
+    }
+    const TCodeEntry* operator[](char code) const { return entry_[static_cast<uint8_t>(code)]; }
+
+  private:
+    std::array<const TCodeEntry*, 256> entry_{};
+};
+
+// After the tables they index, in this file: built once they are there.
+const TByteCodes kSoftwareCodes(SoftwareTable);
+const TByteCodes kMailDoorCodes(MailDoorTable);
+const TByteCodes kNetworkCodes(NetworkTable);
+const TByteCodes kFeatureCodes(FeatureTable);
+
+std::string_view NameOr(const TCodeEntry* e, std::string_view fallBack) {
+    return e != nullptr ? e->name : fallBack;
 }
 
 }  // namespace
@@ -78,25 +116,33 @@ std::string_view MonthName(int month) {
     return MonthNames[static_cast<std::size_t>(month - 1)];
 }
 
+const TCodeEntry* SoftwareEntry(std::string_view code) {
+    if (code.empty()) return nullptr;
+    return kSoftwareCodes[code[0]];
+}
+
+const TCodeEntry* ModemEntry(std::string_view code) {
+    if (code.empty()) return nullptr;
+    return Find(ModemTable, code.substr(0, 4));
+}
+
 std::string_view SoftwareName(std::string_view code) {
-    if (code.empty()) return kNotListed;
-    return Find(SoftwareTable, code.substr(0, 1), kNotListed);
+    return NameOr(SoftwareEntry(code), kNotListed);
 }
 
 std::string_view ModemName(std::string_view code) {
-    if (code.empty()) return kNotListed;
-    return Find(ModemTable, code.substr(0, 4), kNotListed);
+    return NameOr(ModemEntry(code), kNotListed);
 }
 
 std::string_view MailDoorName(std::string_view code) {
     if (code.empty()) return kNotListed;
-    return Find(MailDoorTable, code.substr(0, 1), kNotListed);
+    return NameOr(kMailDoorCodes[code[0]], kNotListed);
 }
 
 std::string_view NetworkName(char code) {
-    return Find(NetworkTable, std::string_view(&code, 1), {});
+    return NameOr(kNetworkCodes[code], {});
 }
 
 std::string_view FeatureName(char code) {
-    return Find(FeatureTable, std::string_view(&code, 1), {});
+    return NameOr(kFeatureCodes[code], {});
 }

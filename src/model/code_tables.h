@@ -25,6 +25,29 @@ extern const std::array<std::string_view, 12> MonthNames;
 // The name of month 1 .. 12; any other number has none (empty text).
 std::string_view MonthName(int month);
 
+// The entry a board's SFWARE (only its first character) or BAUD (its first
+// four characters, compared whole) names; nullptr for an empty field or an
+// unlisted code. The information page and the script formats both name the
+// codes through these.
+const TCodeEntry* SoftwareEntry(std::string_view code);
+const TCodeEntry* ModemEntry(std::string_view code);
+
+// Calls each(entry) for every entry of a table of one-character codes whose
+// code stands anywhere in the field (NETS, MAIL, SPECIAL): in the table's
+// order, each entry once, unlisted codes left out. A board is found by the
+// criteria dialogs' check box of each entry it is called for.
+template <class Each>
+void ForEachCodeHeld(TCodeTable table, std::string_view field, Each each) {
+    for (const TCodeEntry& e : table) {
+        for (const char c : field) {
+            if (c == e.code[0]) {
+                each(e);
+                break;
+            }
+        }
+    }
+}
+
 // Only the first character is compared; "not listed" when none matches.
 std::string_view SoftwareName(std::string_view code);
 // The first four characters are compared whole; "not listed" when none matches.

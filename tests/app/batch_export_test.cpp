@@ -113,7 +113,8 @@ std::string EmptyDocument(TExportFormat format) {
     if (format == TExportFormat::Json) return "[]\n";
     if (format == TExportFormat::Tsv)
         return "name\tnumber\tarea_c\tbaud\tspecial\tnets\tmail\tsfware\tsysop\tfido\tilink"
-               "\trsanet\thours\tindex\tarea\tblurb\tinfo\n";
+               "\trsanet\thours\tindex\tarea\tblurb\tinfo\tmodem\tsoftware\tnetworks\tmail_doors"
+               "\tfeatures\n";
     return "";
 }
 

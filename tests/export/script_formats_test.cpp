@@ -3,7 +3,10 @@
 // the information page; read back by jq and Python where they are installed.
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
+#include "base/backslash_escape.h"
+#include "base/cp437.h"
 #include "export_fixture.h"
 #include "model/commands.h"
 
@@ -74,7 +77,7 @@ const std::string kCafeInfo[] = {
 
 const char kTsv[] =
     "name\tnumber\tarea_c\tbaud\tspecial\tnets\tmail\tsfware\tsysop\tfido\tilink\trsanet\thours"
-    "\tindex\tarea\tblurb\tinfo\n"
+    "\tindex\tarea\tblurb\tinfo\tmodem\tsoftware\tnetworks\tmail_doors\tfeatures\n"
     // Café
     "Café Naudé\t011-555-1234\t011\tV3\tƒ*\tFI\tQB\tR\tBotha, Karel\t5:7106/1\t\t\t24 hours"
     "\t1\tJohannesburg\tWelcome to Café Naudé!\\nFiles in C:\\\\BBS\\n\\nSay \"hi\""
@@ -82,15 +85,17 @@ const char kTsv[] =
     "The board is open 24 hours.\\nAvailable networks are :-\\n"
     " * Fidonet (5:7106/1)          * ILink\\nThe BBS Software is Remote Access,\\n"
     "the modem type is CCITT V.32.\\nMail doors are QWK and Bluewave.\\n"
-    "Other features are :-\\n * Free BBS                    * Subs or Ratios BBS\n"
+    "Other features are :-\\n * Free BBS                    * Subs or Ratios BBS"
+    "\tCCITT V.32\tRemote Access\tFidonet\\nILink\tQWK\\nBluewave\tFree BBS\\nSubs or Ratios BBS\n"
     // Tab Board
     "Tab\\tBoard\t\t\t\t\t\t\t\tPat \"Q\" \\\\ Jones\t\t\t\t\t0\t\t"
     "\tTab\\tBoard is run by Pat \"Q\" \\\\ Jones\\nand can be reached at .\\n"
-    "The board is open .\\nThe BBS Software is not listed,\\nthe modem type is not listed.\n"
+    "The board is open .\\nThe BBS Software is not listed,\\nthe modem type is not listed."
+    "\t\t\t\t\t\n"
     // Nowhere
     "Nowhere\t555\t099\t\t\t\t\t\t\t\t\t\t\t0\t\t"
     "\tNowhere has no listed Sysop\\nand can be reached at 555.\\nThe board is open .\\n"
-    "The BBS Software is not listed,\\nthe modem type is not listed.\n";
+    "The BBS Software is not listed,\\nthe modem type is not listed.\t\t\t\t\t\n";
 
 const std::string kCafeJson =
     R"({"name":"Café Naudé","number":"011-555-1234","area_c":"011","baud":"V3",)"
@@ -102,21 +107,25 @@ const std::string kCafeJson =
     R"("The board is open 24 hours.","Available networks are :-",)"
     R"(" * Fidonet (5:7106/1)          * ILink","The BBS Software is Remote Access,",)"
     R"("the modem type is CCITT V.32.","Mail doors are QWK and Bluewave.",)"
-    R"("Other features are :-"," * Free BBS                    * Subs or Ratios BBS"]})";
+    R"("Other features are :-"," * Free BBS                    * Subs or Ratios BBS"],)"
+    R"("modem":"CCITT V.32","software":"Remote Access","networks":["Fidonet","ILink"],)"
+    R"("mail_doors":["QWK","Bluewave"],"features":["Free BBS","Subs or Ratios BBS"]})";
 const std::string kAwkwardJson =
     R"({"name":"Tab\tBoard","number":"","area_c":"","baud":"","special":"","nets":"",)"
     R"("mail":"","sfware":"","sysop":"Pat \"Q\" \\ Jones","fido":"","ilink":"","rsanet":"",)"
     R"("hours":"","index":0,"area":"","blurb":[],)"
     R"("info":["Tab\tBoard is run by Pat \"Q\" \\ Jones","and can be reached at .",)"
     R"("The board is open .","The BBS Software is not listed,",)"
-    R"("the modem type is not listed."]})";
+    R"("the modem type is not listed."],)"
+    R"("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})";
 const std::string kNowhereJson =
     R"({"name":"Nowhere","number":"555","area_c":"099","baud":"","special":"","nets":"",)"
     R"("mail":"","sfware":"","sysop":"","fido":"","ilink":"","rsanet":"","hours":"",)"
     R"("index":0,"area":"","blurb":[],)"
     R"("info":["Nowhere has no listed Sysop","and can be reached at 555.",)"
     R"("The board is open .","The BBS Software is not listed,",)"
-    R"("the modem type is not listed."]})";
+    R"("the modem type is not listed."],)"
+    R"("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})";
 
 class ScriptFormats : public ExportTest {
   protected:
@@ -207,6 +216,142 @@ TEST_F(ScriptFormats, NoControlByteOfAFieldIsWrittenRaw) {
     }
 }
 
+// Long values take a faster road than short ones: every byte that needs
+// escaping or converting is written right wherever it stands in a value of
+// the widest column, as the byte-at-a-time rule would write it.
+TEST_F(ScriptFormats, EveryByteOfALongValueIsWrittenAsTheOneRuleSays) {
+    const std::string plain(35, 'a');
+    const char specials[] = {'\x1B', '"', '\\', '\t', '\0', '\x7F', '\x82', '\x9F', '\xFF'};
+    const auto jsonOf = [](std::string_view cp437Text) {
+        std::string out;
+        for (const char c : cp437Text) {
+            const auto u = static_cast<unsigned char>(c);
+            char escape[8];
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (c == '\t') {
+                out += "\\t";
+            } else if (u < 0x20 || u == 0x7F) {
+                std::snprintf(escape, sizeof escape, "\\u%04x", u);
+                out += escape;
+            } else {
+                out += cp437::ToUtf8(std::string_view(&c, 1));
+            }
+        }
+        return out;
+    };
+    const auto tsvOf = [](std::string_view cp437Text) {
+        std::string out;
+        for (const char c : cp437Text) {
+            const auto u = static_cast<unsigned char>(c);
+            char escape[4];
+            if (NeedsBackslashEscape(u))
+                out.append(escape, BackslashEscape(u, escape));
+            else
+                out += cp437::ToUtf8(std::string_view(&c, 1));
+        }
+        return out;
+    };
+    // Every length up to the column's width, and the byte at every place.
+    TBoardList list;
+    std::vector<std::string> sysops;
+    for (std::size_t length = 1; length <= plain.size(); ++length)
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string sysop = plain.substr(0, length);
+            sysop[at] = specials[(length + at) % sizeof specials];
+            sysops.push_back(sysop);
+            TBbsRecord r;
+            r.NAME = "X";
+            r.SYSOP = sysop;
+            list.push_back(std::make_unique<TBbsRecord>(r));
+        }
+    ASSERT_TRUE(Export(TExportFormat::JsonLines, list));
+    ASSERT_TRUE(Export(TExportFormat::Tsv, list));
+    std::istringstream jsonl(Out(kJsonLinesFileName));
+    std::istringstream tsv(Out(kTsvFileName));
+    std::string object, row;
+    std::getline(tsv, row);  // the header
+    for (const std::string& sysop : sysops) {
+        ASSERT_TRUE(std::getline(jsonl, object));
+        ASSERT_TRUE(std::getline(tsv, row));
+        EXPECT_NE(object.find(",\"sysop\":\"" + jsonOf(sysop) + "\","), std::string::npos)
+            << object;
+        // The page's rows lose their trailing blanks and NULs.
+        const std::string row0 = "X is run by " + sysop;
+        EXPECT_NE(
+            object.find("[\"" + jsonOf(row0.substr(0, row0.find_last_not_of('\0') + 1)) + "\","),
+            std::string::npos)
+            << object;
+        EXPECT_NE(row.find("\t" + tsvOf(sysop) + "\t"), std::string::npos) << row;
+    }
+}
+
+// The names the information page gives a board's codes, from the code
+// tables: the lists in the tables' order, each name once, codes no table has
+// left out; an unlisted or empty software or modem code has the empty name.
+TEST_F(ScriptFormats, CodesCarryTheNamesOfTheCodeTables) {
+    struct Case {
+        const char *baud, *sfware, *nets, *mail, *special;
+        const char* json;  // from "modem" to the end of the object
+        const char* tsv;   // the last five cells
+    } cases[] = {
+        {"HS", "P", "R+IF", "UOQ", "G%\x9F",
+         R"j("modem":"US Robotics HST","software":"PCBoard",)j"
+         R"j("networks":["Fidonet","ILink","CFCNet (Christian)","RsaNET"],)j"
+         R"j("mail_doors":["QWK","Silver Express","Megamail"],)j"
+         R"j("features":["Free BBS","Adult GIFs","Changed BBS"]})j",
+         "US Robotics HST\tPCBoard\tFidonet\\nILink\\nCFCNet (Christian)\\nRsaNET"
+         "\tQWK\\nSilver Express\\nMegamail\tFree BBS\\nAdult GIFs\\nChanged BBS"},
+        {"16", "A", "", "RB", "CNT$*",
+         R"j("modem":"HST DS 16.8","software":"Amiga","networks":[],"mail_doors":["RAX","Bluewave"],)j"
+         R"j("features":["Online CD","Subs or Ratios BBS","Subscription BBS","Overseas Tapes",)j"
+         R"j("New BBS"]})j",
+         "HST DS 16.8\tAmiga\t\tRAX\\nBluewave"
+         "\tOnline CD\\nSubs or Ratios BBS\\nSubscription BBS\\nOverseas Tapes\\nNew BBS"},
+        // Codes no table has: a modem code compared whole, letters of the
+        // wrong case, blanks.
+        {"V32", "x", "Z f", "b ?", "?c ",
+         R"j("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})j", "\t\t\t\t"},
+        {"vb", "", "", "", "",
+         R"j("modem":"","software":"","networks":[],"mail_doors":[],"features":[]})j", "\t\t\t\t"},
+        // Known codes among unknown ones and repeated.
+        {"V3", "E", "FZF", "QzQ", "NxN",
+         R"j("modem":"CCITT V.32","software":"Ezcom","networks":["Fidonet"],"mail_doors":["QWK"],)j"
+         R"j("features":["New BBS"]})j",
+         "CCITT V.32\tEzcom\tFidonet\tQWK\tNew BBS"},
+        {"VB", "Z", "+", "O", "%",
+         R"j("modem":"CCITT V.32bis","software":"Osiris SE","networks":["CFCNet (Christian)"],)j"
+         R"j("mail_doors":["Silver Express"],"features":["Adult GIFs"]})j",
+         "CCITT V.32bis\tOsiris SE\tCFCNet (Christian)\tSilver Express\tAdult GIFs"},
+    };
+    TBoardList list;
+    for (const Case& c : cases) {
+        TBbsRecord r;
+        r.NAME = "X";
+        r.BAUD = c.baud;
+        r.SFWARE = c.sfware;
+        r.NETS = c.nets;
+        r.MAIL = c.mail;
+        r.SPECIAL = c.special;
+        list.push_back(std::make_unique<TBbsRecord>(r));
+    }
+    ASSERT_TRUE(Export(TExportFormat::JsonLines, list));
+    ASSERT_TRUE(Export(TExportFormat::Tsv, list));
+    std::istringstream jsonl(Out(kJsonLinesFileName));
+    std::istringstream tsv(Out(kTsvFileName));
+    std::string object, row;
+    std::getline(tsv, row);
+    EXPECT_TRUE(row.ends_with("\tinfo\tmodem\tsoftware\tnetworks\tmail_doors\tfeatures")) << row;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ASSERT_TRUE(std::getline(jsonl, object));
+        ASSERT_TRUE(std::getline(tsv, row));
+        EXPECT_TRUE(object.ends_with(std::string("],") + c.json)) << object;
+        EXPECT_TRUE(row.ends_with(std::string("\t") + c.tsv)) << row;
+    }
+}
+
 // A list with notes (a comparison of two issues): every board carries its
 // change, and a changed one the earlier values of what changed, by the same
 // names, in UTF-8 like the rest; the blurb as its lines.
@@ -235,7 +380,7 @@ TEST_F(ScriptFormats, NotesAddTheChangeAndTheEarlierValues) {
     ASSERT_TRUE(Export(TExportFormat::Tsv, Boards(), options));
     const std::string tsv = Out(kTsvFileName);
     const std::string header = tsv.substr(0, tsv.find('\n'));
-    EXPECT_TRUE(header.ends_with("\tinfo\tchange\twas")) << header;
+    EXPECT_TRUE(header.ends_with("\tfeatures\tchange\twas")) << header;
     const std::string cafe = tsv.substr(header.size() + 1, tsv.find('\n', header.size() + 1) -
                                                                 header.size() - 1);
     // The earlier values are the JSON object, escaped as every cell is.
@@ -281,6 +426,25 @@ TEST_F(ScriptFormats, IndexIsTheRecordTheBlurbIsReadFrom) {
             << json;
         EXPECT_NE(Out(kTsvFileName).find(std::string("\t") + c.exported + "\t\t"),
                   std::string::npos);
+    }
+
+    // A long list reads the file whole after its first boards: every board
+    // still has its own blurb.
+    TBoardList many;
+    for (std::size_t i = 0; i < 200; ++i) {
+        TBbsRecord r;
+        r.NAME = "X";
+        r.INDEX = cases[i % std::size(cases)].stored;
+        many.push_back(std::make_unique<TBbsRecord>(r));
+    }
+    ASSERT_TRUE(Export(TExportFormat::JsonLines, many));
+    std::istringstream jsonl(Out(kJsonLinesFileName));
+    std::string object;
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        ASSERT_TRUE(std::getline(jsonl, object));
+        const auto& c = cases[i % std::size(cases)];
+        EXPECT_NE(object.find(std::string("\"blurb\":") + c.blurb + ","), std::string::npos)
+            << i << ": " << object;
     }
 }
 
