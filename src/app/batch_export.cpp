@@ -260,8 +260,8 @@ int WriteEmptyDocument(const TIssue& issue, const TCommandLine& line) {
 
 // A table cut short is no success: the file is kept and said to hold only
 // the boards read.
-int RunBuiltInExport(const TIssue& issue, const TCommandLine& line, TBoardView boards,
-                     bool partial, const TBoardNotes& notes) {
+int RunBuiltInExport(const TIssue& issue, const TCommandLine& line, TBoardView boards, bool partial,
+                     const TBoardNotes& notes) {
     TExportOptions options;
     options.Target = ExportTarget(line);
     options.Notes = notes;

@@ -15,9 +15,9 @@ enum class TRunMode {
     Browse,  // the screen, as without options
     Export,  // --export FORMAT
     Module,  // --module FILE
-    Changes,  // --changes DIR: what changed since the issue there
     Help,
     Version,
+    Changes,  // --changes DIR: what changed since the issue there
 };
 
 // Which board list an export writes, as the screen would show it.

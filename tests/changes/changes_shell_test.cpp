@@ -88,7 +88,8 @@ TEST_F(ChangesShellTest, NoChangesExitsZeroAndTroubleTwo) {
     };
     const Case cases[] = {
         {{"--changes", temp_ / "none", june_}, "bbsview: " + temp_ / "none/: Folder not found\n"},
-        {{"--changes", empty, june_}, "bbsview: " + empty + ": No issue of the list in the folder\n"},
+        {{"--changes", empty, june_},
+         "bbsview: " + empty + ": No issue of the list in the folder\n"},
         {{"--changes", june_, june_ + "."},
          "bbsview: " + june_ + " and " + june_ + "./: It is the same issue\n"},
         {{"--changes", may_, temp_ / "none"}, ""},
@@ -133,7 +134,8 @@ TEST_F(ChangesShellTest, ScriptFormatsCarryChangeAndWas) {
               "\"change\":\"moved\",\"was\":{\"number\":\"(011) 555-4000\",\"sysop\":\"Dee\"}}");
     EXPECT_EQ(tail(lines[6]), "\"change\":\"changed\",\"was\":{\"hours\":\"24hrs\"}}");
     EXPECT_EQ(tail(lines[9]),
-              "\"change\":\"changed\",\"was\":{\"blurb\":[\"India's blurb\",\"old hours\",\"\",\"\",\"\"]}}");
+              "\"change\":\"changed\",\"was\":{\"blurb\":[\"India's blurb\",\"old "
+              "hours\",\"\",\"\",\"\"]}}");
     EXPECT_EQ(tail(lines[12]), "\"change\":\"gone\"}");
     EXPECT_NE(lines[12].find("\"name\":\"Kilo\""), std::string::npos);
 
