@@ -212,6 +212,13 @@ class TComparer {
     // rows are taken in that order by the earlier rows of the key.
     std::vector<std::pair<uint64_t, uint32_t>> keyed_;
     std::vector<uint32_t> nextOfKey_;  // at a key's first place: its next untaken place
+    std::vector<uint32_t> firstOfKey_;  // hashed by key: the key's first place, or UINT32_MAX
+    std::size_t Slot(uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) &
+               (firstOfKey_.size() - 1);
+    }
+    // The key's first place in keyed_, or UINT32_MAX when no later row has it.
+    uint32_t FirstOfKey(uint64_t key) const;
     std::vector<uint8_t> laterPaired_;
     // The earlier rows kept: those of changed pairs and every unpaired one.
     std::vector<TBbsRecord> kept_;
@@ -228,25 +235,54 @@ void TComparer::KeyLaterRows() {
     }
     std::sort(keyed_.begin(), keyed_.end());
     nextOfKey_.assign(keyed_.size(), 0);
+    std::size_t groups = 0;
     for (std::size_t i = 0; i < keyed_.size(); ++i) {
-        if (i == 0 || keyed_[i].first != keyed_[i - 1].first)
+        if (i == 0 || keyed_[i].first != keyed_[i - 1].first) {
             nextOfKey_[i] = static_cast<uint32_t>(i);
+            ++groups;
+        }
+    }
+    // Each key's first place, hashed with open addressing: one look where a
+    // binary search over a million keys would miss the cache at every step.
+    std::size_t slots = 16;
+    while (slots < 2 * groups) slots *= 2;
+    firstOfKey_.assign(slots, UINT32_MAX);
+    for (std::size_t i = 0; i < keyed_.size(); ++i) {
+        if (i > 0 && keyed_[i].first == keyed_[i - 1].first) continue;
+        std::size_t at = Slot(keyed_[i].first);
+        while (firstOfKey_[at] != UINT32_MAX) at = (at + 1) & (slots - 1);
+        firstOfKey_[at] = static_cast<uint32_t>(i);
     }
     laterPaired_.assign(count, 0);
 }
 
+uint32_t TComparer::FirstOfKey(uint64_t key) const {
+    for (std::size_t at = Slot(key);; at = (at + 1) & (firstOfKey_.size() - 1)) {
+        const uint32_t first = firstOfKey_[at];
+        if (first == UINT32_MAX || keyed_[first].first == key) return first;
+    }
+}
+
 bool TComparer::BlurbsDiffer(int16_t earlierIndex, int16_t laterIndex) {
     if (!out_->BlurbsCompared()) return false;
+    if ((earlierIndex == 0) != (laterIndex == 0)) return true;
+    if (earlierIndex == 0) return false;
+    // Most blurbs stand as they were: the records' bytes tell that at once.
+    const TBlurbRecords a = earlierBlurbs_->Read(earlierIndex);
+    const TBlurbRecords b = laterBlurbs_->Read(laterIndex);
+    if (a.count == b.count && a.count > 0 &&
+        std::string_view(a.line[0].data(), a.count * kBlurbWidth) ==
+            std::string_view(b.line[0].data(), b.count * kBlurbWidth))
+        return false;
     return BlurbLines(*earlierBlurbs_, earlierIndex) != BlurbLines(*laterBlurbs_, laterIndex);
 }
 
 void TComparer::TakeEarlierRow(const TBbsRecord& row) {
     const uint64_t key = NumberKey(row.NUMBER.view());
     if (key != 0) {
-        const auto first =
-            std::lower_bound(keyed_.begin(), keyed_.end(), std::pair<uint64_t, uint32_t>(key, 0));
-        if (first != keyed_.end() && first->first == key) {
-            uint32_t& next = nextOfKey_[static_cast<std::size_t>(first - keyed_.begin())];
+        const uint32_t first = FirstOfKey(key);
+        if (first != UINT32_MAX) {
+            uint32_t& next = nextOfKey_[first];
             if (next < keyed_.size() && keyed_[next].first == key) {
                 const uint32_t laterRow = keyed_[next++].second;
                 laterPaired_[laterRow] = 1;
