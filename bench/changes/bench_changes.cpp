@@ -191,9 +191,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     using Fn = void (*)(benchmark::State&, uint32_t);
     // The Alt-L first: the comparisons of the size are measured against it.
-    const std::pair<const char*, Fn> steps[] = {{"FirstAltL", StoreWithOrder},
-                                                {"CompareCold", CompareCold},
-                                                {"CompareWarm", CompareWarm}};
+    const std::pair<const char*, Fn> steps[] = {
+        {"FirstAltL", StoreWithOrder}, {"CompareCold", CompareCold}, {"CompareWarm", CompareWarm}};
     for (const uint32_t n : Sizes()) {
         for (const auto& [name, fn] : steps) {
             benchmark::RegisterBenchmark(

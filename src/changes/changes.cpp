@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <system_error>
 #include <unordered_map>
@@ -98,12 +99,31 @@ uint64_t NumberKey(std::string_view number) {
     return digits == 0 ? 0 : digits << 56 | value;
 }
 
-// NAME with blanks trimmed and a-z read as A-Z.
-std::string NameKey(std::string_view name) {
+// NAME with blanks trimmed and a-z read as A-Z, as four words (the 30 bytes
+// and the length), so that a map of many names makes no string of each.
+struct TNameKey {
+    std::array<uint64_t, 4> words{};
+    friend bool operator==(const TNameKey&, const TNameKey&) = default;
+};
+struct TNameKeyHash {
+    std::size_t operator()(const TNameKey& k) const {
+        uint64_t h = 0;
+        for (const uint64_t w : k.words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+TNameKey NameKey(std::string_view name) {
+    TNameKey key;
     const std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos) return key;
     const std::size_t last = name.find_last_not_of(' ');
-    return ascii::UpperText(name.substr(first, last - first + 1));
+    char bytes[32] = {};
+    const std::size_t length = std::min<std::size_t>(last - first + 1, 30);
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = ascii::Upper(name[first + i]);
+    bytes[31] = static_cast<char>(length);
+    std::memcpy(key.words.data(), bytes, sizeof bytes);
+    return key;
 }
 
 // The text columns that differ, as TBoardChange::Columns has them.
@@ -194,8 +214,9 @@ class TComparer {
     }
 
     void KeyLaterRows();
-    // Pairs one earlier row by its number, or keeps it for the names.
-    void TakeEarlierRow(const TBbsRecord& row);
+    // Pairs one earlier row by its number (its key), or keeps it for the
+    // names.
+    void TakeEarlierRow(const TBbsRecord& row, uint64_t key);
     void PairByName();
     bool BlurbsDiffer(int16_t earlierIndex, int16_t laterIndex);
     void Order();
@@ -208,17 +229,24 @@ class TComparer {
 
     std::shared_ptr<TIssueChanges> out_;
     const TBoardStore* laterRows_ = nullptr;
-    // The later rows with a number key, sorted by key then row; a key's
-    // rows are taken in that order by the earlier rows of the key.
-    std::vector<std::pair<uint64_t, uint32_t>> keyed_;
-    std::vector<uint32_t> nextOfKey_;  // at a key's first place: its next untaken place
-    std::vector<uint32_t> firstOfKey_;  // hashed by key: the key's first place, or UINT32_MAX
-    std::size_t Slot(uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) &
-               (firstOfKey_.size() - 1);
+    // Each number key of the later rows in a slot, hashed with open
+    // addressing: the key and its next untaken row; the rows of one key are
+    // chained in table order (laterNext_). One look finds an earlier row's
+    // partner, and no sort of the later keys is needed.
+    struct TKeySlot {
+        uint64_t key = 0;  // 0: empty
+        uint32_t next = UINT32_MAX, last = UINT32_MAX;
+    };
+    std::vector<TKeySlot> slots_;
+    std::vector<uint32_t> laterNext_;
+    std::size_t SlotOf(uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
     }
-    // The key's first place in keyed_, or UINT32_MAX when no later row has it.
-    uint32_t FirstOfKey(uint64_t key) const;
+    // The key's slot: an empty one (key 0) when no later row has the key.
+    TKeySlot& FindSlot(uint64_t key);
+    // Pairs a run of earlier rows, each by its number or kept for the names;
+    // the slots and rows they need are asked for ahead, a few rows at a time.
+    void TakeEarlierRows(const TBbsRecord* rows, uint32_t count);
     std::vector<uint8_t> laterPaired_;
     // The earlier rows kept: those of changed pairs and every unpaired one.
     std::vector<TBbsRecord> kept_;
@@ -228,38 +256,64 @@ class TComparer {
 
 void TComparer::KeyLaterRows() {
     const uint32_t count = laterRows_->RowCount();
-    keyed_.reserve(count);
-    for (uint32_t r = 0; r < count; ++r) {
-        const uint64_t key = NumberKey(laterRows_->Row(r).NUMBER.view());
-        if (key != 0) keyed_.emplace_back(key, r);
-    }
-    std::sort(keyed_.begin(), keyed_.end());
-    nextOfKey_.assign(keyed_.size(), 0);
-    std::size_t groups = 0;
-    for (std::size_t i = 0; i < keyed_.size(); ++i) {
-        if (i == 0 || keyed_[i].first != keyed_[i - 1].first) {
-            nextOfKey_[i] = static_cast<uint32_t>(i);
-            ++groups;
+    std::size_t size = 16;
+    while (size < 2 * std::size_t{count}) size *= 2;
+    slots_.assign(size, TKeySlot{});
+    laterNext_.assign(count, UINT32_MAX);
+    // Keys a few rows ahead, so that their slots are asked for early.
+    constexpr uint32_t kAhead = 16;
+    uint64_t keys[kAhead];
+    for (uint32_t from = 0; from < count; from += kAhead) {
+        const uint32_t n = std::min(kAhead, count - from);
+        for (uint32_t i = 0; i < n; ++i) {
+            keys[i] = NumberKey(laterRows_->Row(from + i).NUMBER.view());
+            if (keys[i] != 0) __builtin_prefetch(&slots_[SlotOf(keys[i])]);
         }
-    }
-    // Each key's first place, hashed with open addressing: one look where a
-    // binary search over a million keys would miss the cache at every step.
-    std::size_t slots = 16;
-    while (slots < 2 * groups) slots *= 2;
-    firstOfKey_.assign(slots, UINT32_MAX);
-    for (std::size_t i = 0; i < keyed_.size(); ++i) {
-        if (i > 0 && keyed_[i].first == keyed_[i - 1].first) continue;
-        std::size_t at = Slot(keyed_[i].first);
-        while (firstOfKey_[at] != UINT32_MAX) at = (at + 1) & (slots - 1);
-        firstOfKey_[at] = static_cast<uint32_t>(i);
+        for (uint32_t i = 0; i < n; ++i) {
+            if (keys[i] == 0) continue;
+            const uint32_t r = from + i;
+            TKeySlot& slot = FindSlot(keys[i]);
+            if (slot.key == 0) {
+                slot = {keys[i], r, r};
+            } else {
+                laterNext_[slot.last] = r;
+                slot.last = r;
+            }
+        }
     }
     laterPaired_.assign(count, 0);
 }
 
-uint32_t TComparer::FirstOfKey(uint64_t key) const {
-    for (std::size_t at = Slot(key);; at = (at + 1) & (firstOfKey_.size() - 1)) {
-        const uint32_t first = firstOfKey_[at];
-        if (first == UINT32_MAX || keyed_[first].first == key) return first;
+TComparer::TKeySlot& TComparer::FindSlot(uint64_t key) {
+    for (std::size_t at = SlotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+        TKeySlot& slot = slots_[at];
+        if (slot.key == key || slot.key == 0) return slot;
+    }
+}
+
+void TComparer::TakeEarlierRows(const TBbsRecord* rows, uint32_t count) {
+    // Rows go through in batches: their keys' slots asked for first, then
+    // the later rows they pair with, then each is compared in order.
+    constexpr uint32_t kBatch = 16;
+    uint64_t keys[kBatch];
+    const TBbsRecord* partner[kBatch];
+    for (uint32_t from = 0; from < count; from += kBatch) {
+        const uint32_t n = std::min(kBatch, count - from);
+        for (uint32_t i = 0; i < n; ++i) {
+            keys[i] = NumberKey(rows[from + i].NUMBER.view());
+            if (keys[i] != 0) __builtin_prefetch(&slots_[SlotOf(keys[i])]);
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            partner[i] = nullptr;
+            if (keys[i] == 0) continue;
+            const TKeySlot& slot = FindSlot(keys[i]);
+            if (slot.key == 0 || slot.next == UINT32_MAX) continue;
+            partner[i] = &laterRows_->Row(slot.next);
+            __builtin_prefetch(partner[i]);
+            __builtin_prefetch(reinterpret_cast<const char*>(partner[i]) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(partner[i]) + 128);
+        }
+        for (uint32_t i = 0; i < n; ++i) TakeEarlierRow(rows[from + i], keys[i]);
     }
 }
 
@@ -277,25 +331,21 @@ bool TComparer::BlurbsDiffer(int16_t earlierIndex, int16_t laterIndex) {
     return BlurbLines(*earlierBlurbs_, earlierIndex) != BlurbLines(*laterBlurbs_, laterIndex);
 }
 
-void TComparer::TakeEarlierRow(const TBbsRecord& row) {
-    const uint64_t key = NumberKey(row.NUMBER.view());
+void TComparer::TakeEarlierRow(const TBbsRecord& row, uint64_t key) {
     if (key != 0) {
-        const uint32_t first = FirstOfKey(key);
-        if (first != UINT32_MAX) {
-            uint32_t& next = nextOfKey_[first];
-            if (next < keyed_.size() && keyed_[next].first == key) {
-                const uint32_t laterRow = keyed_[next++].second;
-                laterPaired_[laterRow] = 1;
-                const TBbsRecord& now = laterRows_->Row(laterRow);
-                const uint16_t columns = DifferingColumns(row, now);
-                const bool blurb = BlurbsDiffer(row.INDEX, now.INDEX);
-                if (columns != 0 || blurb) {
-                    out_->Boards.push_back({TChangeKind::Changed, laterRow,
-                                            static_cast<uint32_t>(kept_.size()), columns, blurb});
-                    kept_.push_back(row);
-                }
-                return;
+        if (TKeySlot& slot = FindSlot(key); slot.key != 0 && slot.next != UINT32_MAX) {
+            const uint32_t laterRow = slot.next;
+            slot.next = laterNext_[laterRow];
+            laterPaired_[laterRow] = 1;
+            const TBbsRecord& now = laterRows_->Row(laterRow);
+            const uint16_t columns = DifferingColumns(row, now);
+            const bool blurb = BlurbsDiffer(row.INDEX, now.INDEX);
+            if (columns != 0 || blurb) {
+                out_->Boards.push_back({TChangeKind::Changed, laterRow,
+                                        static_cast<uint32_t>(kept_.size()), columns, blurb});
+                kept_.push_back(row);
             }
+            return;
         }
     }
     unpairedEarlier_.push_back(static_cast<uint32_t>(kept_.size()));
@@ -308,27 +358,29 @@ void TComparer::PairByName() {
         uint32_t earlierCount = 0, laterCount = 0;
         uint32_t earlier = 0, later = 0;
     };
-    std::unordered_map<std::string, TSides> names;
+    std::unordered_map<TNameKey, TSides, TNameKeyHash> names;
+    names.reserve(unpairedEarlier_.size());
     for (const uint32_t e : unpairedEarlier_) {
         TSides& s = names[NameKey(kept_[e].NAME.view())];
         ++s.earlierCount;
         s.earlier = e;
     }
     const uint32_t count = laterRows_->RowCount();
-    std::vector<uint32_t> unpairedLater;
+    // Each unpaired later row with the earlier names' entry of its name.
+    std::vector<std::pair<uint32_t, TSides*>> unpairedLater;
     for (uint32_t r = 0; r < count; ++r) {
         if (laterPaired_[r]) continue;
-        unpairedLater.push_back(r);
         const auto it = names.find(NameKey(laterRows_->Row(r).NAME.view()));
-        if (it == names.end()) continue;
-        ++it->second.laterCount;
-        it->second.later = r;
+        TSides* sides = it == names.end() ? nullptr : &it->second;
+        unpairedLater.emplace_back(r, sides);
+        if (sides == nullptr) continue;
+        ++sides->laterCount;
+        sides->later = r;
     }
     std::vector<uint8_t> earlierPaired(kept_.size(), 0);
-    for (const uint32_t r : unpairedLater) {
-        const auto it = names.find(NameKey(laterRows_->Row(r).NAME.view()));
-        if (it != names.end() && it->second.earlierCount == 1 && it->second.laterCount == 1) {
-            const uint32_t e = it->second.earlier;
+    for (const auto& [r, sides] : unpairedLater) {
+        if (sides != nullptr && sides->earlierCount == 1 && sides->laterCount == 1) {
+            const uint32_t e = sides->earlier;
             earlierPaired[e] = 1;
             const TBbsRecord& was = kept_[e];
             const TBbsRecord& now = laterRows_->Row(r);
@@ -451,10 +503,9 @@ TCompareResult TComparer::Run() {
         earlierBlurbs_->LoadAll();
         laterBlurbs_->LoadAll();
     }
-    KeyLaterRows();
 
     // The earlier rows in runs, the next run read on the second core while
-    // this one is compared.
+    // this one is compared; the first while the later rows are keyed.
     std::atomic<uint64_t> done{0};
     TRun runs[2];
     std::size_t boardsRead = 0;
@@ -473,6 +524,7 @@ TCompareResult TComparer::Run() {
     int32_t first = 1;
     int current = 0;
     if (claimed > 0) startRun(first, runs[current]);
+    KeyLaterRows();
     while (claimed > 0) {
         if (ahead.valid()) ahead.get();
         TRun& run = runs[current];
@@ -480,7 +532,7 @@ TCompareResult TComparer::Run() {
         if (!run.run.opened) return Fail(TCompareError::TableUnreadable, FolderOf(earlier_));
         const bool more = run.run.complete && run.run.last < claimed;
         if (more) startRun(run.run.last + 1, runs[1 - current]);
-        for (uint32_t i = 0; i < run.run.loaded; ++i) TakeEarlierRow(run.rows[i]);
+        TakeEarlierRows(run.rows.data(), run.run.loaded);
         boardsRead += run.run.loaded;
         Tell(laterTotal + static_cast<uint64_t>(run.run.last));
         if (!run.run.complete) cutShort = true;

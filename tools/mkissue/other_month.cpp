@@ -129,7 +129,11 @@ bool WriteOtherMonth(const std::string& from, const std::string& out, const Mont
         dropPpm = dropPpm * 1000000 / sum;
         movePpm = 1000000 - dropPpm;
     }
-    const uint64_t changePpm = perMillion(changes.changed, boards);
+    // Changes go to the boards that stay paired by their number, so that
+    // the share holds over all boards.
+    const uint64_t staying =
+        boards - std::min<uint64_t>(boards, (uint64_t{drop} + changes.moved) * boards / 100);
+    const uint64_t changePpm = perMillion(changes.changed, staying);
     const uint64_t addPpm = perMillion(add, boards);
 
     DbfStreamWriter writer;
@@ -159,8 +163,9 @@ bool WriteOtherMonth(const std::string& from, const std::string& out, const Mont
         const bool last = !digits.empty() && --left == 0;
         const uint64_t draw = rng.Next() % 1000000;
         if (last && draw < dropPpm) continue;
-        if (last && draw < dropPpm + movePpm) row.values[kNumber] = freshNumber();
-        if (rng.Chance(changePpm)) {
+        const bool moved = last && draw < dropPpm + movePpm;
+        if (moved) row.values[kNumber] = freshNumber();
+        if (!moved && rng.Chance(changePpm)) {
             const uint32_t what = rng.Below(3);
             const int index = std::atoi(row.values[kIndex].c_str());
             if (what == 2 && blurbBlocks > 2 && index > 0) {
