@@ -9,7 +9,6 @@
 #include <cstring>
 #include <future>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 #include "base/ascii.h"
@@ -100,17 +99,10 @@ uint64_t NumberKey(std::string_view number) {
 }
 
 // NAME with blanks trimmed and a-z read as A-Z, as four words (the 30 bytes
-// and the length), so that a map of many names makes no string of each.
+// and the length), so that many names sort without a string each.
 struct TNameKey {
     std::array<uint64_t, 4> words{};
     friend bool operator==(const TNameKey&, const TNameKey&) = default;
-};
-struct TNameKeyHash {
-    std::size_t operator()(const TNameKey& k) const {
-        uint64_t h = 0;
-        for (const uint64_t w : k.words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
 };
 
 TNameKey NameKey(std::string_view name) {
@@ -128,6 +120,11 @@ TNameKey NameKey(std::string_view name) {
 
 // The text columns that differ, as TBoardChange::Columns has them.
 uint16_t DifferingColumns(const TBbsRecord& a, const TBbsRecord& b) {
+    // Rows read into zeroed room carry zeros past each text: most pairs are
+    // then the same bytes up to INDEX, which one comparison tells.
+    const auto textBytes = static_cast<std::size_t>(reinterpret_cast<const char*>(&a.INDEX) -
+                                                    reinterpret_cast<const char*>(&a));
+    if (std::memcmp(&a, &b, textBytes) == 0) return 0;
     uint16_t mask = 0;
     ForEachBoardColumn([&](auto k) {
         constexpr std::size_t K = decltype(k)::value;
@@ -182,7 +179,8 @@ struct TRun {
 
 void ReadEarlierRun(const std::string& path, int32_t first, int32_t last, TRun& into,
                     std::atomic<uint64_t>& done) {
-    into.rows.resize(kRunRecords);
+    // Zeroed, so that the bytes past each text are those of a store's row.
+    into.rows.assign(kRunRecords, TBbsRecord{});
     into.run = TStoreRun{first, last, into.rows.data(), kRunRecords, &done};
     if (!ReadRunFromBytes(path, into.run)) ReadRunByFields(path, into.run);
 }
@@ -353,34 +351,43 @@ void TComparer::TakeEarlierRow(const TBbsRecord& row, uint64_t key) {
 }
 
 void TComparer::PairByName() {
-    // Per name: how many unpaired rows carry it on each side, and the row.
-    struct TSides {
-        uint32_t earlierCount = 0, laterCount = 0;
-        uint32_t earlier = 0, later = 0;
+    // Every unpaired row of either side by its name, sorted: a name whose
+    // rows are one earlier and one later pairs them.
+    struct TNamed {
+        TNameKey name;
+        uint32_t row;  // a later row, or a place in kept_
+        bool later;
+        bool operator<(const TNamed& o) const {
+            if (name.words != o.name.words) return name.words < o.name.words;
+            if (later != o.later) return later < o.later;
+            return row < o.row;
+        }
     };
-    std::unordered_map<TNameKey, TSides, TNameKeyHash> names;
-    names.reserve(unpairedEarlier_.size());
-    for (const uint32_t e : unpairedEarlier_) {
-        TSides& s = names[NameKey(kept_[e].NAME.view())];
-        ++s.earlierCount;
-        s.earlier = e;
-    }
+    std::vector<TNamed> named;
+    named.reserve(unpairedEarlier_.size() * 2);
+    for (const uint32_t e : unpairedEarlier_)
+        named.push_back({NameKey(kept_[e].NAME.view()), e, false});
     const uint32_t count = laterRows_->RowCount();
-    // Each unpaired later row with the earlier names' entry of its name.
-    std::vector<std::pair<uint32_t, TSides*>> unpairedLater;
+    std::vector<uint32_t> unpairedLater;
     for (uint32_t r = 0; r < count; ++r) {
         if (laterPaired_[r]) continue;
-        const auto it = names.find(NameKey(laterRows_->Row(r).NAME.view()));
-        TSides* sides = it == names.end() ? nullptr : &it->second;
-        unpairedLater.emplace_back(r, sides);
-        if (sides == nullptr) continue;
-        ++sides->laterCount;
-        sides->later = r;
+        unpairedLater.push_back(r);
+        named.push_back({NameKey(laterRows_->Row(r).NAME.view()), r, true});
+    }
+    std::sort(named.begin(), named.end());
+    // The earlier row each later row pairs with, by place in unpairedLater.
+    std::vector<uint32_t> partnerOf(count, UINT32_MAX);
+    for (std::size_t i = 0; i + 1 < named.size();) {
+        std::size_t end = i + 1;
+        while (end < named.size() && named[end].name == named[i].name) ++end;
+        if (end - i == 2 && !named[i].later && named[i + 1].later)
+            partnerOf[named[i + 1].row] = named[i].row;
+        i = end;
     }
     std::vector<uint8_t> earlierPaired(kept_.size(), 0);
-    for (const auto& [r, sides] : unpairedLater) {
-        if (sides != nullptr && sides->earlierCount == 1 && sides->laterCount == 1) {
-            const uint32_t e = sides->earlier;
+    for (const uint32_t r : unpairedLater) {
+        if (partnerOf[r] != UINT32_MAX) {
+            const uint32_t e = partnerOf[r];
             earlierPaired[e] = 1;
             const TBbsRecord& was = kept_[e];
             const TBbsRecord& now = laterRows_->Row(r);
@@ -405,22 +412,41 @@ void TComparer::PairByName() {
 
 void TComparer::Order() {
     TIssueChanges& c = *out_;
-    // The names keyed once, so that the sort compares integers.
-    std::vector<std::pair<TNameSortEntry, uint32_t>> keyed(c.Boards.size());
+    // Each group apart, its names keyed once so that the sort compares
+    // integers; the groups sorted side by side.
+    std::vector<TNameSortEntry> groups[4];
     for (uint32_t i = 0; i < c.Boards.size(); ++i) {
         const TBoardChange& b = c.Boards[i];
-        keyed[i] = {MakeEntry(c.Board(b), b.Later != UINT32_MAX ? b.Later : b.Earlier), i};
+        groups[static_cast<int>(b.Kind)].push_back(MakeEntry(c.Board(b), i));
     }
-    std::sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
-        const TChangeKind kx = c.Boards[x.second].Kind, ky = c.Boards[y.second].Kind;
-        if (kx != ky) return kx < ky;
-        const int byName = CompareKeys(x.first, y.first);
-        if (byName != 0) return byName < 0;
-        return x.first.row < y.first.row;
-    });
+    const auto rowOf = [&](const TNameSortEntry& e) {
+        const TBoardChange& b = c.Boards[e.row];
+        return b.Later != UINT32_MAX ? b.Later : b.Earlier;
+    };
+    const auto sortGroup = [&](std::vector<TNameSortEntry>& group) {
+        std::sort(group.begin(), group.end(),
+                  [&](const TNameSortEntry& x, const TNameSortEntry& y) {
+                      const int byName = CompareKeys(x, y);
+                      return byName != 0 ? byName < 0 : rowOf(x) < rowOf(y);
+                  });
+    };
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async, [&] {
+            sortGroup(groups[0]);
+            sortGroup(groups[3]);
+        });
+    } catch (const std::system_error&) {
+        sortGroup(groups[0]);
+        sortGroup(groups[3]);
+    }
+    sortGroup(groups[1]);
+    sortGroup(groups[2]);
+    if (other.valid()) other.get();
     std::vector<TBoardChange> ordered;
     ordered.reserve(c.Boards.size());
-    for (const auto& k : keyed) ordered.push_back(c.Boards[k.second]);
+    for (const auto& group : groups)
+        for (const TNameSortEntry& e : group) ordered.push_back(c.Boards[e.row]);
     c.Boards = std::move(ordered);
     for (const TBoardChange& b : c.Boards) {
         switch (b.Kind) {
@@ -524,6 +550,10 @@ TCompareResult TComparer::Run() {
     int32_t first = 1;
     int current = 0;
     if (claimed > 0) startRun(first, runs[current]);
+    // Room for every earlier row, though only those the list names are
+    // kept: pages never written cost no memory, and the rows are never
+    // copied to grow it.
+    kept_.reserve(static_cast<std::size_t>(claimed));
     KeyLaterRows();
     while (claimed > 0) {
         if (ahead.valid()) ahead.get();
@@ -543,7 +573,10 @@ TCompareResult TComparer::Run() {
         }
         current = 1 - current;
     }
+    // What pairing by number needed goes before the names are paired.
     for (TRun& run : runs) std::vector<TBbsRecord>().swap(run.rows);
+    std::vector<TKeySlot>().swap(slots_);
+    std::vector<uint32_t>().swap(laterNext_);
     out_->EarlierReport.CutShort = cutShort;
     out_->EarlierReport.BoardsRead = boardsRead;
 
