@@ -120,7 +120,7 @@ TNameKey NameKey(std::string_view name) {
 
 // The text columns that differ, as TBoardChange::Columns has them.
 uint16_t DifferingColumns(const TBbsRecord& a, const TBbsRecord& b) {
-    // Rows read into zeroed room carry zeros past each text: most pairs are
+    // Rows the byte reader made carry zeros past each text: most pairs are
     // then the same bytes up to INDEX, which one comparison tells.
     const auto textBytes = static_cast<std::size_t>(reinterpret_cast<const char*>(&a.INDEX) -
                                                     reinterpret_cast<const char*>(&a));
@@ -179,8 +179,9 @@ struct TRun {
 
 void ReadEarlierRun(const std::string& path, int32_t first, int32_t last, TRun& into,
                     std::atomic<uint64_t>& done) {
-    // Zeroed, so that the bytes past each text are those of a store's row.
-    into.rows.assign(kRunRecords, TBbsRecord{});
+    // The byte reader writes every byte of a row, zeros past each text, as
+    // it does for a store: rows the same are then the same bytes.
+    into.rows.resize(kRunRecords);
     into.run = TStoreRun{first, last, into.rows.data(), kRunRecords, &done};
     if (!ReadRunFromBytes(path, into.run)) ReadRunByFields(path, into.run);
 }
