@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/batch_export.h"
 #include "app/startup.h"
 #include "base/ascii.h"
 #include "base/cp437.h"
@@ -97,7 +96,7 @@ int RunChangesReport(const TIssue& later, const std::string& earlierDir) {
         const std::string line =
             CompareFailureLine(r, earlierDir, later.Dir().empty() ? "./" : later.Dir());
         std::fputs(line.c_str(), stderr);
-        return kExitUsage;
+        return kExitTrouble;
     }
     const std::string damaged = DamagedTablesLines(*r.Changes);
     std::fputs(damaged.c_str(), stderr);
@@ -105,10 +104,10 @@ int RunChangesReport(const TIssue& later, const std::string& earlierDir) {
     std::fwrite(report.data(), 1, report.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("bbsview: Standard output could not be written\n", stderr);
-        return kExitUsage;
+        return kExitTrouble;
     }
-    if (!damaged.empty()) return kExitUsage;
-    return r.Changes->Empty() ? kExitDone : kExitFailed;
+    if (!damaged.empty()) return kExitTrouble;
+    return r.Changes->Empty() ? kExitNoChanges : kExitChanges;
 }
 
 // ---- the list an export writes ----

@@ -23,6 +23,11 @@ std::string ChangesReportText(const TIssueChanges& changes);
 // The count line alone, without its line end.
 std::string ChangesCountLine(const TIssueChanges& changes);
 
+// The exit codes of --changes, as diff's.
+inline constexpr int kExitNoChanges = 0;
+inline constexpr int kExitChanges = 1;
+inline constexpr int kExitTrouble = 2;
+
 // --changes: compares the issue in the folder `earlierDir` (as typed) with
 // `later`, prints the report on standard output and tells trouble on
 // standard error. Exits as diff does: 0 no changes, 1 changes, 2 trouble

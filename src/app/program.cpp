@@ -51,7 +51,7 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
     if (line.Mode == TRunMode::Help) return Print(UsageText(ownDir, shippedModuleDir));
     if (line.Mode == TRunMode::Version) return Print(VersionText());
     // The report of changes exits as diff does: any trouble is 2.
-    const int troubleExit = line.Mode == TRunMode::Changes ? kExitUsage : kExitFailed;
+    const int troubleExit = line.Mode == TRunMode::Changes ? kExitTrouble : kExitFailed;
     if (line.Dir) {
         const std::string problem = DataDirProblem(*line.Dir);
         if (!problem.empty()) {
@@ -82,7 +82,7 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
         try {
             return RunChangesReport(issue, line.ChangesFrom);
         } catch (const std::exception& e) {
-            FatalExit(e.what(), kExitUsage);
+            FatalExit(e.what(), kExitTrouble);
         }
     }
     if (line.Mode == TRunMode::Export || line.Mode == TRunMode::Module) {
