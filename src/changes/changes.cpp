@@ -175,6 +175,12 @@ constexpr uint32_t kRunRecords = 1u << 16;
 struct TRun {
     std::vector<TBbsRecord> rows;
     TStoreRun run;
+    // Each row's number key, and, once the later keys' slots are made, the
+    // place of its key's slot (UINT32_MAX: none): found by the reading
+    // thread, so that the comparing one has less to do.
+    std::vector<uint64_t> keys;
+    std::vector<uint32_t> slotAt;
+    bool located = false;
 };
 
 void ReadEarlierRun(const std::string& path, int32_t first, int32_t last, TRun& into,
@@ -213,9 +219,10 @@ class TComparer {
     }
 
     void KeyLaterRows();
-    // Pairs one earlier row by its number (its key), or keeps it for the
-    // names.
-    void TakeEarlierRow(const TBbsRecord& row, uint64_t key);
+    struct TKeySlot;
+    // Pairs one earlier row with the next untaken later row of its key's
+    // slot (null: no later row has its key), or keeps it for the names.
+    void TakeEarlierRow(const TBbsRecord& row, TKeySlot* slot);
     void PairByName();
     bool BlurbsDiffer(int16_t earlierIndex, int16_t laterIndex);
     void Order();
@@ -243,14 +250,25 @@ class TComparer {
     }
     // The key's slot: an empty one (key 0) when no later row has the key.
     TKeySlot& FindSlot(uint64_t key);
+    // The place of the key's slot, or UINT32_MAX; reads the slots' keys
+    // alone, which stay as they are while rows are paired.
+    uint32_t SlotIndex(uint64_t key) const {
+        for (std::size_t at = SlotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at].key == key) return static_cast<uint32_t>(at);
+            if (slots_[at].key == 0) return UINT32_MAX;
+        }
+    }
+    // The keys of a run's rows and, when `locate`, their slots' places.
+    void Locate(TRun& run, bool locate) const;
     // Pairs a run of earlier rows, each by its number or kept for the names;
     // the slots and rows they need are asked for ahead, a few rows at a time.
-    void TakeEarlierRows(const TBbsRecord* rows, uint32_t count);
+    void TakeEarlierRows(TRun& run);
     std::vector<uint8_t> laterPaired_;
     // The earlier rows kept: those of changed pairs and every unpaired one.
     std::vector<TBbsRecord> kept_;
     std::vector<uint32_t> unpairedEarlier_;  // places in kept_
     std::unique_ptr<TBlurbFile> earlierBlurbs_, laterBlurbs_;
+    bool sameBlurbFiles_ = false;
 };
 
 void TComparer::KeyLaterRows() {
@@ -290,29 +308,59 @@ TComparer::TKeySlot& TComparer::FindSlot(uint64_t key) {
     }
 }
 
-void TComparer::TakeEarlierRows(const TBbsRecord* rows, uint32_t count) {
-    // Rows go through in batches: their keys' slots asked for first, then
-    // the later rows they pair with, then each is compared in order.
+void TComparer::Locate(TRun& run, bool locate) const {
+    const uint32_t count = run.run.loaded;
+    run.keys.resize(count);
+    for (uint32_t i = 0; i < count; ++i) run.keys[i] = NumberKey(run.rows[i].NUMBER.view());
+    run.located = locate;
+    if (!locate) return;
+    run.slotAt.resize(count);
+    constexpr uint32_t kAhead = 16;
+    for (uint32_t from = 0; from < count; from += kAhead) {
+        const uint32_t n = std::min(kAhead, count - from);
+        for (uint32_t i = from; i < from + n; ++i)
+            if (run.keys[i] != 0) __builtin_prefetch(&slots_[SlotOf(run.keys[i])]);
+        for (uint32_t i = from; i < from + n; ++i)
+            run.slotAt[i] = run.keys[i] != 0 ? SlotIndex(run.keys[i]) : UINT32_MAX;
+    }
+}
+
+void TComparer::TakeEarlierRows(TRun& run) {
+    // Rows go through in batches: a batch's slots are found (by the reading
+    // thread when it could) and its later rows asked for while the batch
+    // before it is compared, so that the memory has come by its turn.
     constexpr uint32_t kBatch = 16;
-    uint64_t keys[kBatch];
-    const TBbsRecord* partner[kBatch];
-    for (uint32_t from = 0; from < count; from += kBatch) {
+    TKeySlot* slots[2][kBatch];
+    const uint32_t count = run.run.loaded;
+    const auto find = [&](uint32_t from, TKeySlot** slot) {
         const uint32_t n = std::min(kBatch, count - from);
-        for (uint32_t i = 0; i < n; ++i) {
-            keys[i] = NumberKey(rows[from + i].NUMBER.view());
-            if (keys[i] != 0) __builtin_prefetch(&slots_[SlotOf(keys[i])]);
+        if (!run.located) {
+            for (uint32_t i = 0; i < n; ++i)
+                if (run.keys[from + i] != 0)
+                    __builtin_prefetch(&slots_[SlotOf(run.keys[from + i])]);
         }
         for (uint32_t i = 0; i < n; ++i) {
-            partner[i] = nullptr;
-            if (keys[i] == 0) continue;
-            const TKeySlot& slot = FindSlot(keys[i]);
-            if (slot.key == 0 || slot.next == UINT32_MAX) continue;
-            partner[i] = &laterRows_->Row(slot.next);
-            __builtin_prefetch(partner[i]);
-            __builtin_prefetch(reinterpret_cast<const char*>(partner[i]) + 64);
-            __builtin_prefetch(reinterpret_cast<const char*>(partner[i]) + 128);
+            const uint64_t key = run.keys[from + i];
+            slot[i] = nullptr;
+            if (run.located) {
+                if (run.slotAt[from + i] != UINT32_MAX) slot[i] = &slots_[run.slotAt[from + i]];
+            } else if (key != 0) {
+                TKeySlot& found = FindSlot(key);
+                if (found.key != 0) slot[i] = &found;
+            }
+            // The partner as the slot stands now: a row of the batch before
+            // may still take it, which costs a look ahead and nothing more.
+            if (slot[i] == nullptr || slot[i]->next == UINT32_MAX) continue;
+            const char* partner = reinterpret_cast<const char*>(&laterRows_->Row(slot[i]->next));
+            for (std::size_t line = 0; line < sizeof(TBbsRecord); line += 64)
+                __builtin_prefetch(partner + line);
         }
-        for (uint32_t i = 0; i < n; ++i) TakeEarlierRow(rows[from + i], keys[i]);
+    };
+    if (count > 0) find(0, slots[0]);
+    for (uint32_t from = 0, b = 0; from < count; from += kBatch, b ^= 1) {
+        if (from + kBatch < count) find(from + kBatch, slots[b ^ 1]);
+        const uint32_t n = std::min(kBatch, count - from);
+        for (uint32_t i = 0; i < n; ++i) TakeEarlierRow(run.rows[from + i], slots[b][i]);
     }
 }
 
@@ -320,6 +368,7 @@ bool TComparer::BlurbsDiffer(int16_t earlierIndex, int16_t laterIndex) {
     if (!out_->BlurbsCompared()) return false;
     if ((earlierIndex == 0) != (laterIndex == 0)) return true;
     if (earlierIndex == 0) return false;
+    if (sameBlurbFiles_ && earlierIndex == laterIndex) return false;
     // Most blurbs stand as they were: the records' bytes tell that at once.
     const TBlurbRecords a = earlierBlurbs_->Read(earlierIndex);
     const TBlurbRecords b = laterBlurbs_->Read(laterIndex);
@@ -330,22 +379,20 @@ bool TComparer::BlurbsDiffer(int16_t earlierIndex, int16_t laterIndex) {
     return BlurbLines(*earlierBlurbs_, earlierIndex) != BlurbLines(*laterBlurbs_, laterIndex);
 }
 
-void TComparer::TakeEarlierRow(const TBbsRecord& row, uint64_t key) {
-    if (key != 0) {
-        if (TKeySlot& slot = FindSlot(key); slot.key != 0 && slot.next != UINT32_MAX) {
-            const uint32_t laterRow = slot.next;
-            slot.next = laterNext_[laterRow];
-            laterPaired_[laterRow] = 1;
-            const TBbsRecord& now = laterRows_->Row(laterRow);
-            const uint16_t columns = DifferingColumns(row, now);
-            const bool blurb = BlurbsDiffer(row.INDEX, now.INDEX);
-            if (columns != 0 || blurb) {
-                out_->Boards.push_back({TChangeKind::Changed, laterRow,
-                                        static_cast<uint32_t>(kept_.size()), columns, blurb});
-                kept_.push_back(row);
-            }
-            return;
+void TComparer::TakeEarlierRow(const TBbsRecord& row, TKeySlot* slot) {
+    if (slot != nullptr && slot->next != UINT32_MAX) {
+        const uint32_t laterRow = slot->next;
+        slot->next = laterNext_[laterRow];
+        laterPaired_[laterRow] = 1;
+        const TBbsRecord& now = laterRows_->Row(laterRow);
+        const uint16_t columns = DifferingColumns(row, now);
+        const bool blurb = BlurbsDiffer(row.INDEX, now.INDEX);
+        if (columns != 0 || blurb) {
+            out_->Boards.push_back({TChangeKind::Changed, laterRow,
+                                    static_cast<uint32_t>(kept_.size()), columns, blurb});
+            kept_.push_back(row);
         }
+        return;
     }
     unpairedEarlier_.push_back(static_cast<uint32_t>(kept_.size()));
     kept_.push_back(row);
@@ -359,7 +406,8 @@ void TComparer::PairByName() {
         uint32_t row;  // a later row, or a place in kept_
         bool later;
         bool operator<(const TNamed& o) const {
-            if (name.words != o.name.words) return name.words < o.name.words;
+            for (std::size_t k = 0; k < 4; ++k)
+                if (name.words[k] != o.name.words[k]) return name.words[k] < o.name.words[k];
             if (later != o.later) return later < o.later;
             return row < o.row;
         }
@@ -529,6 +577,14 @@ TCompareResult TComparer::Run() {
         laterBlurbs_ = std::make_unique<TBlurbFile>(later_.Path(TIssueFile::Blurbs));
         earlierBlurbs_->LoadAll();
         laterBlurbs_->LoadAll();
+        // A bbs.txt that did not change from one month to the next tells
+        // every blurb at the same INDEX the same without a look.
+        const auto whole = [](const TBlurbFile& f) {
+            return f.RecordCount() == 0
+                       ? std::string_view()
+                       : std::string_view(f.Record(0).data(), f.RecordCount() * kBlurbWidth);
+        };
+        sameBlurbFiles_ = whole(*earlierBlurbs_) == whole(*laterBlurbs_);
     }
 
     // The earlier rows in runs, the next run read on the second core while
@@ -540,12 +596,16 @@ TCompareResult TComparer::Run() {
     std::future<void> ahead;
     const auto startRun = [&](int32_t first, TRun& into) {
         const int32_t last = std::min<int64_t>(int64_t{first} + kRunRecords - 1, claimed);
-        try {
-            ahead = std::async(std::launch::async, [&, first, last] {
-                ReadEarlierRun(earlierPath, first, last, into, done);
-            });
-        } catch (const std::system_error&) {
+        // The slots are there for every run but the first.
+        const bool locate = !slots_.empty();
+        const auto read = [&, first, last, locate] {
             ReadEarlierRun(earlierPath, first, last, into, done);
+            Locate(into, locate);
+        };
+        try {
+            ahead = std::async(std::launch::async, read);
+        } catch (const std::system_error&) {
+            read();
         }
     };
     int32_t first = 1;
@@ -563,7 +623,7 @@ TCompareResult TComparer::Run() {
         if (!run.run.opened) return Fail(TCompareError::TableUnreadable, FolderOf(earlier_));
         const bool more = run.run.complete && run.run.last < claimed;
         if (more) startRun(run.run.last + 1, runs[1 - current]);
-        TakeEarlierRows(run.rows.data(), run.run.loaded);
+        TakeEarlierRows(run);
         boardsRead += run.run.loaded;
         Tell(laterTotal + static_cast<uint64_t>(run.run.last));
         if (!run.run.complete) cutShort = true;
