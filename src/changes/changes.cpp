@@ -168,9 +168,10 @@ std::string FolderOf(const TIssue& issue) {
     return issue.Dir().empty() ? std::string(".") : issue.Dir();
 }
 
-// Records of the earlier table read at a time: two such runs (one read while
-// the other is compared) cost some 20 MB.
-constexpr uint32_t kRunRecords = 1u << 16;
+// Records of the earlier table read at a time, and runs read ahead: the four
+// cost some 20 MB.
+constexpr uint32_t kRunRecords = 1u << 15;
+constexpr int32_t kRunsAhead = 4;
 
 struct TRun {
     std::vector<TBbsRecord> rows;
@@ -587,53 +588,54 @@ TCompareResult TComparer::Run() {
         sameBlurbFiles_ = whole(*earlierBlurbs_) == whole(*laterBlurbs_);
     }
 
-    // The earlier rows in runs, the next run read on the second core while
-    // this one is compared; the first while the later rows are keyed.
+    // The earlier rows in runs, read ahead by threads of their own while
+    // this one keys the later rows and then compares run after run.
     std::atomic<uint64_t> done{0};
-    TRun runs[2];
+    TRun runs[kRunsAhead];
+    std::future<void> reading[kRunsAhead];
     std::size_t boardsRead = 0;
     bool cutShort = false;
-    std::future<void> ahead;
-    const auto startRun = [&](int32_t first, TRun& into) {
+    const int32_t runCount = claimed == 0 ? 0 : (claimed - 1) / int32_t{kRunRecords} + 1;
+    const auto startRun = [&](int32_t k) {
+        const int32_t first = 1 + k * int32_t{kRunRecords};
         const int32_t last = std::min<int64_t>(int64_t{first} + kRunRecords - 1, claimed);
-        // The slots are there for every run but the first.
+        TRun& into = runs[k % kRunsAhead];
+        // The slots are there for every run but the first few.
         const bool locate = !slots_.empty();
         const auto read = [&, first, last, locate] {
             ReadEarlierRun(earlierPath, first, last, into, done);
             Locate(into, locate);
         };
         try {
-            ahead = std::async(std::launch::async, read);
+            reading[k % kRunsAhead] = std::async(std::launch::async, read);
         } catch (const std::system_error&) {
             read();
         }
     };
-    int32_t first = 1;
-    int current = 0;
-    if (claimed > 0) startRun(first, runs[current]);
+    for (int32_t k = 0; k < std::min<int32_t>(kRunsAhead, runCount); ++k) startRun(k);
     // Room for every earlier row, though only those the list names are
     // kept: pages never written cost no memory, and the rows are never
     // copied to grow it.
     kept_.reserve(static_cast<std::size_t>(claimed));
     KeyLaterRows();
-    while (claimed > 0) {
-        if (ahead.valid()) ahead.get();
-        TRun& run = runs[current];
+    for (int32_t k = 0; k < runCount; ++k) {
+        if (reading[k % kRunsAhead].valid()) reading[k % kRunsAhead].get();
+        TRun& run = runs[k % kRunsAhead];
         if (run.run.osError != 0) return Failed({run.run.osErrorPath, run.run.osError});
         if (!run.run.opened) return Fail(TCompareError::TableUnreadable, FolderOf(earlier_));
-        const bool more = run.run.complete && run.run.last < claimed;
-        if (more) startRun(run.run.last + 1, runs[1 - current]);
         TakeEarlierRows(run);
         boardsRead += run.run.loaded;
         Tell(laterTotal + static_cast<uint64_t>(run.run.last));
-        if (!run.run.complete) cutShort = true;
-        if (!more) break;
-        if (Stopped()) {
-            if (ahead.valid()) ahead.get();
-            return Fail(TCompareError::Stopped);
+        // A record that cannot be read whole ends the rows, as it ends a scan.
+        if (!run.run.complete) {
+            cutShort = true;
+            break;
         }
-        current = 1 - current;
+        if (k + kRunsAhead < runCount) startRun(k + kRunsAhead);
+        if (Stopped()) return Fail(TCompareError::Stopped);
     }
+    for (std::future<void>& f : reading)
+        if (f.valid()) f.get();
     // What pairing by number needed goes before the names are paired.
     for (TRun& run : runs) std::vector<TBbsRecord>().swap(run.rows);
     std::vector<TKeySlot>().swap(slots_);

@@ -36,7 +36,9 @@ class GeneratedPairTest : public ::testing::Test {
         ASSERT_TRUE(temp_.Ok());
         ASSERT_TRUE(Mkissue({"--synthetic", std::to_string(kBoards), base_}));
     }
-    static constexpr int kBoards = 20000;
+    // More boards than the comparison reads in its first runs ahead, so that
+    // the rows found by the reading threads are paired too.
+    static constexpr int kBoards = 150000;
     bbstest::TempDir temp_;
     const std::string base_ = temp_.Sub("base");
 };
