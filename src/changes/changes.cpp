@@ -400,39 +400,60 @@ void TComparer::TakeEarlierRow(const TBbsRecord& row, TKeySlot* slot) {
 }
 
 void TComparer::PairByName() {
-    // Every unpaired row of either side by its name, sorted: a name whose
-    // rows are one earlier and one later pairs them.
+    // The unpaired rows of each side by name, each side keyed and sorted on
+    // a core of its own; a name that stands once on each side pairs them.
     struct TNamed {
         TNameKey name;
         uint32_t row;  // a later row, or a place in kept_
-        bool later;
         bool operator<(const TNamed& o) const {
             for (std::size_t k = 0; k < 4; ++k)
                 if (name.words[k] != o.name.words[k]) return name.words[k] < o.name.words[k];
-            if (later != o.later) return later < o.later;
             return row < o.row;
         }
     };
-    std::vector<TNamed> named;
-    named.reserve(unpairedEarlier_.size() * 2);
-    for (const uint32_t e : unpairedEarlier_)
-        named.push_back({NameKey(kept_[e].NAME.view()), e, false});
+    std::vector<TNamed> earlierNames;
+    const auto sortEarlier = [&] {
+        earlierNames.reserve(unpairedEarlier_.size());
+        for (const uint32_t e : unpairedEarlier_)
+            earlierNames.push_back({NameKey(kept_[e].NAME.view()), e});
+        std::sort(earlierNames.begin(), earlierNames.end());
+    };
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async, sortEarlier);
+    } catch (const std::system_error&) {
+        sortEarlier();
+    }
     const uint32_t count = laterRows_->RowCount();
     std::vector<uint32_t> unpairedLater;
+    std::vector<TNamed> laterNames;
     for (uint32_t r = 0; r < count; ++r) {
         if (laterPaired_[r]) continue;
         unpairedLater.push_back(r);
-        named.push_back({NameKey(laterRows_->Row(r).NAME.view()), r, true});
+        laterNames.push_back({NameKey(laterRows_->Row(r).NAME.view()), r});
     }
-    std::sort(named.begin(), named.end());
-    // The earlier row each later row pairs with, by place in unpairedLater.
+    std::sort(laterNames.begin(), laterNames.end());
+    if (other.valid()) other.get();
+    // The earlier row each later row pairs with.
     std::vector<uint32_t> partnerOf(count, UINT32_MAX);
-    for (std::size_t i = 0; i + 1 < named.size();) {
+    const auto runEnd = [](const std::vector<TNamed>& v, std::size_t i) {
         std::size_t end = i + 1;
-        while (end < named.size() && named[end].name == named[i].name) ++end;
-        if (end - i == 2 && !named[i].later && named[i + 1].later)
-            partnerOf[named[i + 1].row] = named[i].row;
-        i = end;
+        while (end < v.size() && v[end].name == v[i].name) ++end;
+        return end;
+    };
+    for (std::size_t e = 0, l = 0; e < earlierNames.size() && l < laterNames.size();) {
+        const TNameKey& a = earlierNames[e].name;
+        const TNameKey& b = laterNames[l].name;
+        if (a.words < b.words) {
+            e = runEnd(earlierNames, e);
+        } else if (b.words < a.words) {
+            l = runEnd(laterNames, l);
+        } else {
+            const std::size_t eEnd = runEnd(earlierNames, e), lEnd = runEnd(laterNames, l);
+            if (eEnd - e == 1 && lEnd - l == 1) partnerOf[laterNames[l].row] = earlierNames[e].row;
+            e = eEnd;
+            l = lEnd;
+        }
     }
     std::vector<uint8_t> earlierPaired(kept_.size(), 0);
     for (const uint32_t r : unpairedLater) {
@@ -552,12 +573,39 @@ TCompareResult TComparer::Run() {
     out_->EarlierMonth = IssueMonthText(earlier_, &failure);
     if (failure) return Failed(failure);
 
+    // The earlier rows in runs, read ahead by threads of their own: the
+    // first few while the later store is read and its rows keyed, then each
+    // as this thread is done with the run before it.
+    std::atomic<uint64_t> done{0};
+    TRun runs[kRunsAhead];
+    std::future<void> reading[kRunsAhead];
+    std::size_t boardsRead = 0;
+    bool cutShort = false;
+    const int32_t runCount = claimed == 0 ? 0 : (claimed - 1) / int32_t{kRunRecords} + 1;
+    const auto startRun = [&](int32_t k) {
+        const int32_t first = 1 + k * int32_t{kRunRecords};
+        const int32_t last = std::min<int64_t>(int64_t{first} + kRunRecords - 1, claimed);
+        TRun& into = runs[k % kRunsAhead];
+        // The slots are there for every run but the first few.
+        const bool locate = !slots_.empty();
+        const auto read = [&, first, last, locate] {
+            ReadEarlierRun(earlierPath, first, last, into, done);
+            Locate(into, locate);
+        };
+        try {
+            reading[k % kRunsAhead] = std::async(std::launch::async, read);
+        } catch (const std::system_error&) {
+            read();
+        }
+    };
+    for (int32_t k = 0; k < std::min<int32_t>(kRunsAhead, runCount); ++k) startRun(k);
+
     // The later store as the issue's lists share it.
     uint64_t laterTotal = 0;
-    const TStoreProgress loadProgress = [&](uint64_t done, uint64_t total) {
+    const TStoreProgress loadProgress = [&](uint64_t rowsRead, uint64_t total) {
         laterTotal = total;
         total_ = total + static_cast<uint64_t>(claimed);
-        Tell(done);
+        Tell(rowsRead);
     };
     std::shared_ptr<const TBoardStore> laterStore =
         later_.Stores().Get(laterPath, loadProgress, false, &failure);
@@ -588,31 +636,6 @@ TCompareResult TComparer::Run() {
         sameBlurbFiles_ = whole(*earlierBlurbs_) == whole(*laterBlurbs_);
     }
 
-    // The earlier rows in runs, read ahead by threads of their own while
-    // this one keys the later rows and then compares run after run.
-    std::atomic<uint64_t> done{0};
-    TRun runs[kRunsAhead];
-    std::future<void> reading[kRunsAhead];
-    std::size_t boardsRead = 0;
-    bool cutShort = false;
-    const int32_t runCount = claimed == 0 ? 0 : (claimed - 1) / int32_t{kRunRecords} + 1;
-    const auto startRun = [&](int32_t k) {
-        const int32_t first = 1 + k * int32_t{kRunRecords};
-        const int32_t last = std::min<int64_t>(int64_t{first} + kRunRecords - 1, claimed);
-        TRun& into = runs[k % kRunsAhead];
-        // The slots are there for every run but the first few.
-        const bool locate = !slots_.empty();
-        const auto read = [&, first, last, locate] {
-            ReadEarlierRun(earlierPath, first, last, into, done);
-            Locate(into, locate);
-        };
-        try {
-            reading[k % kRunsAhead] = std::async(std::launch::async, read);
-        } catch (const std::system_error&) {
-            read();
-        }
-    };
-    for (int32_t k = 0; k < std::min<int32_t>(kRunsAhead, runCount); ++k) startRun(k);
     // Room for every earlier row, though only those the list names are
     // kept: pages never written cost no memory, and the rows are never
     // copied to grow it.
