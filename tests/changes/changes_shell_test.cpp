@@ -2,6 +2,7 @@
 // report's lines, the exports' change and was values, and diff's exit codes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -62,6 +63,18 @@ TEST_F(ChangesShellTest, ReportsEveryBoardAndExitsOne) {
               "- Foxtrot  555-6000\n"
               "- Kilo  555-1200\n"
               "Since May 1994: 4 new, 2 moved, 4 changed, 3 gone\n");
+}
+
+TEST_F(ChangesShellTest, WithoutABlurbFileTheReportSaysSo) {
+    ASSERT_EQ(::unlink((june_ + "bbs.txt").c_str()), 0);
+    const bbstest::ProgramRun run = Bbsview({"--changes", may_, june_}, temp_.Path());
+    EXPECT_EQ(run.code, 1) << run.err;
+    const std::string tail = "Blurbs not compared: " + june_ +
+                             " has no readable bbs.txt\n"
+                             "Since May 1994: 4 new, 2 moved, 3 changed, 3 gone\n";
+    ASSERT_GE(run.out.size(), tail.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+    EXPECT_EQ(run.out.find("~ India"), std::string::npos);
 }
 
 TEST_F(ChangesShellTest, LaterDefaultsToTheIssueTheProgramOpens) {
