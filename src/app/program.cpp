@@ -11,6 +11,7 @@
 
 #include "app/batch_export.h"
 #include "app/bbs_app.h"
+#include "app/changes_report.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "base/fatal_exit.h"
@@ -83,6 +84,8 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
     const TStateEnvironment stateEnv = TStateEnvironment::FromProcess();
     TStateReport stateReport;
     if (line.Mode == TRunMode::Recent) return PrintRecent(stateEnv, stateReport);
+    // The report of changes exits as diff does: any trouble is 2.
+    const int troubleExit = line.Mode == TRunMode::Changes ? kExitTrouble : kExitFailed;
     if (line.Dir) {
         const std::string problem = DataDirProblem(*line.Dir);
         if (!problem.empty()) {
@@ -93,7 +96,7 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
         // not a wrong command line.
         if (const std::string unreadable = DataDirUnreadable(*line.Dir); !unreadable.empty()) {
             std::fputs(CommandLineErrorLine(*line.Dir + ": " + unreadable).c_str(), stderr);
-            return kExitFailed;
+            return troubleExit;
         }
     }
     // Only the screen falls back on the issue opened last: a script's export
@@ -113,7 +116,7 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
         std::fputs(
             NoIssueText(choice.Looked, FindShippedDir(program, BBSVIEW_SAMPLE_FROM_BIN)).c_str(),
             stderr);
-        return kExitFailed;
+        return troubleExit;
     }
     std::fputs(RememberedIssueText(choice).c_str(), stderr);
     const TIssue issue(choice.Dir, shippedModuleDir);
@@ -121,6 +124,13 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
     // reports, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    if (line.Mode == TRunMode::Changes) {
+        try {
+            return RunChangesReport(issue, line.ChangesFrom);
+        } catch (const std::exception& e) {
+            FatalExit(e.what(), kExitTrouble);
+        }
+    }
     if (line.Mode == TRunMode::Export || line.Mode == TRunMode::Module) {
         // A write to a reader that went away fails with EPIPE instead of
         // ending the program at once: the export tells a closed standard

@@ -19,8 +19,10 @@ std::vector<std::string_view> Args(const std::vector<const char*>& args) {
 
 // What a command line came to mean, in a few words.
 std::string Describe(const TCommandLine& line) {
-    static const char* const kModes[] = {"browse", "export", "module", "help", "version", "recent"};
-    static const char* const kLists[] = {"all", "alpha", "area", "keyword", "criteria"};
+    static const char* const kModes[] = {"browse", "export",  "module", "help",
+                                         "version", "recent", "changes"};
+    static const char* const kLists[] = {"all",      "alpha",  "area", "keyword",
+                                         "criteria", "changes"};
     static const char* const kSearches[] = {"keyword", "modem",   "software",
                                             "network", "mail",    "feature"};
     std::string d = kModes[static_cast<int>(line.Mode)];
@@ -31,6 +33,7 @@ std::string Describe(const TCommandLine& line) {
         line.Mode == TRunMode::Recent)
         return d;
     if (line.Mode == TRunMode::Module) d += " " + line.ModuleFile;
+    if (line.Mode == TRunMode::Changes) d += " since " + line.ChangesFrom;
     if (line.List != TListKind::All || !line.ListArg.empty())
         d += std::string(" list=") + kLists[static_cast<int>(line.List)] + ":" + line.ListArg;
     if (line.List == TListKind::Criteria)
@@ -107,6 +110,12 @@ const Accepted kAccepted[] = {
     {"a module's path in code page 437",
      {"--module=m.bin", "-o", "r\xC3\xA9sum\xC3\xA9.txt"},
      "module m.bin -o r\x82sum\x82.txt"},
+    // A folder's bytes stay as typed, UTF-8 or not.
+    {"the changes since a folder",
+     {"--export", "json", "--list", "changes:m\xC3\xA4i/\xE9"},
+     "export json list=changes:m\xC3\xA4i/\xE9"},
+    {"the report of changes", {"--changes", "may", "june"}, "changes since may dir=june"},
+    {"the report of changes to the issue opened", {"--changes=may"}, "changes since may"},
     {"--help wins over the other options", {"--export", "csv", "--help", "dir"}, "help"},
     {"-h", {"-h"}, "help"},
     {"--version", {"--version", "dir"}, "version"},
@@ -209,6 +218,12 @@ const Refused kRefused[] = {
     {{"--recent", "dir"}, "--recent takes no folder and no other option"},
     {{"--export", "csv", "--recent"}, "--recent takes no folder and no other option"},
     {{"--recent", "--baud", "9600"}, "--recent takes no folder and no other option"},
+    {{"--recent", "--changes", "may"}, "--recent takes no folder and no other option"},
+    {{"--export", "csv", "--list", "changes:"}, "needs the earlier issue's folder"},
+    {{"--changes", ""}, "needs the earlier issue's folder"},
+    {{"--changes"}, "needs a value"},
+    {{"--changes", "may", "--export", "tsv"}, "--changes prints its report alone"},
+    {{"--changes", "may", "--list", "alpha"}, "go with --export or --module"},
 };
 
 class CommandLineRefuses : public ::testing::TestWithParam<Refused> {};
@@ -229,8 +244,9 @@ TEST(CommandLine, UsageNamesEveryOptionAndWhereFilesAreLookedFor) {
     const std::string usage = UsageText("/opt/bbs/bin/", "/opt/bbs/share/bbsview/modules/");
     for (const char* part :
          {"--export FORMAT", "--module FILE", "--list LIST", "-o FILE", "tsv", "json", "jsonl",
-          "network:", "feature:", "--dial-code", "--baud", "--protocol", "--help", "--version",
-          "--recent", "BBSVIEW_NO_STATE", "Alt-L", "Alt-X", "\n  F1 ", "Ctrl-Z", "Alt-C", "Ctrl-C",
+          "network:", "feature:", "changes:EARLIER", "--changes EARLIER", "2 trouble",
+          "--dial-code", "--baud", "--protocol", "--help", "--version", "--recent",
+          "BBSVIEW_NO_STATE", "Alt-L", "Alt-X", "\n  F1 ", "Ctrl-Z", "Alt-C", "Ctrl-C",
           "own directory when that holds an issue,\n  else from the current directory",
           "own directory: /opt/bbs/bin/\n", "(/opt/bbs/share/bbsview/modules/)",
           // What csv is, for a script writer, and what to read instead.
