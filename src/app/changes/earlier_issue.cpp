@@ -1,0 +1,147 @@
+#include "app/changes/earlier_issue.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <tuple>
+
+#include "base/cp437.h"
+#include "model/code_tables.h"
+#include "table/dbf_table.h"
+
+namespace {
+
+std::string WithSlash(std::string dir) {
+    if (dir.empty()) return "./";
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// The folder's absolute path without links, with its trailing '/'; empty
+// when the system cannot tell.
+std::string RealDir(const std::string& dir) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(WithSlash(dir).c_str(), nullptr),
+                                                     &std::free);
+    if (!real) return {};
+    return WithSlash(real.get());
+}
+
+bool IsDir(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The subfolders of the folder, each with its trailing '/'.
+void AddSubfolders(const std::string& dir, std::vector<std::string>& out) {
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
+    if (!d) return;
+    while (const dirent* e = ::readdir(d.get())) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = dir + name;
+        if (IsDir(path)) out.push_back(path + "/");
+    }
+}
+
+// MONTH and YEAR of the first live row of the folder's control.dbf.
+void ReadMonth(TIssueCandidate& c) {
+    TDbfTable table(TIssue(c.Dir).Path(TIssueFile::Control));
+    table.Open();
+    if (table.Status == TDbfStatus::Ok) table.First();
+    if (table.Status != TDbfStatus::Ok) return;
+    const std::string month = table.GetField("MONTH");
+    c.Yyyy = table.GetField("YEAR");
+    table.Close();
+    const std::size_t m = month.find_first_not_of(' ');
+    if (m != std::string::npos) c.Month = std::atoi(month.c_str() + m);
+    if (c.Month < 1 || c.Month > 12) c.Month = 0;
+    c.Year = std::atoi(c.Yyyy.c_str());
+}
+
+std::string FolderName(const std::string& dir) {
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    const std::size_t slash = d.rfind('/');
+    return slash == std::string::npos ? d : d.substr(slash + 1);
+}
+
+}  // namespace
+
+bool HoldsIssue(const std::string& dir) {
+    const TIssue issue(WithSlash(dir));
+    for (const TIssueFile f : {TIssueFile::Areas, TIssueFile::Bbs, TIssueFile::Control})
+        if (!FileExists(issue.Path(f))) return false;
+    return true;
+}
+
+bool SameIssue(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(WithSlash(a).c_str(), &sa) == 0 && ::stat(WithSlash(b).c_str(), &sb) == 0 &&
+        sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    const std::string fa = TIssue(WithSlash(a)).Path(TIssueFile::Bbs);
+    const std::string fb = TIssue(WithSlash(b)).Path(TIssueFile::Bbs);
+    return ::stat(fa.c_str(), &sa) == 0 && ::stat(fb.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string EarlierFolderProblem(const TIssue& issue, const std::string& dir) {
+    if (!IsDir(WithSlash(dir))) return kNoSuchFolder;
+    if (!HoldsIssue(dir)) return kNoIssueThere;
+    if (SameIssue(dir, issue.Dir())) return kSameIssue;
+    return {};
+}
+
+std::vector<std::string> NearbyFolders(const TIssue& issue) {
+    std::vector<std::string> folders;
+    const std::string own = RealDir(issue.Dir());
+    if (own.empty()) return folders;
+    if (own != "/") {
+        const std::string parent = own.substr(0, own.rfind('/', own.size() - 2) + 1);
+        AddSubfolders(parent, folders);
+    }
+    AddSubfolders(own, folders);
+    return folders;
+}
+
+std::vector<TIssueCandidate> IssueCandidates(const TIssue& issue,
+                                             const std::vector<std::string>& folders) {
+    std::vector<TIssueCandidate> found;
+    std::vector<std::string> seen;
+    const std::string own = WithSlash(issue.Dir());
+    for (const std::string& folder : folders) {
+        const std::string dir = WithSlash(folder);
+        if (!HoldsIssue(dir) || SameIssue(dir, own)) continue;
+        if (std::any_of(seen.begin(), seen.end(),
+                        [&](const std::string& s) { return SameIssue(s, dir); }))
+            continue;
+        seen.push_back(dir);
+        TIssueCandidate c;
+        c.Dir = dir;
+        c.Name = FolderName(dir);
+        ReadMonth(c);
+        found.push_back(std::move(c));
+    }
+    // Newest first; an unknown month or year sorts after every known one.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TIssueCandidate& a, const TIssueCandidate& b) {
+                         const int ka = a.Year * 100 + a.Month;
+                         const int kb = b.Year * 100 + b.Month;
+                         if (ka != kb) return ka > kb;
+                         return a.Name < b.Name;
+                     });
+    return found;
+}
+
+std::string CandidateText(const TIssueCandidate& c) {
+    const std::string_view month = MonthName(c.Month);
+    std::string when = month.empty() ? std::string("Unknown") : std::string(month);
+    when += " " + c.Yyyy;
+    when.resize(std::max<std::size_t>(when.size() + 2, 16), ' ');
+    // A folder name the page cannot spell shows '?' for those characters.
+    return when + cp437::FromUtf8(c.Name, cp437::Missing::Replace('?')).value_or(c.Name);
+}
