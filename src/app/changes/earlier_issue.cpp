@@ -35,6 +35,12 @@ bool IsDir(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsLink(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    struct stat st {};
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // The subfolders of the folder, each with its trailing '/'.
 void AddSubfolders(const std::string& dir, std::vector<std::string>& out) {
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
@@ -113,8 +119,12 @@ std::vector<TIssueCandidate> IssueCandidates(const TIssue& issue,
     std::vector<TIssueCandidate> found;
     std::vector<std::string> seen;
     const std::string own = WithSlash(issue.Dir());
-    for (const std::string& folder : folders) {
-        const std::string dir = WithSlash(folder);
+    // One issue reached by two names keeps its real folder's name, and
+    // otherwise the first by name: the same entries on every run.
+    std::vector<std::pair<bool, std::string>> order;
+    for (const std::string& folder : folders) order.emplace_back(IsLink(folder), WithSlash(folder));
+    std::sort(order.begin(), order.end());
+    for (const auto& [link, dir] : order) {
         if (!HoldsIssue(dir) || SameIssue(dir, own)) continue;
         if (std::any_of(seen.begin(), seen.end(),
                         [&](const std::string& s) { return SameIssue(s, dir); }))
