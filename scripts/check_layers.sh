@@ -26,6 +26,7 @@ ALLOWED = {
     "export/module": ["output", "model", "table", "base"],
     "search": ["model", "table", "base"],
     "special": ["output", "model", "table", "base"],
+    "changes": ["model", "table", "base"],
     "ui": ["base"],
     "ui/ncurses": ["ui", "base"],
     "widgets": ["ui", "base"],

@@ -1,29 +1,18 @@
 #include "app/welcome.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/app_context.h"
 #include "app/version.h"
 #include "model/bbs_record.h"
 #include "model/code_tables.h"
 #include "model/commands.h"
-#include "table/dbf_table.h"
+#include "model/issue_date.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/window.h"
 #include "widgets/message_box.h"
-
-int ParseMonth(std::string_view text) {
-    size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) return 0;
-    int value = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9' || value > 1000) return 0;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
 
 namespace {
 
@@ -60,16 +49,10 @@ class TWelcomeBox : public ui::Dialog {
 }  // namespace
 
 std::string WelcomeMonthLine(const TIssue& issue, TOsFailure* failure) {
-    TDbfTable table(issue.Path(TIssueFile::Control));
-    table.Open();
-    if (table.Status == TDbfStatus::Ok) table.First();
-    if (table.Status == TDbfStatus::OsError && failure != nullptr) *failure = table.Failure();
-    if (table.Status != TDbfStatus::Ok) return "Date not known";
-    const int month = ParseMonth(table.GetField("MONTH"));
-    const std::string year = table.GetField("YEAR");
-    table.Close();
-    std::string_view name = MonthName(month);
-    return FixWidth(name.empty() ? "Unknown" : name, 9) + " " + year;
+    const std::optional<TIssueDate> date = ReadIssueDate(issue, failure);
+    if (!date) return "Date not known";
+    std::string_view name = MonthName(date->Month);
+    return FixWidth(name.empty() ? "Unknown" : name, 9) + " " + date->Year;
 }
 
 void ShowWelcome(TAppContext& context) {

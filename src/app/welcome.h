@@ -6,10 +6,7 @@
 
 #include "base/os_failure.h"
 #include "model/issue.h"
-
-// MONTH as the box reads it: leading blanks skipped; anything but a whole
-// decimal number gives 0.
-int ParseMonth(std::string_view text);
+#include "model/issue_date.h"  // ParseMonth
 
 // The month name blank-filled to 9 columns, a blank and the year; a line a
 // reader understands when the month is not 1-12 or control.dbf has no live row.
