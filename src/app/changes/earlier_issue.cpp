@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <memory>
-#include <tuple>
+#include <optional>
+#include <utility>
 
 #include "base/cp437.h"
 #include "model/code_tables.h"
+#include "model/issue_date.h"
 #include "table/dbf_table.h"
 
 namespace {
@@ -53,18 +54,12 @@ void AddSubfolders(const std::string& dir, std::vector<std::string>& out) {
     }
 }
 
-// MONTH and YEAR of the first live row of the folder's control.dbf.
+// MONTH and YEAR of the folder's control.dbf.
 void ReadMonth(TIssueCandidate& c) {
-    TDbfTable table(TIssue(c.Dir).Path(TIssueFile::Control));
-    table.Open();
-    if (table.Status == TDbfStatus::Ok) table.First();
-    if (table.Status != TDbfStatus::Ok) return;
-    const std::string month = table.GetField("MONTH");
-    c.Yyyy = table.GetField("YEAR");
-    table.Close();
-    const std::size_t m = month.find_first_not_of(' ');
-    if (m != std::string::npos) c.Month = std::atoi(month.c_str() + m);
-    if (c.Month < 1 || c.Month > 12) c.Month = 0;
+    const std::optional<TIssueDate> date = ReadIssueDate(TIssue(c.Dir));
+    if (!date) return;
+    c.Month = date->Month;
+    c.Yyyy = date->Year;
     c.Year = std::atoi(c.Yyyy.c_str());
 }
 
@@ -93,13 +88,6 @@ bool SameIssue(const std::string& a, const std::string& b) {
     const std::string fb = TIssue(WithSlash(b)).Path(TIssueFile::Bbs);
     return ::stat(fa.c_str(), &sa) == 0 && ::stat(fb.c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-std::string EarlierFolderProblem(const TIssue& issue, const std::string& dir) {
-    if (!IsDir(WithSlash(dir))) return kNoSuchFolder;
-    if (!HoldsIssue(dir)) return kNoIssueThere;
-    if (SameIssue(dir, issue.Dir())) return kSameIssue;
-    return {};
 }
 
 std::vector<std::string> NearbyFolders(const TIssue& issue) {

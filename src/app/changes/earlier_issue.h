@@ -24,14 +24,6 @@ bool HoldsIssue(const std::string& dir);
 // one file (a link, or a folder reached by two paths).
 bool SameIssue(const std::string& a, const std::string& b);
 
-inline constexpr const char* kNoSuchFolder = "That folder does not exist";
-inline constexpr const char* kNoIssueThere = "No issue in that folder";
-inline constexpr const char* kSameIssue = "That is this issue itself";
-
-// Why the folder cannot be the earlier issue of this one (one of the texts
-// above); empty when it can.
-std::string EarlierFolderProblem(const TIssue& issue, const std::string& dir);
-
 // The folders beside the issue's folder (the other folders of its parent)
 // and inside it, each with its trailing '/', in no particular order. A
 // folder that cannot be listed gives none.
