@@ -265,6 +265,10 @@ void TBbsListView::HandleEvent(ui::Event& event) {
     }
 }
 
+char TBbsListView::MarkerOf(const TBbsRecord& board, std::size_t /*index*/) const {
+    return board.INDEX != 0 ? '*' : ' ';
+}
+
 void TBbsListView::DrawBoardLine(ui::Canvas& canvas, std::size_t index, bool selected) {
     const std::size_t top = TopIndex();
     if (index < top) return;
@@ -274,7 +278,9 @@ void TBbsListView::DrawBoardLine(ui::Canvas& canvas, std::size_t index, bool sel
     canvas.Fill(ui::Rect(0, row, canvas.Width(), row + 1), ' ', attr);
     if (index >= Boards.Count()) return;
     char line[kBoardLineWidth];
-    ComposeBoardLine(Boards.At(index), line);
+    const TBbsRecord& board = Boards.At(index);
+    ComposeBoardLine(board, line);
+    line[0] = MarkerOf(board, index);
     canvas.Text(0, row, std::string_view(line, sizeof line), attr, canvas.Width());
 }
 
@@ -291,12 +297,19 @@ void TBbsListView::Draw(ui::Canvas& canvas) {
 
 TBbsListWindow::TBbsListWindow(TAppContext& context, const ui::Rect& bounds,
                                const std::string& title, TBbsCollection list)
+    : TBbsListWindow(context, bounds, title, std::move(list),
+                     [](const ui::Rect& r, ui::ScrollBar* bar, TBbsCollection l, TAppContext& c) {
+                         return std::make_unique<TBbsListView>(r, bar, std::move(l), c);
+                     }) {}
+
+TBbsListWindow::TBbsListWindow(TAppContext& context, const ui::Rect& bounds,
+                               const std::string& title, TBbsCollection list,
+                               const TViewMaker& makeView)
     : TCascadeWindow(context.Windows, bounds, title) {
     ListBar = StandardScrollBar(true);
     const ui::Point s = Size();
-    ListView = Insert(
-        std::make_unique<TBbsListView>(ui::Rect(1, 1, s.x - 1, s.y - 1), ListBar, std::move(list),
-                                       context));
+    ListView =
+        Insert(makeView(ui::Rect(1, 1, s.x - 1, s.y - 1), ListBar, std::move(list), context));
 }
 
 // ---- openers ----

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -57,6 +59,14 @@ class TBbsListView : public ui::Scroller {
     void Draw(ui::Canvas& canvas) override;
     void HandleEvent(ui::Event& event) override;
 
+    // The character in column 0 of the board's line (index in Boards): "*"
+    // when the board has a blurb. A list of another kind marks its boards its
+    // own way.
+    virtual char MarkerOf(const TBbsRecord& board, std::size_t index) const;
+
+  protected:
+    TAppContext& Context() const { return context_; }
+
   private:
     TAppContext& context_;
 
@@ -96,6 +106,13 @@ class TBbsListWindow : public TCascadeWindow {
     TBbsListWindow(TAppContext& context, const ui::Rect& bounds, const std::string& title,
                    TBbsCollection list);
 
+    // Makes the view on the interior, with the window's scroll bar, for a
+    // list window whose view derives from TBbsListView.
+    using TViewMaker = std::function<std::unique_ptr<TBbsListView>(
+        const ui::Rect& bounds, ui::ScrollBar* bar, TBbsCollection list, TAppContext& context)>;
+    TBbsListWindow(TAppContext& context, const ui::Rect& bounds, const std::string& title,
+                   TBbsCollection list, const TViewMaker& makeView);
+
     ui::ScrollBar* ListBar = nullptr;
     TBbsListView* ListView = nullptr;
 };
@@ -108,8 +125,8 @@ bool RoomForListWindow(TAppContext& context);
 TBbsListWindow* OpenBoardListWindow(TAppContext& context, const std::string& title,
                                     TBbsCollection list);
 
-// Hands a freshly loaded list to a new window with the title; a list that could not be loaded (nullopt) is the
-// "BBS.DBF could not be opened" box instead. Room is asked for by the caller,
+// Hands a freshly loaded list to a new window with the title; a list that could not be loaded
+// (nullopt) is the "BBS.DBF could not be opened" box instead. Room is asked for by the caller,
 // before the load. A load cut short by a damaged table says so once, over the
 // window that shows what could be read.
 void OpenLoadedList(TAppContext& context, const std::string& title,

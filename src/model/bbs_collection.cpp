@@ -1,8 +1,47 @@
 #include "model/bbs_collection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A board's sort text as two big-endian words beside its position and its
+// place before the sort: sorting then compares integers held in the entry,
+// not texts behind a pointer to each record. The first 15 bytes are
+// zero-filled; byte 15 holds the length, or 16 for a longer text, so that
+// equal words mean equal texts unless both are longer than 15 bytes.
+struct TSortEntry {
+    uint64_t key[2];
+    uint32_t pos;
+    uint32_t seq;
+};
+
+constexpr std::size_t kKeyBytes = 15;
+
+TSortEntry MakeSortEntry(std::string_view text, uint32_t pos, uint32_t seq) {
+    unsigned char bytes[16] = {};
+    const std::size_t len = text.size();
+    std::memcpy(bytes, text.data(), std::min(len, kKeyBytes));
+    bytes[15] = static_cast<unsigned char>(std::min(len, kKeyBytes + 1));
+    TSortEntry e;
+    for (int k = 0; k < 2; ++k) {
+        uint64_t w = 0;
+        for (int b = 0; b < 8; ++b) w = (w << 8) | bytes[8 * k + b];
+        e.key[k] = w;
+    }
+    e.pos = pos;
+    e.seq = seq;
+    return e;
+}
+
+bool BothLong(const TSortEntry& a) {
+    return (a.key[1] & 0xFF) > kKeyBytes;
+}
+
+}  // namespace
 
 TBbsCollection TBbsCollection::OnStore(std::shared_ptr<const TBoardStore> store,
                                        std::shared_ptr<const std::vector<uint32_t>> rows) {
@@ -32,6 +71,51 @@ TBbsCollection TBbsCollection::FromRows(TBoardList rows) {
     return OnStore(std::move(store), std::move(order));
 }
 
+TBbsCollection TBbsCollection::InOrder(std::shared_ptr<const TBoardStore> store,
+                                       std::vector<uint32_t> positions,
+                                       std::vector<std::unique_ptr<TBbsRecord>> extras) {
+    TBbsCollection c;
+    c.store_ = std::move(store);
+    c.extra_ = std::move(extras);
+    const uint64_t end = uint64_t{c.Base()} + c.extra_.size();
+    std::erase_if(positions, [&](uint32_t p) {
+        return p >= end || (p >= c.Base() && !c.extra_[p - c.Base()]);
+    });
+    c.own_ = std::move(positions);
+    c.byName_ = false;
+    return c;
+}
+
+void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
+                              bool descending) const {
+    if (rows.size() < 2) return;
+    std::vector<TSortEntry> entries;
+    entries.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        entries.push_back(
+            MakeSortEntry(SortText(Record(rows[i]), column), rows[i], static_cast<uint32_t>(i)));
+    auto compare = [&](const TSortEntry& a, const TSortEntry& b) {
+        for (int k = 0; k < 2; ++k)
+            if (a.key[k] != b.key[k]) return a.key[k] < b.key[k] ? -1 : 1;
+        if (!BothLong(a)) return 0;
+        const int c = SortText(Record(a.pos), column).compare(SortText(Record(b.pos), column));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    // The place before the sort breaks every tie: a stable sort, either way.
+    std::sort(entries.begin(), entries.end(), [&](const TSortEntry& a, const TSortEntry& b) {
+        const int c = compare(a, b);
+        if (c != 0) return descending ? c > 0 : c < 0;
+        return a.seq < b.seq;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = entries[i].pos;
+}
+
+void TBbsCollection::SortBy(TSortColumn column, bool descending) {
+    Compact();
+    SortRows(OwnRows(), column, descending);
+    byName_ = column == TSortColumn::Name && !descending;
+}
+
 std::vector<uint32_t>& TBbsCollection::OwnRows() const {
     if (shared_) {
         own_ = *shared_;
@@ -47,6 +131,7 @@ uint32_t TBbsCollection::AddExtra(const TBbsRecord& board) {
 
 bool TBbsCollection::Insert(std::unique_ptr<TBbsRecord> board) {
     if (!board) return false;
+    if (!byName_) SortBy(TSortColumn::Name);
     Compact();
     std::vector<uint32_t>& rows = OwnRows();
     const auto at =
@@ -59,6 +144,7 @@ bool TBbsCollection::Insert(std::unique_ptr<TBbsRecord> board) {
 
 void TBbsCollection::MergeCopies(const TBbsCollection& other) {
     if (&other == this) return;
+    if (!byName_) SortBy(TSortColumn::Name);
     Compact();
     other.Compact();
     if (!store_ && extra_.empty() && Rows().empty()) store_ = other.store_;
@@ -80,7 +166,12 @@ void TBbsCollection::MergeCopies(const TBbsCollection& other) {
     };
 
     const std::vector<uint32_t>& mine = Rows();
-    const std::vector<uint32_t>& theirs = other.Rows();
+    std::vector<uint32_t> theirsByName;
+    if (!other.byName_) {
+        theirsByName = other.Rows();
+        other.SortRows(theirsByName, TSortColumn::Name, false);
+    }
+    const std::vector<uint32_t>& theirs = other.byName_ ? other.Rows() : theirsByName;
     std::vector<uint32_t> merged;
     merged.reserve(mine.size() + theirs.size());
     std::size_t i = 0;
@@ -115,6 +206,7 @@ TBbsCollection TBbsCollection::Pick(const std::vector<std::size_t>& indices) con
     Compact();
     TBbsCollection out;
     out.store_ = store_;
+    out.byName_ = byName_;
     const uint32_t base = Base();
     const std::vector<uint32_t>& rows = Rows();
     out.own_.reserve(indices.size());

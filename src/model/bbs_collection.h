@@ -1,8 +1,9 @@
-// Boards ordered by name, one board per name: the list every window shows.
-// A list is positions into a board store: row numbers of the store, shared
-// with other lists until one of them changes, plus boards of its own for what
-// came from elsewhere. The store never changes, so a list built from another
-// keeps its boards whatever becomes of the other.
+// The list every window shows: boards ordered by name, one board per name,
+// unless the list has been sorted by another column or built in an order of
+// its own. A list is positions into a board store: row numbers of the store,
+// shared with other lists until one of them changes, plus boards of its own
+// for what came from elsewhere. The store never changes, so a list built from
+// another keeps its boards whatever becomes of the other.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "model/bbs_record.h"
+#include "model/board_sort.h"
 #include "model/board_store.h"
 #include "model/board_view.h"
 
@@ -32,13 +34,32 @@ class TBbsCollection {
     // first row of each name wins), in O(n log n).
     static TBbsCollection FromRows(TBoardList rows);
 
+    // The boards at the positions, in that order, which need not be by name
+    // (names may repeat): a position below the store's row count is that row
+    // of the store, one from there on is extras[position - row count]. The
+    // store may be null for a list of extras only. Positions out of range are
+    // left out.
+    static TBbsCollection InOrder(std::shared_ptr<const TBoardStore> store,
+                                  std::vector<uint32_t> positions,
+                                  std::vector<std::unique_ptr<TBbsRecord>> extras = {});
+
+    // Whether the boards stand in name order: LowerBound needs it, and Insert
+    // and MergeCopies bring a list back to it first.
+    bool ByName() const { return byName_; }
+
+    // A stable sort by the column, ascending or descending; boards that tie
+    // keep their order. Name ascending is name order again. The keys live
+    // only while the sort runs.
+    void SortBy(TSortColumn column, bool descending = false);
+
     // Sorted insert; a board whose name is already present is dropped and
     // false returned.
     bool Insert(std::unique_ptr<TBbsRecord> board);
 
     // Adds every board of the other list whose name is not here yet, as
     // inserting copies of them one by one would. Boards of the same store are
-    // taken as positions; others are copied.
+    // taken as positions; others are copied. Either list out of name order
+    // is brought back to it first (this one for good).
     void MergeCopies(const TBbsCollection& other);
     void MergeCopies(TBoardView boards);
 
@@ -48,18 +69,20 @@ class TBbsCollection {
     // Takes the board at i out of the list in O(log n).
     void AtRemove(std::size_t i);
 
-    // Index of the first board whose name is not less than the name.
+    // Index of the first board whose name is not less than the name; for a
+    // list in name order only.
     std::size_t LowerBound(std::string_view name) const;
 
-    // The boards in name order, for code that walks any board list. Valid
-    // until the list changes.
+    // The boards in the list's order, for code that walks any board list.
+    // Valid until the list changes.
     TBoardView Items() const {
         Compact();
         return TBoardView(store_.get(), &extra_, Rows().data(), Rows().size());
     }
 
     // The list of the boards at the indices (ascending, each below Count()),
-    // in this list's order: positions on the same store, copies of the rest.
+    // in this list's order (by name or not, as this one): positions on the
+    // same store, copies of the rest.
     TBbsCollection Pick(const std::vector<std::size_t>& indices) const;
 
     // The store the positions point into; null for a list of its own boards
@@ -81,6 +104,8 @@ class TBbsCollection {
     // Keeps a copy of the board among this list's own; its position.
     uint32_t AddExtra(const TBbsRecord& board);
     bool PositionLess(uint32_t a, uint32_t b) const;
+    // Sorts positions of this list's boards (stable).
+    void SortRows(std::vector<uint32_t>& rows, TSortColumn column, bool descending) const;
 
     // A removed board is only marked, in a bitmap and in a Fenwick tree that
     // counts the marks before each place, so that removing one of a million
@@ -101,4 +126,5 @@ class TBbsCollection {
     mutable std::unique_ptr<uint32_t[], FreeDeleter> removedTree_;
     mutable std::vector<bool> removedMark_;
     mutable std::size_t removed_ = 0;
+    bool byName_ = true;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "board_test_util.h"
 #include "model/bbs_collection.h"
+#include "model/board_sort.h"
 
 namespace {
 
@@ -188,6 +190,97 @@ TEST(BbsCollection, MergeCopiesCopiesTheBoards) {
     EXPECT_EQ(c.At(1).NUMBER.view(), "1");
     other[0]->NUMBER = "changed";
     EXPECT_EQ(c.At(0).NUMBER.view(), "2");
+}
+
+// A list of its own boards in the rows' order, names repeating: what a list
+// built in an order of its own holds.
+TBbsCollection InRowOrder(TBoardList rows) {
+    std::vector<uint32_t> positions;
+    for (std::size_t i = 0; i < rows.size(); ++i) positions.push_back(static_cast<uint32_t>(i));
+    return TBbsCollection::InOrder(nullptr, std::move(positions), std::move(rows));
+}
+
+TEST(BbsCollection, SortByIsAStableSortOfTheColumnsText) {
+    // Names with long shared prefixes, NUL bytes and repeats; sysops, modems
+    // and software mostly tie, so the order of ties shows.
+    TBoardList rows = RandomRows(2500, 21);
+    const char* const modems[] = {"V3", "HS", "", "ZZ", "16"};
+    const char* const software[] = {"P", "M", "", "?"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->BAUD = modems[i % 5];
+        rows[i]->SFWARE = software[i % 4];
+        rows[i]->AREA_C = std::string(1, static_cast<char>('0' + i % 3));
+    }
+    for (const TSortColumn column : kSortColumns) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(SortColumnTitle(column)) + (descending ? " down" : " up"));
+            TBbsCollection c = InRowOrder(CopyOf(rows));
+            // Removed boards are not sorted back in.
+            c.AtRemove(7);
+            c.AtRemove(0);
+            std::vector<const TBbsRecord*> want;
+            for (const TBbsRecord* b : c.Items()) want.push_back(b);
+            std::stable_sort(want.begin(), want.end(), [&](const auto* a, const auto* b) {
+                return descending ? SortText(*a, column) > SortText(*b, column)
+                                  : SortText(*a, column) < SortText(*b, column);
+            });
+            c.SortBy(column, descending);
+            ASSERT_EQ(c.Count(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i)
+                ASSERT_EQ(&c.At(i), want[i]) << "board " << i;
+            EXPECT_EQ(c.ByName(), column == TSortColumn::Name && !descending);
+        }
+    }
+    // Modem and software sort by the names the information page gives.
+    TBbsCollection c = InRowOrder(CopyOf(rows));
+    c.SortBy(TSortColumn::Modem);
+    EXPECT_EQ(c.At(0).BAUD.view(), "V3");  // "CCITT V.32" before "HST DS 16.8"
+    // "not listed", for the empty and the unknown code, after the capitals.
+    EXPECT_EQ(SortText(c.At(c.Count() - 1), TSortColumn::Modem), "not listed");
+}
+
+TEST(BbsCollection, InOrderKeepsItsOrderUntilANameIsInserted) {
+    TBbsCollection store = TBbsCollection::FromRows(RandomRows(10, 3));
+    TBoardList extras;
+    extras.push_back(Board("Zulu", "extra 0"));
+    extras.push_back(nullptr);
+    const uint32_t base = store.Store()->RowCount();
+    // Rows of the store and extras mixed, out of name order; a position past
+    // the extras and the empty extra are left out.
+    TBbsCollection c = TBbsCollection::InOrder(store.Store(), {base, 4, base + 1, 2, base + 7, 4},
+                                               std::move(extras));
+    EXPECT_FALSE(c.ByName());
+    ASSERT_EQ(c.Count(), 4u);
+    EXPECT_EQ(c.At(0).NUMBER.view(), "extra 0");
+    EXPECT_EQ(&c.At(1), &store.Store()->Row(4));
+    EXPECT_EQ(&c.At(3), &store.Store()->Row(4));  // a name may repeat
+    // Picking keeps the order; exports walk it.
+    TBbsCollection picked = c.Pick({0, 2});
+    EXPECT_FALSE(picked.ByName());
+    EXPECT_EQ(picked.At(0).NUMBER.view(), "extra 0");
+    EXPECT_EQ(&picked.Items()[1]->NAME, &store.Store()->Row(2).NAME);
+
+    // An insert puts the list back in name order first.
+    EXPECT_TRUE(c.Insert(Board("Aardvark", "new")));
+    EXPECT_TRUE(c.ByName());
+    std::vector<std::string> names = Names(c);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(c.At(c.LowerBound("Aardvark")).NUMBER.view(), "new");
+}
+
+TEST(BbsCollection, MergeIntoOrFromASortedListEqualsTheMergeByName) {
+    const TBoardList mine = RandomRows(800, 31);
+    const TBoardList theirs = RandomRows(600, 32);
+    TBbsCollection want = TBbsCollection::FromRows(CopyOf(mine));
+    want.MergeCopies(TBbsCollection::FromRows(CopyOf(theirs)));
+
+    TBbsCollection sortedMine = TBbsCollection::FromRows(CopyOf(mine));
+    sortedMine.SortBy(TSortColumn::Sysop, true);
+    TBbsCollection sortedTheirs = TBbsCollection::FromRows(CopyOf(theirs));
+    sortedTheirs.SortBy(TSortColumn::Sysop);
+    sortedMine.MergeCopies(sortedTheirs);
+    EXPECT_TRUE(sortedMine.ByName());
+    ExpectSameCollection(want, sortedMine);
 }
 
 }  // namespace
