@@ -288,22 +288,30 @@ void TComparer::PairByName() {
         ++it->second.laterCount;
         it->second.later = r;
     }
-    std::vector<uint8_t> earlierMoved(kept_.size(), 0);
+    std::vector<uint8_t> earlierPaired(kept_.size(), 0);
     for (const uint32_t r : unpairedLater) {
         const auto it = names.find(NameKey(laterRows_->Row(r).NAME.view()));
         if (it != names.end() && it->second.earlierCount == 1 && it->second.laterCount == 1) {
             const uint32_t e = it->second.earlier;
-            earlierMoved[e] = 1;
+            earlierPaired[e] = 1;
             const TBbsRecord& was = kept_[e];
             const TBbsRecord& now = laterRows_->Row(r);
-            out_->Boards.push_back({TChangeKind::Moved, r, e, DifferingColumns(was, now),
-                                    BlurbsDiffer(was.INDEX, now.INDEX)});
+            const uint16_t columns = DifferingColumns(was, now);
+            const bool blurb = BlurbsDiffer(was.INDEX, now.INDEX);
+            // Boards without a digit in their number on either side kept
+            // their number: such a pair is changed or the same, not moved.
+            const bool moved =
+                NumberKey(was.NUMBER.view()) != 0 || NumberKey(now.NUMBER.view()) != 0;
+            if (moved)
+                out_->Boards.push_back({TChangeKind::Moved, r, e, columns, blurb});
+            else if (columns != 0 || blurb)
+                out_->Boards.push_back({TChangeKind::Changed, r, e, columns, blurb});
         } else {
             out_->Boards.push_back({TChangeKind::New, r, UINT32_MAX, 0, false});
         }
     }
     for (const uint32_t e : unpairedEarlier_) {
-        if (!earlierMoved[e]) out_->Boards.push_back({TChangeKind::Gone, UINT32_MAX, e, 0, false});
+        if (!earlierPaired[e]) out_->Boards.push_back({TChangeKind::Gone, UINT32_MAX, e, 0, false});
     }
 }
 

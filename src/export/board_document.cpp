@@ -1,6 +1,7 @@
 #include "export/board_document.h"
 
 #include <array>
+#include <cstdio>
 
 #include "base/ascii.h"
 #include "base/cp437.h"
@@ -49,6 +50,61 @@ const std::vector<std::string_view>& DocumentColumns() {
     return columns;
 }
 
+void AppendJsonString(std::string& out, std::string_view s) {
+    out += '"';
+    for (char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void AddNote(TBoardDocument& d, const TBoardNote& note) {
+    d.change = note.Change;
+    if (note.Was.empty() && !note.WasBlurb) return;
+    const std::vector<std::string_view>& names = DocumentColumns();
+    d.was = "{";
+    for (const auto& [column, value] : note.Was) {
+        if (d.was.size() > 1) d.was += ',';
+        AppendJsonString(d.was, names[column]);
+        d.was += ':';
+        AppendJsonString(d.was, Utf8(value));
+    }
+    if (note.WasBlurb) {
+        if (d.was.size() > 1) d.was += ',';
+        d.was += "\"blurb\":[";
+        for (std::size_t i = 0; i < note.WasBlurb->size(); ++i) {
+            if (i > 0) d.was += ',';
+            AppendJsonString(d.was, Utf8(Trim((*note.WasBlurb)[i])));
+        }
+        d.was += ']';
+    }
+    d.was += '}';
+}
+
 void TBoardDocuments::Start(const TIssue& issue) {
     areas_.Open(issue);
     blurbs_ = std::make_unique<TBlurbFile>(issue.Path(TIssueFile::Blurbs));
@@ -84,5 +140,11 @@ TBoardDocument TBoardDocuments::Of(const TBbsRecord& b) {
         const std::string_view row = TrimEnd(line);
         if (!row.empty()) d.info.push_back(Utf8(row));
     }
+    return d;
+}
+
+TBoardDocument TNotedBoards::Of(TBoardDocuments& documents, const TBbsRecord& board) {
+    TBoardDocument d = documents.Of(board);
+    if (notes) AddNote(d, notes(next++));
     return d;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/area_headings.h"
+#include "export/export.h"
 #include "model/bbs_record.h"
 #include "model/blurb.h"
 
@@ -34,7 +35,20 @@ struct TBoardDocument {
     // The information page's rows without trailing blanks, blank rows left
     // out.
     std::vector<std::string> info;
+    // What the list's note says of the board (empty without one), and the
+    // earlier values it gives: changed text columns by their names, then
+    // "blurb" as its lines, as one JSON object ("" when there are none).
+    std::string change;
+    std::string was;
 };
+
+// Appends the text as a JSON string: the quote, the backslash and the control
+// characters escaped. DEL is escaped as well, though JSON would take it raw:
+// the output often goes to a terminal.
+void AppendJsonString(std::string& out, std::string_view utf8);
+
+// Takes the note into the document: its change and its earlier values.
+void AddNote(TBoardDocument& d, const TBoardNote& note);
 
 // The column names every document has, in order: the text columns, "index",
 // "area", "blurb", "info". The TSV header row.
@@ -52,4 +66,13 @@ class TBoardDocuments {
   private:
     TAreaHeadings areas_;
     std::unique_ptr<TBlurbFile> blurbs_;
+};
+
+// The boards of one run with the list's notes, when it has them: the n-th
+// board written takes the n-th note.
+struct TNotedBoards {
+    TBoardNotes notes;
+    std::size_t next = 0;
+
+    TBoardDocument Of(TBoardDocuments& documents, const TBbsRecord& board);
 };

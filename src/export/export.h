@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/os_failure.h"
 #include "model/bbs_record.h"
@@ -78,12 +81,29 @@ inline constexpr char kStandardOutput[] = "-";
 using TModuleExport =
     std::function<std::optional<TExportOutcome>(TBoardView boards, const TIssue& issue)>;
 
+// What a list says of a board beyond its row, for the formats made for
+// scripts: why the board is in the list (a comparison of two issues says
+// "new", "moved", "changed" or "gone") and the earlier values of the columns
+// that changed. A list without notes writes neither.
+struct TBoardNote {
+    std::string_view Change;  // empty: the list says nothing of this board
+    // The earlier value of each changed text column, in code page 437.
+    std::vector<std::pair<TBoardColumnId, std::string>> Was;
+    // The blurb's earlier lines, when the blurb changed.
+    std::optional<std::vector<std::string>> WasBlurb;
+};
+// The note of the board at an index of the list being written.
+using TBoardNotes = std::function<TBoardNote(std::size_t index)>;
+
 struct TExportOptions {
     std::string Target;
     // When given, told of a built-in writer's run; it may stop it.
     TExportProgress Progress;
     // Without one, the module format behaves as when no module exists.
     TModuleExport Module = nullptr;
+    // The list's notes, written by the formats made for scripts; the other
+    // formats write the boards alone.
+    TBoardNotes Notes = nullptr;
 };
 
 // Writes the boards out in the format. Returns what the caller is to report,
@@ -118,9 +138,11 @@ class TBoardWriter {
 };
 
 // The writer of a built-in format, for a run to the target (empty for its own
-// name); nothing for the module's.
+// name); nothing for the module's. The formats made for scripts write the
+// notes, when given (a "change" and a "was" for every board).
 std::unique_ptr<TBoardWriter> MakeBoardWriter(TExportFormat format, const TIssue& issue,
-                                              const std::string& target = {});
+                                              const std::string& target = {},
+                                              const TBoardNotes& notes = {});
 
 // Runs the writer over the list: hands out the boards in order while the
 // writer has not failed and the progress function (if any) answers true,
@@ -154,6 +176,9 @@ std::unique_ptr<TBoardWriter> MakeAsciiWriter(const TIssue& issue, const std::st
 std::unique_ptr<TBoardWriter> MakeAnsiWriter(const TIssue& issue, const std::string& target);
 std::unique_ptr<TBoardWriter> MakeCsvWriter(const TIssue& issue, const std::string& target);
 std::unique_ptr<TBoardWriter> MakeBluewaveWriter(const TIssue& issue, const std::string& target);
-std::unique_ptr<TBoardWriter> MakeTsvWriter(const TIssue& issue, const std::string& target);
-std::unique_ptr<TBoardWriter> MakeJsonWriter(const TIssue& issue, const std::string& target);
-std::unique_ptr<TBoardWriter> MakeJsonLinesWriter(const TIssue& issue, const std::string& target);
+std::unique_ptr<TBoardWriter> MakeTsvWriter(const TIssue& issue, const std::string& target,
+                                            const TBoardNotes& notes = {});
+std::unique_ptr<TBoardWriter> MakeJsonWriter(const TIssue& issue, const std::string& target,
+                                             const TBoardNotes& notes = {});
+std::unique_ptr<TBoardWriter> MakeJsonLinesWriter(const TIssue& issue, const std::string& target,
+                                                  const TBoardNotes& notes = {});

@@ -7,17 +7,28 @@ constexpr std::ptrdiff_t kAhead = 8;
 // than a board, and a few hundred boards take well under a millisecond.
 constexpr std::ptrdiff_t kProgressEvery = 256;
 
+using TMakeWriter = std::unique_ptr<TBoardWriter> (*)(const TIssue& issue,
+                                                       const std::string& target,
+                                                       const TBoardNotes& notes);
+
+// A format without notes of its own leaves them.
+template <std::unique_ptr<TBoardWriter> (*Make)(const TIssue&, const std::string&)>
+std::unique_ptr<TBoardWriter> WithoutNotes(const TIssue& issue, const std::string& target,
+                                           const TBoardNotes&) {
+    return Make(issue, target);
+}
+
 struct TBuiltIn {
     TExportFormat format;
-    std::unique_ptr<TBoardWriter> (*make)(const TIssue& issue, const std::string& target);
+    TMakeWriter make;
     const char* fileName;
 };
 
 constexpr TBuiltIn kBuiltIns[] = {
-    {TExportFormat::Ascii, MakeAsciiWriter, kAsciiFileName},
-    {TExportFormat::Csv, MakeCsvWriter, kCsvFileName},
-    {TExportFormat::Bluewave, MakeBluewaveWriter, kBluewaveFileName},
-    {TExportFormat::Ansi, MakeAnsiWriter, kAnsiFileName},
+    {TExportFormat::Ascii, WithoutNotes<MakeAsciiWriter>, kAsciiFileName},
+    {TExportFormat::Csv, WithoutNotes<MakeCsvWriter>, kCsvFileName},
+    {TExportFormat::Bluewave, WithoutNotes<MakeBluewaveWriter>, kBluewaveFileName},
+    {TExportFormat::Ansi, WithoutNotes<MakeAnsiWriter>, kAnsiFileName},
     {TExportFormat::Tsv, MakeTsvWriter, kTsvFileName},
     {TExportFormat::Json, MakeJsonWriter, kJsonFileName},
     {TExportFormat::JsonLines, MakeJsonLinesWriter, kJsonLinesFileName},
@@ -32,9 +43,10 @@ const TBuiltIn* BuiltIn(TExportFormat format) {
 }  // namespace
 
 std::unique_ptr<TBoardWriter> MakeBoardWriter(TExportFormat format, const TIssue& issue,
-                                              const std::string& target) {
+                                              const std::string& target,
+                                              const TBoardNotes& notes) {
     const TBuiltIn* b = BuiltIn(format);
-    return b ? b->make(issue, target) : nullptr;
+    return b ? b->make(issue, target, notes) : nullptr;
 }
 
 TExportOutcome ForEachBoard(TBoardWriter& writer, TBoardView boards,
@@ -65,7 +77,7 @@ std::optional<TExportOutcome> ExportList(TExportFormat format, TBoardView boards
                                          const TExportOptions& options) {
     if (format == TExportFormat::Module)
         return options.Module ? options.Module(boards, issue) : std::nullopt;
-    std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(format, issue, options.Target);
+    std::unique_ptr<TBoardWriter> writer = MakeBoardWriter(format, issue, options.Target, options.Notes);
     if (!writer) return std::nullopt;
     if (boards.empty()) {
         // The writers create their file with the first board: an empty list

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "export/export.h"
 #include "export/export_file.h"
@@ -31,8 +32,9 @@ concept ExportLines = requires(Lines lines, TExportFile& file, const TBbsRecord&
 template <ExportLines Lines>
 class TFileWriter final : public TBoardWriter {
   public:
-    TFileWriter(const char* fileName, const TIssue& issue, const std::string& target)
-        : issue_(issue), target_(target) {
+    TFileWriter(const char* fileName, const TIssue& issue, const std::string& target,
+                Lines lines)
+        : issue_(issue), target_(target), lines_(std::move(lines)) {
         outcome_.FileName = target.empty() ? fileName : target;
     }
 
@@ -94,6 +96,6 @@ class TFileWriter final : public TBoardWriter {
 
 template <ExportLines Lines>
 std::unique_ptr<TBoardWriter> MakeFileWriter(const char* fileName, const TIssue& issue,
-                                             const std::string& target) {
-    return std::make_unique<TFileWriter<Lines>>(fileName, issue, target);
+                                             const std::string& target, Lines lines = {}) {
+    return std::make_unique<TFileWriter<Lines>>(fileName, issue, target, std::move(lines));
 }

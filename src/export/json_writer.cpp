@@ -1,6 +1,7 @@
 // "VANO.JSON", one array of board objects, and "VANO.JSONL", one board object
 // per line: UTF-8 text that any JSON reader takes.
-#include <cstdio>
+#include <string>
+#include <utility>
 
 #include "export/board_document.h"
 #include "export/export.h"
@@ -9,39 +10,10 @@
 
 namespace {
 
-// A JSON string. The text is UTF-8 already; only the quote, the backslash
-// and the control characters need escapes. DEL is escaped as well, though
-// JSON would take it raw: the output often goes to a terminal.
 void PutString(TExportFile& f, std::string_view s) {
-    f.Put('"');
-    for (char c : s) {
-        switch (c) {
-            case '"':
-                f.Put("\\\"");
-                break;
-            case '\\':
-                f.Put("\\\\");
-                break;
-            case '\n':
-                f.Put("\\n");
-                break;
-            case '\r':
-                f.Put("\\r");
-                break;
-            case '\t':
-                f.Put("\\t");
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                    f.Put(escape);
-                } else {
-                    f.Put(c);
-                }
-        }
-    }
-    f.Put('"');
+    std::string quoted;
+    AppendJsonString(quoted, s);
+    f.Put(quoted);
 }
 
 void PutArray(TExportFile& f, const std::vector<std::string>& lines) {
@@ -70,6 +42,14 @@ void PutObject(TExportFile& f, const TBoardDocument& d) {
     PutArray(f, d.blurb);
     f.Put(",\"info\":");
     PutArray(f, d.info);
+    if (!d.change.empty()) {
+        f.Put(",\"change\":");
+        PutString(f, d.change);
+    }
+    if (!d.was.empty()) {
+        f.Put(",\"was\":");
+        f.Put(d.was);
+    }
     f.Put('}');
 }
 
@@ -77,6 +57,7 @@ void PutObject(TExportFile& f, const TBoardDocument& d) {
 // "[]" for no board.
 struct TJsonLines {
     TBoardDocuments documents;
+    TNotedBoards noted;
     bool first = true;
 
     const TOsFailure& ReadFailure() const { return documents.ReadFailure(); }
@@ -88,7 +69,7 @@ struct TJsonLines {
     void Board(TExportFile& f, const TBbsRecord& board) {
         f.Put(first ? "\n" : ",\n");
         first = false;
-        PutObject(f, documents.Of(board));
+        PutObject(f, noted.Of(documents, board));
     }
     void Finish(TExportFile& f) {
         f.Put(first ? "]\n" : "\n]\n");
@@ -98,12 +79,13 @@ struct TJsonLines {
 
 struct TJsonSeqLines {
     TBoardDocuments documents;
+    TNotedBoards noted;
 
     const TOsFailure& ReadFailure() const { return documents.ReadFailure(); }
 
     void Start(TExportFile&, const TIssue& issue) { documents.Start(issue); }
     void Board(TExportFile& f, const TBbsRecord& board) {
-        PutObject(f, documents.Of(board));
+        PutObject(f, noted.Of(documents, board));
         f.Put('\n');
     }
     void Finish(TExportFile&) { documents.Close(); }
@@ -111,10 +93,16 @@ struct TJsonSeqLines {
 
 }  // namespace
 
-std::unique_ptr<TBoardWriter> MakeJsonWriter(const TIssue& issue, const std::string& target) {
-    return MakeFileWriter<TJsonLines>(kJsonFileName, issue, target);
+std::unique_ptr<TBoardWriter> MakeJsonWriter(const TIssue& issue, const std::string& target,
+                                             const TBoardNotes& notes) {
+    TJsonLines lines;
+    lines.noted.notes = notes;
+    return MakeFileWriter<TJsonLines>(kJsonFileName, issue, target, std::move(lines));
 }
 
-std::unique_ptr<TBoardWriter> MakeJsonLinesWriter(const TIssue& issue, const std::string& target) {
-    return MakeFileWriter<TJsonSeqLines>(kJsonLinesFileName, issue, target);
+std::unique_ptr<TBoardWriter> MakeJsonLinesWriter(const TIssue& issue, const std::string& target,
+                                                  const TBoardNotes& notes) {
+    TJsonSeqLines lines;
+    lines.noted.notes = notes;
+    return MakeFileWriter<TJsonSeqLines>(kJsonLinesFileName, issue, target, std::move(lines));
 }

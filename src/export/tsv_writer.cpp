@@ -4,6 +4,8 @@
 // other control character (below 0x20, and DEL) is written as \xNN: the file
 // often goes straight to a terminal, which must not take an escape sequence
 // from the data.
+#include <utility>
+
 #include "base/backslash_escape.h"
 #include "export/board_document.h"
 #include "export/export.h"
@@ -35,6 +37,7 @@ void PutLines(TExportFile& f, const std::vector<std::string>& lines) {
 
 struct TTsvLines {
     TBoardDocuments documents;
+    TNotedBoards noted;
 
     const TOsFailure& ReadFailure() const { return documents.ReadFailure(); }
 
@@ -45,11 +48,12 @@ struct TTsvLines {
             if (i > 0) f.Put('\t');
             f.Put(columns[i]);
         }
+        if (noted.notes) f.Put("\tchange\twas");
         f.Put('\n');
     }
 
     void Board(TExportFile& f, const TBbsRecord& board) {
-        const TBoardDocument d = documents.Of(board);
+        const TBoardDocument d = noted.Of(documents, board);
         for (const TDocumentField& field : d.fields) {
             PutEscaped(f, field.value);
             f.Put('\t');
@@ -61,6 +65,12 @@ struct TTsvLines {
         PutLines(f, d.blurb);
         f.Put('\t');
         PutLines(f, d.info);
+        if (noted.notes) {
+            f.Put('\t');
+            PutEscaped(f, d.change);
+            f.Put('\t');
+            PutEscaped(f, d.was);
+        }
         f.Put('\n');
     }
 
@@ -69,6 +79,9 @@ struct TTsvLines {
 
 }  // namespace
 
-std::unique_ptr<TBoardWriter> MakeTsvWriter(const TIssue& issue, const std::string& target) {
-    return MakeFileWriter<TTsvLines>(kTsvFileName, issue, target);
+std::unique_ptr<TBoardWriter> MakeTsvWriter(const TIssue& issue, const std::string& target,
+                                            const TBoardNotes& notes) {
+    TTsvLines lines;
+    lines.noted.notes = notes;
+    return MakeFileWriter<TTsvLines>(kTsvFileName, issue, target, std::move(lines));
 }

@@ -207,6 +207,47 @@ TEST_F(ScriptFormats, NoControlByteOfAFieldIsWrittenRaw) {
     }
 }
 
+// A list with notes (a comparison of two issues): every board carries its
+// change, and a changed one the earlier values of what changed, by the same
+// names, in UTF-8 like the rest; the blurb as its lines.
+TEST_F(ScriptFormats, NotesAddTheChangeAndTheEarlierValues) {
+    TExportOptions options;
+    options.Notes = [](std::size_t i) {
+        TBoardNote note;
+        note.Change = i == 0 ? "changed" : i == 1 ? "new" : "moved";
+        if (i == 0) {
+            note.Was = {{kColSysop, "Botha, K\x82"}, {kColHours, "9 \"to\" 5"}};
+            note.WasBlurb = std::vector<std::string>{"  Old\tline ", ""};
+        } else if (i == 2) {
+            note.Was = {{kColNumber, "444"}};
+        }
+        return note;
+    };
+    const std::string was0 =
+        R"({"sysop":"Botha, Ké","hours":"9 \"to\" 5","blurb":["Old\tline",""]})";
+    ASSERT_TRUE(Export(TExportFormat::JsonLines, Boards(), options));
+    const std::string jsonl = Out(kJsonLinesFileName);
+    const auto tail = [](std::string object) { return object.substr(0, object.size() - 1); };
+    EXPECT_EQ(jsonl, tail(kCafeJson) + R"(,"change":"changed","was":)" + was0 + "}\n" +
+                         tail(kAwkwardJson) + R"(,"change":"new"})" + "\n" + tail(kNowhereJson) +
+                         R"(,"change":"moved","was":{"number":"444"}})" + "\n");
+
+    ASSERT_TRUE(Export(TExportFormat::Tsv, Boards(), options));
+    const std::string tsv = Out(kTsvFileName);
+    const std::string header = tsv.substr(0, tsv.find('\n'));
+    EXPECT_TRUE(header.ends_with("\tinfo\tchange\twas")) << header;
+    const std::string cafe = tsv.substr(header.size() + 1, tsv.find('\n', header.size() + 1) -
+                                                                header.size() - 1);
+    // The earlier values are the JSON object, escaped as every cell is.
+    EXPECT_TRUE(cafe.ends_with(
+        "\tchanged\t" R"({"sysop":"Botha, Ké","hours":"9 \\"to\\" 5","blurb":["Old\\tline",""]})"))
+        << cafe;
+
+    // Without notes, neither is written.
+    ASSERT_TRUE(Export(TExportFormat::Json, Boards()));
+    EXPECT_EQ(Out(kJsonFileName).find("\"change\""), std::string::npos);
+}
+
 // INDEX is the record the blurb starts at, read as unsigned: the exports
 // give that number, and the blurb found there.
 TEST_F(ScriptFormats, IndexIsTheRecordTheBlurbIsReadFrom) {
