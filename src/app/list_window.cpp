@@ -108,7 +108,10 @@ void TBbsListView::MergeFound(const TBbsCollection& found) {
 TKeyUse TBbsListView::OnChar(uint8_t ch) {
     const std::size_t n = Boards.Count();
     if (ch == ' ') {
-        if (n > 0) ShowBoardBlurb(context_.Host, context_.Issue, Boards.At(CurrentIndex));
+        if (n > 0) {
+            const TBbsRecord& board = Boards.At(CurrentIndex);
+            ShowBoardBlurb(context_.Host, BlurbIssueOf(board), board);
+        }
     } else if (ascii::IsLetter(ch)) {
         const std::size_t i = FirstWithLetter(ch);
         if (i < n) MoveTo(i, static_cast<long>(i));
@@ -219,7 +222,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             CurrentIndex = i;
             CursorRow = row + 1;
             if (right) {
-                ShowBoardBlurb(context_.Host, context_.Issue, Boards.At(i));
+                ShowBoardBlurb(context_.Host, BlurbIssueOf(Boards.At(i)), Boards.At(i));
             } else {
                 ShowBoardInfo(context_.Host, Boards.At(i));
             }
@@ -256,13 +259,18 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 if (info) {
                     ShowBoardInfo(context_.Host, Boards.At(CurrentIndex));
                 } else {
-                    ShowBoardBlurb(context_.Host, context_.Issue, Boards.At(CurrentIndex));
+                    const TBbsRecord& board = Boards.At(CurrentIndex);
+                    ShowBoardBlurb(context_.Host, BlurbIssueOf(board), board);
                 }
             }
             break;
         default:
             break;
     }
+}
+
+const TIssue& TBbsListView::BlurbIssueOf(const TBbsRecord& /*board*/) const {
+    return context_.Issue;
 }
 
 char TBbsListView::MarkerOf(const TBbsRecord& board, std::size_t /*index*/) const {

@@ -34,5 +34,3 @@ constexpr uint16_t cmBlurb = 1401;
 constexpr uint16_t cmKeysHelp = 1402;
 // File/"Changes since...": compare the issue with an earlier one.
 constexpr uint16_t cmChangesSince = 1520;
-// A list window's "What changed" box for the current board.
-constexpr uint16_t cmWhatChanged = 1521;

@@ -19,7 +19,10 @@ std::shared_ptr<const TIssueChanges> RunComparison(ui::Application& host,
         box->Update(done);
     };
     const TCompareStop stop = [&] { return box && box->StopRequested(); };
-    const TCompareResult result = CompareIssues(TIssue(earlierDir), later, progress, stop);
+    // A folder as typed may lack its trailing '/', which TIssue expects.
+    std::string dir = earlierDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    const TCompareResult result = CompareIssues(TIssue(dir), later, progress, stop);
     box.reset();
     switch (result.Error) {
         case TCompareError::None:

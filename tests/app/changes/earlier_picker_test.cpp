@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/changes/earlier_issue.h"
+#include "changes/changes.h"
 #include "changes_fixture.h"
 
 namespace {
@@ -80,12 +81,12 @@ TEST_F(EarlierPickerTest, AFolderThatCannotBeTheEarlierIssueIsToldAndOpensNothin
         std::string typed;
         std::string error;
     } cases[] = {
-        {root_ / "nowhere", kNoSuchFolder},
-        {root_ / "note.txt", kNoSuchFolder},
-        {root_ / "half", kNoIssueThere},
-        {root_ / "empty/", kNoIssueThere},
-        {root_ / "jun94", kSameIssue},
-        {root_ / "again/", kSameIssue},
+        {root_ / "nowhere", kNoFolderError},
+        {root_ / "note.txt", kNoFolderError},
+        {root_ / "half", kTableUnreadableError},
+        {root_ / "empty/", kNoIssueError},
+        {root_ / "jun94", kSameIssueError},
+        {root_ / "again/", kSameIssueError},
     };
     for (const auto& c : cases) {
         MakeApp("jun94/");
