@@ -104,7 +104,10 @@ void TBbsApp::InitMenuBar() {
             {MenuItem::Item("~N~ext", ui::cmNext, FKey(ui::Key::F6), "F6"),
              MenuItem::Item("~P~revious", ui::cmPrev, FKey(ui::Key::F6, ui::kmShift), "Shift-F6"),
              MenuItem::Item("~S~ize/Move", ui::cmResize, FKey(ui::Key::F5, ui::kmCtrl), "Ctrl-F5"),
-             MenuItem::Item("~C~lose", ui::cmClose, FKey(ui::Key::F3, ui::kmAlt), "Alt-F3")}),
+             MenuItem::Item("~C~lose", ui::cmClose, FKey(ui::Key::F3, ui::kmAlt), "Alt-F3"),
+             // Goes on to the front window; a board list answers it.
+             MenuItem::Separator(),
+             MenuItem::Item("S~o~rt by...", cmSortBy, FKey(ui::Key::F4), "F4")}),
     };
     SetMenuBar(std::make_unique<ui::MenuBar>(MenuBarBounds(), std::move(menus)));
 }

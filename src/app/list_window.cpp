@@ -12,11 +12,29 @@
 #include "app/search/search_ui.h"
 #include "base/ascii.h"
 #include "base/fixed_width.h"
+#include "base/letter_case.h"
 #include "export/export.h"
 #include "model/commands.h"
 #include "ui/app.h"
 #include "widgets/help_contexts.h"
 #include "widgets/message_box.h"
+#include "widgets/picker.h"
+
+namespace {
+
+// Longer than any name: more could never match.
+constexpr std::size_t kFindTextMax = 64;
+
+class TSortListBox : public TPickListBox {
+  public:
+    using TPickListBox::TPickListBox;
+    std::string GetText(int item, int) const override {
+        if (item < 0 || static_cast<std::size_t>(item) >= kSortColumns.size()) return {};
+        return std::string(SortColumnTitle(kSortColumns[static_cast<std::size_t>(item)]));
+    }
+};
+
+}  // namespace
 
 void ComposeBoardLine(const TBbsRecord& board, char (&line)[kBoardLineWidth]) {
     std::memset(line, ' ', sizeof line);
@@ -48,6 +66,12 @@ int TBbsListView::PageHeight() const {
 std::size_t TBbsListView::FirstWithLetter(uint8_t letter) const {
     const std::size_t n = Boards.Count();
     if (!ascii::IsLetter(letter)) return n;
+    if (!Boards.ByName()) {
+        const TBoardView boards = Boards.Items();
+        for (std::size_t i = 0; i < n; ++i)
+            if (StartsWithLetter(*boards[i], letter)) return i;
+        return n;
+    }
     // Names sort byte by byte, so the capital and the small letter each head
     // a run of their own; the earlier run's first board is the one wanted.
     std::size_t best = n;
@@ -88,6 +112,7 @@ void TBbsListView::RemoveCurrent() {
 }
 
 void TBbsListView::ShowFromTop() {
+    find_.open = false;
     SetLimit(0, static_cast<int>(Boards.Count()));
     MoveTo(0, 0);
 }
@@ -96,13 +121,129 @@ void TBbsListView::SearchWithin(TSearchKind kind) {
     std::optional<TBbsCollection> found;
     if (!SearchBoards(context_.Host, kind, found, &Boards, context_.Issue))
         return;  // the list stays as it was
+    // The boards found stand in this list's order already.
     Boards = std::move(*found);
     ShowFromTop();
 }
 
 void TBbsListView::MergeFound(const TBbsCollection& found) {
+    // The merge goes by name; a sorted list is sorted again afterwards.
     Boards.MergeCopies(found);
+    if (sortedBy_ && (*sortedBy_ != TSortColumn::Name || descending_))
+        Boards.SortBy(*sortedBy_, descending_);
     ShowFromTop();
+}
+
+void TBbsListView::SortBoards(TSortColumn column) {
+    descending_ = sortedBy_ == column && !descending_;
+    sortedBy_ = column;
+    Boards.SortBy(column, descending_);
+    ShowFromTop();
+}
+
+void TBbsListView::ChooseSort() {
+    const ui::Rect list(2, 2, 16, 2 + static_cast<int>(kSortColumns.size()));
+    const TPickerLayout layout{"Sort by", ui::Rect(5, 4, 35, list.b.y + 2), ui::Rect(18, 2, 28, 4),
+                               ui::Rect(18, 5, 28, 7)};
+    const int chosen = RunPicker(context_.Host, layout, std::make_unique<TSortListBox>(list),
+                                 static_cast<int>(kSortColumns.size()));
+    if (chosen >= 0) SortBoards(kSortColumns[static_cast<std::size_t>(chosen)]);
+}
+
+std::string TBbsListView::PositionLabel() const {
+    const std::size_t n = Boards.Count();
+    return std::to_string(n == 0 ? 0 : CurrentIndex + 1) + "/" + std::to_string(n);
+}
+
+std::string TBbsListView::SortLabel() const {
+    if (!sortedBy_) return {};
+    return "by " + std::string(SortColumnTitle(*sortedBy_)) + (descending_ ? ", reversed" : "");
+}
+
+std::string TBbsListView::FindLabel() const {
+    std::string label;
+    if (find_.open) label = "/" + find_.text;
+    if (find_.failed) label += label.empty() ? "not found" : "  not found";
+    return label;
+}
+
+// ---- find as you type ----
+
+void TBbsListView::ShowIndex(std::size_t index) {
+    const std::size_t top = TopIndex();
+    if (index >= top && index < top + static_cast<std::size_t>(PageHeight())) {
+        CurrentIndex = index;
+        CursorRow = static_cast<int>(index - top) + 1;
+    } else {
+        MoveTo(index, static_cast<long>(index));
+    }
+}
+
+void TBbsListView::FindFrom(std::size_t from, bool backward) {
+    const std::size_t i = Boards.FindNamePart(find_.folded, from, backward);
+    find_.failed = i >= Boards.Count();
+    if (!find_.failed) ShowIndex(i);
+}
+
+TKeyUse TBbsListView::OpenFind() {
+    find_ = TFind{};
+    find_.open = true;
+    find_.origin = CurrentIndex;
+    find_.originTop = TopIndex();
+    return TKeyUse::Taken;
+}
+
+TKeyUse TBbsListView::FindAgain(bool backward) {
+    const std::size_t n = Boards.Count();
+    if (find_.folded.empty()) return TKeyUse::Taken;
+    if (n == 0) {
+        find_.failed = true;
+        return TKeyUse::Taken;
+    }
+    FindFrom(backward ? CurrentIndex + n - 1 : CurrentIndex + 1, backward);
+    find_.showMatch = !find_.failed;
+    return TKeyUse::Taken;
+}
+
+std::optional<TKeyUse> TBbsListView::FindLineKey(const ui::KeyEvent& key) {
+    const bool plain = (key.mods & (ui::kmAlt | ui::kmCtrl)) == 0;
+    if (key.key == ui::Key::Char && (key.mods & ui::kmAlt) == 0) {
+        // Control characters, Ctrl with a key included, are never typed in.
+        if (!plain || key.ch < 0x20 || key.ch == 0x7F) return TKeyUse::Taken;
+        if (find_.text.size() >= kFindTextMax) return TKeyUse::Taken;
+        find_.text += static_cast<char>(key.ch);
+        find_.folded += static_cast<char>(letter_case::Fold(key.ch));
+        // The current board may hold the longer text still.
+        FindFrom(CurrentIndex, false);
+        return TKeyUse::Taken;
+    }
+    if (!plain) return std::nullopt;
+    switch (key.key) {
+        case ui::Key::Backspace:
+            if (find_.text.empty()) return TKeyUse::Taken;
+            find_.text.pop_back();
+            find_.folded.pop_back();
+            if (find_.text.empty()) {
+                find_.failed = false;
+                MoveTo(std::min(find_.origin, Boards.Count()), static_cast<long>(find_.originTop));
+            } else {
+                FindFrom(find_.origin, false);
+            }
+            return TKeyUse::Taken;
+        case ui::Key::Enter:
+            find_.open = false;
+            find_.failed = false;
+            return TKeyUse::Taken;
+        case ui::Key::Esc:
+            find_.open = false;
+            find_.failed = false;
+            MoveTo(std::min(find_.origin, Boards.Count()), static_cast<long>(find_.originTop));
+            return TKeyUse::Taken;
+        case ui::Key::F3:
+            return FindAgain(key.mods == ui::kmShift);
+        default:
+            return std::nullopt;
+    }
 }
 
 TKeyUse TBbsListView::OnChar(uint8_t ch) {
@@ -194,8 +335,17 @@ TKeyUse TBbsListView::HandleKey(const ui::KeyEvent& key) {
         {ui::Key::Enter, &TBbsListView::Info},    {ui::Key::Esc, &TBbsListView::Close},
         {ui::Key::Del, &TBbsListView::Remove},
     };
+    if (find_.open) {
+        if (const std::optional<TKeyUse> use = FindLineKey(key)) return *use;
+        find_.open = false;  // any other key keeps the place and acts as ever
+    }
+    find_.failed = false;
+    find_.showMatch = false;
+    if (key.key == ui::Key::F3 && (key.mods == 0 || key.mods == ui::kmShift))
+        return FindAgain(key.mods == ui::kmShift);
     if (key.key == ui::Key::Char) {
         if ((key.mods & (ui::kmAlt | ui::kmCtrl)) != 0) return TKeyUse::PassedOn;
+        if (key.ch == '/') return OpenFind();
         return OnChar(key.ch);
     }
     if (key.mods != 0) return TKeyUse::PassedOn;
@@ -213,6 +363,8 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             if (HandleKey(event.key) == TKeyUse::Taken) ClearEvent(event);
             break;
         case ui::evMouseDown: {
+            find_.open = false;
+            find_.failed = false;
             FollowPage();
             const int row = MakeLocal(event.mouse.where).y;
             const std::size_t i = TopIndex() + static_cast<std::size_t>(std::max(row, 0));
@@ -249,6 +401,11 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 const auto* found = static_cast<const TBbsCollection*>(event.infoPtr);
                 ClearEvent(event);
                 if (found != nullptr) MergeFound(*found);
+                break;
+            }
+            if (event.command == cmSortBy) {
+                ClearEvent(event);
+                ChooseSort();
                 break;
             }
             if (event.command == cmInfo || event.command == cmBlurb) {
@@ -290,6 +447,13 @@ void TBbsListView::DrawBoardLine(ui::Canvas& canvas, std::size_t index, bool sel
     ComposeBoardLine(board, line);
     line[0] = MarkerOf(board, index);
     canvas.Text(0, row, std::string_view(line, sizeof line), attr, canvas.Width());
+    if (!selected || (!find_.open && !find_.showMatch) || find_.folded.empty()) return;
+    const std::size_t at = letter_case::FindFolded(board.NAME.view(), find_.folded);
+    if (at == std::string_view::npos) return;
+    // The part of the name that matched, in the list's plain colours.
+    const uint8_t match = Attr(ui::Role::ScrollerText);
+    for (std::size_t k = 0; k < find_.folded.size(); ++k)
+        canvas.SetAttr(1 + static_cast<int>(at + k), row, match);
 }
 
 void TBbsListView::Draw(ui::Canvas& canvas) {
@@ -318,6 +482,38 @@ TBbsListWindow::TBbsListWindow(TAppContext& context, const ui::Rect& bounds,
     const ui::Point s = Size();
     ListView =
         Insert(makeView(ui::Rect(1, 1, s.x - 1, s.y - 1), ListBar, std::move(list), context));
+}
+
+void TBbsListWindow::Draw(ui::Canvas& canvas) {
+    ui::Window::Draw(canvas);
+    if (ListView == nullptr) return;
+    // The bottom frame: the find line from the left, the position at the
+    // right before the resize corner, the sort label just left of it when
+    // there is room.
+    const ui::Point s = Size();
+    const int y = s.y - 1;
+    const uint8_t attr =
+        Attr(GetState(ui::sfActive) ? ui::Role::FrameActive : ui::Role::FramePassive);
+    const std::string position = " " + ListView->PositionLabel() + " ";
+    const int positionX = s.x - 3 - static_cast<int>(position.size());
+    if (positionX < 2) return;
+    canvas.Text(positionX, y, position, attr);
+    int findEnd = 2;
+    std::string find = ListView->FindLabel();
+    if (!find.empty()) {
+        const int room = positionX - 1 - 2 - 2;
+        if (room <= 0) return;
+        // A text wider than the room shows its end, where the typing is.
+        if (static_cast<int>(find.size()) > room) find = find.substr(find.size() - room);
+        find = " " + find + " ";
+        canvas.Text(2, y, find, attr);
+        findEnd = 2 + static_cast<int>(find.size());
+    }
+    const std::string sort = ListView->SortLabel();
+    if (sort.empty()) return;
+    const std::string label = " " + sort + " ";
+    const int sortX = positionX - 1 - static_cast<int>(label.size());
+    if (sortX > findEnd) canvas.Text(sortX, y, label, attr);
 }
 
 // ---- openers ----

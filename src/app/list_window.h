@@ -12,6 +12,7 @@
 #include "app/app_context.h"
 #include "app/board_lists.h"
 #include "model/bbs_collection.h"
+#include "model/board_sort.h"
 #include "model/board_store.h"
 #include "model/issue.h"
 #include "search/search_kind.h"
@@ -56,6 +57,27 @@ class TBbsListView : public ui::Scroller {
     // either case; Boards.Count() when there is none.
     std::size_t FirstWithLetter(uint8_t letter) const;
 
+    // Find as you type ("/"): whether the find line is open on the frame;
+    // its text, which the window keeps after the line is closed, for F3 and
+    // Shift-F3; whether the last try found no board.
+    bool FindOpen() const { return find_.open; }
+    const std::string& FindText() const { return find_.text; }
+    bool FindFailed() const { return find_.failed; }
+
+    // The column the user sorted the list by, if any, and which way.
+    std::optional<TSortColumn> SortedBy() const { return sortedBy_; }
+    bool SortedDescending() const { return descending_; }
+    // A stable sort of the boards by the column, ascending, or the other way
+    // round when the list is sorted by that column already; the page then
+    // shows the top of the list. Searches within and merges keep the sort.
+    void SortBoards(TSortColumn column);
+
+    // What the window's bottom frame says: where the current board stands
+    // ("12/450"), what the list is sorted by, the find line.
+    std::string PositionLabel() const;
+    std::string SortLabel() const;
+    std::string FindLabel() const;
+
     void Draw(ui::Canvas& canvas) override;
     void HandleEvent(ui::Event& event) override;
 
@@ -72,6 +94,34 @@ class TBbsListView : public ui::Scroller {
 
   private:
     TAppContext& context_;
+
+    struct TFind {
+        bool open = false;
+        std::string text;
+        std::string folded;  // the text with its letters folded
+        // Where the find began, for Esc.
+        std::size_t origin = 0;
+        std::size_t originTop = 0;
+        bool failed = false;
+        // The match on the current board is highlighted while the line is
+        // open, and after F3 or Shift-F3 until the next key.
+        bool showMatch = false;
+    };
+    TFind find_;
+    std::optional<TSortColumn> sortedBy_;
+    bool descending_ = false;
+
+    // A key while the find line is open; nothing for a key that closes the
+    // line (keeping the place) and then acts as it always does.
+    std::optional<TKeyUse> FindLineKey(const ui::KeyEvent& key);
+    TKeyUse OpenFind();
+    // Moves to the first board from the index on (or back from it) whose
+    // name holds the text; "not found" when none does.
+    void FindFrom(std::size_t from, bool backward);
+    TKeyUse FindAgain(bool backward);
+    // Makes the index current; the page scrolls only when it is not on it.
+    void ShowIndex(std::size_t index);
+    void ChooseSort();
 
     // When the page no longer holds the current board, the first row's board
     // becomes current; CursorRow follows the current board.
@@ -118,6 +168,8 @@ class TBbsListWindow : public TCascadeWindow {
 
     ui::ScrollBar* ListBar = nullptr;
     TBbsListView* ListView = nullptr;
+
+    void Draw(ui::Canvas& canvas) override;
 };
 
 // Whether a new list window would still fit in the cascade; when not, the

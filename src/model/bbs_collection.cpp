@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/letter_case.h"
+
 namespace {
 
 // A board's sort text as two big-endian words beside its position and its
@@ -295,4 +297,20 @@ std::size_t TBbsCollection::FirstRowNotBefore(std::string_view name) const {
 std::size_t TBbsCollection::LowerBound(std::string_view name) const {
     const std::size_t p = FirstRowNotBefore(name);
     return removed_ == 0 ? p : p - RemovedBefore(p);
+}
+
+std::size_t TBbsCollection::FindNamePart(std::string_view foldedText, std::size_t from,
+                                         bool backward) const {
+    Compact();
+    const std::vector<uint32_t>& rows = Rows();
+    const std::size_t n = rows.size();
+    if (n == 0) return 0;
+    from %= n;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = backward ? (from + n - k) % n : (from + k) % n;
+        if (letter_case::FindFolded(Record(rows[i]).NAME.view(), foldedText) !=
+            std::string_view::npos)
+            return i;
+    }
+    return n;
 }

@@ -73,6 +73,13 @@ class TBbsCollection {
     // list in name order only.
     std::size_t LowerBound(std::string_view name) const;
 
+    // The first board, from index `from` on and wrapping past the end (or
+    // back from `from`, wrapping past the start), whose name holds the text,
+    // letters folded as letter_case.h folds them (the text folded already);
+    // Count() when none does. One pass over the list at most.
+    std::size_t FindNamePart(std::string_view foldedText, std::size_t from,
+                             bool backward = false) const;
+
     // The boards in the list's order, for code that walks any board list.
     // Valid until the list changes.
     TBoardView Items() const {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/ascii.h"
 #include "base/cp437.h"
 #include "base/fixed_width.h"
+#include "base/letter_case.h"
 #include "base/printable.h"
 
 namespace {
@@ -22,6 +24,48 @@ TEST(Ascii, FoldsOnlyTheLettersAToZ) {
     EXPECT_FALSE(ascii::SameLetters("\x80", "\x87"));
     EXPECT_FALSE(ascii::SameLetters("@[", "`{"));
     EXPECT_EQ(ascii::UpperText("caf\x82 az@[`{"), "CAF\x82 AZ@[`{");
+}
+
+TEST(LetterCase, FoldsEveryCapitalWhoseSmallLetterThePageHolds) {
+    // Against the page's own table: a capital of ASCII or Latin-1 folds to
+    // its small letter when the page has that, and every other byte stays.
+    for (int b = 0; b < 256; ++b) {
+        const char32_t u = cp437::Char(static_cast<uint8_t>(b));
+        const bool capital = (u >= U'A' && u <= U'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
+        std::optional<uint8_t> small;
+        if (capital) small = u < 0x80 ? static_cast<uint8_t>(u + 0x20) : cp437::ByteOf(u + 0x20);
+        EXPECT_EQ(letter_case::Fold(static_cast<uint8_t>(b)), small.value_or(b)) << "byte " << b;
+    }
+}
+
+TEST(LetterCase, FindsTheFoldedNeedle) {
+    struct Case {
+        const char* text;
+        const char* needle;  // folded, as the caller keeps it
+        std::size_t at;
+    };
+    constexpr std::size_t kNo = std::string_view::npos;
+    const Case cases[] = {
+        {"Iron Circuit BBS", "circuit", 5},
+        {"IRON", "iron", 0},
+        {"M\x8eRKTE", "m\x84rkte", 0},  // \x8e is the capital of \x84
+        {"\x9a"
+         "ber",
+         "\x81"
+         "ber",
+         0},
+        {"caf\x82", "caf\x82", 0},
+        {"CAF\x90", "caf\x82", 0},
+        {"\x83", "\x83", 0},          // a small letter without a capital still matches itself
+        {"Sigma \xe4", "\xe5", kNo},  // Greek signs do not fold
+        {"abc", "abcd", kNo},
+        {"ab", "", 0},
+        {"aab", "ab", 1},
+        {"/x", "/", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(letter_case::FindFolded(c.text, c.needle), c.at) << c.text << " / " << c.needle;
+    EXPECT_EQ(letter_case::FoldText("AbC\x8e\x99"), "abc\x84\x94");
 }
 
 TEST(Cp437, MissingCharactersFollowThePolicy) {
@@ -94,10 +138,14 @@ TEST(Printable, ShowsEveryControlByteAndKeepsLetters) {
         {std::string("\0\x7F", 2), "\\x00\\x7f"},
         // UTF-8 letters, and the C1 controls in their UTF-8 form.
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        {"\xC2\x9B" "2J\xC2\x85", "\\xc2\\x9b2J\\xc2\\x85"},
+        {"\xC2\x9B"
+         "2J\xC2\x85",
+         "\\xc2\\x9b2J\\xc2\\x85"},
         // Not UTF-8 (Latin-1 or code page 437): 0x80-0x9F alone is C1 to a
         // terminal that reads bytes; the bytes from 0xA0 are letters there.
-        {"\x9B" "2J", "\\x9b2J"},
+        {"\x9B"
+         "2J",
+         "\\x9b2J"},
         {"caf\xE9\x85!", "caf\xE9\\x85!"},
         // A character cut short, then a C1 byte.
         {"\xE2\x9B", "\xE2\\x9b"},
