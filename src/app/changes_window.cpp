@@ -59,7 +59,7 @@ void TChangesListView::ShowWhatChangedBox() {
 }
 
 void TChangesListView::HandleEvent(ui::Event& event) {
-    if (event.what == ui::evKeyDown && event.key.key == ui::Key::F4 && event.key.mods == 0) {
+    if (event.what == ui::evKeyDown && event.key.key == ui::Key::F2 && event.key.mods == 0) {
         ClearEvent(event);
         ShowWhatChangedBox();
         return;

@@ -12,7 +12,7 @@
 #include "changes/changes.h"
 
 // A board list whose boards are the changes: each marked '+' new, '>' moved,
-// '~' changed, '-' gone; F4 tells what changed of the current board; a gone
+// '~' changed, '-' gone; F2 tells what changed of the current board; a gone
 // board's blurb comes from the earlier issue.
 class TChangesListView : public TBbsListView {
   public:

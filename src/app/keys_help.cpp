@@ -39,7 +39,7 @@ constexpr Row kBoardList[] = {
     {"Enter", "the board's information"},
     {"Space", "the board's blurb"},
     {"Del", "take the board off this list"},
-    {"F4", "what changed (a changes window)"},
+    {"F2", "what changed (a changes window)"},
     {"Export, Search", "\"Selected\": this list"},
     {"Esc, Alt-F3", "close the window"},
     {"Ctrl-F5", "move and size with the arrows"},

@@ -59,7 +59,7 @@ TEST(ChangesE2E, PickTheEarlierIssueSeeTheChangesAndWhatChangedThenExportThem) {
     ASSERT_TRUE(s.WaitFor("~Beta BBS")) << s.Screen();
     ASSERT_TRUE(s.WaitFor("-Delta BBS")) << s.Screen();
 
-    s.Keys("Down F4");
+    s.Keys("Down F2");
     ASSERT_TRUE(s.WaitFor("What changed: Beta BBS")) << s.Screen();
     ASSERT_TRUE(s.WaitFor("was Bob")) << s.Screen();
     ASSERT_TRUE(s.WaitFor("now Bea")) << s.Screen();

@@ -116,12 +116,12 @@ TEST_F(ChangesWindowTest, WhatChangedTellsEachColumnAndBlurbLineOrASentence) {
               (std::vector<std::string>{"Not among the changes since May 1994."}));
 }
 
-TEST_F(ChangesWindowTest, F4OpensTheBoxOfTheCurrentBoard) {
+TEST_F(ChangesWindowTest, F2OpensTheBoxOfTheCurrentBoard) {
     MakeApp("jun94/");
     browse::DialogParts box;
     std::string text;
     OpenChanges();
-    hb_->Key(ui::Key::Down).Key(ui::Key::Down).Key(ui::Key::F4);
+    hb_->Key(ui::Key::Down).Key(ui::Key::Down).Key(ui::Key::F2);
     Capture(box);
     hb_->Then([&] { text = hb_->Text(); });
     hb_->Key(ui::Key::Esc);
