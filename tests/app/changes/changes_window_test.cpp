@@ -134,6 +134,21 @@ TEST_F(ChangesWindowTest, F2OpensTheBoxOfTheCurrentBoard) {
     EXPECT_NE(Front(), nullptr);
 }
 
+TEST_F(ChangesWindowTest, ASearchWithinKeepsEachBoardsMarkerGoneOnesIncluded) {
+    MakeApp("jun94/");
+    std::vector<std::string> rows;
+    OpenChanges();
+    hb_->Alt('s').Char('k').Key(ui::Key::Down).Key(ui::Key::Enter);  // Search Selected
+    hb_->Type("ta").Key(ui::Key::Enter).Key(ui::Key::Enter);           // the keyword, the count
+    hb_->Then([&] {
+        for (int y = 2; y < 5; ++y) rows.push_back(Row(y));
+    });
+    Play();
+    EXPECT_EQ(rows, (std::vector<std::string>{Line('~', "Beta BBS", "(011) 555-0002", "Bea"),
+                                              Line('-', "Delta BBS", "(011) 555-0004", "Dan"),
+                                              ""}));
+}
+
 TEST_F(ChangesWindowTest, AGoneBoardsInformationAndBlurbComeFromTheEarlierIssue) {
     MakeApp("jun94/");
     browse::DialogParts blurb, info;
