@@ -18,7 +18,8 @@ std::shared_ptr<const TIssueChanges> RunComparison(ui::Application& host,
                                                     "Stop the comparison?", timing);
         box->Update(done);
     };
-    const TCompareStop stop = [&] { return box && box->StopRequested(); };
+    // The comparison asks between runs of many rows: each ask reads the keys.
+    const TCompareStop stop = [&] { return box && box->StopRequestedNow(); };
     // A folder as typed may lack its trailing '/', which TIssue expects.
     std::string dir = earlierDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
