@@ -22,6 +22,7 @@ class EarlierPickerTest : public ChangesTest {
         WriteIssueAt("may94/", "5", "1994");
         WriteIssueAt("dec93/", "12", "1993");
         WriteIssueAt("jun94/old/", "3", "1994");
+        WriteIssueAt("M\xC3\xA4rz94/", "2", "1994");  // "März94" in UTF-8
         // Not issues: a folder of one table, a plain folder, a file.
         ASSERT_TRUE(bbstest::WriteFile(root_ / "half/bbs.dbf", ""));
         root_.Sub("empty/");
@@ -41,7 +42,8 @@ TEST_F(EarlierPickerTest, FoldersBesideAndInsideHoldingAnotherIssueNewestFirst) 
     const TIssue issue(root_ / "jun94/");
     EXPECT_EQ(Names(IssueCandidates(issue, NearbyFolders(issue))),
               (std::vector<std::string>{"May 1994        may94", "April 1994      apr94",
-                                        "March 1994      old", "December 1993   dec93"}));
+                                        "March 1994      old", "February 1994   M\x84rz94",
+                                        "December 1993   dec93"}));
     // Named twice, and by a path with a trailing slash missing: still once.
     EXPECT_EQ(Names(IssueCandidates(issue, {root_ / "may94", root_ / "may94/", root_ / "jun94"})),
               (std::vector<std::string>{"May 1994        may94"}));
@@ -55,6 +57,7 @@ TEST_F(EarlierPickerTest, AnIssueFromTheCurrentFolderSeesItsNeighbours) {
     ASSERT_EQ(::chdir(before.c_str()), 0);
     // June's own "old" is inside June, not beside May.
     EXPECT_EQ(names, (std::vector<std::string>{"June 1994       jun94", "April 1994      apr94",
+                                               "February 1994   M\x84rz94",
                                                "December 1993   dec93"}));
 }
 
@@ -65,15 +68,43 @@ TEST_F(EarlierPickerTest, ThePickerListsTheIssuesThenAnotherFolderAndEscCancels)
     hb_->Alt('h');
     Capture(picker);
     // The dialog at (5, 3) of the desktop, its list at (2, 2): screen (7, 6).
-    hb_->Then([&] { items = hb_->Text(ui::Rect(7, 6, 52, 11)); });
+    hb_->Then([&] { items = hb_->Text(ui::Rect(7, 6, 52, 12)); });
     hb_->Key(ui::Key::Esc);
     Play();
     EXPECT_EQ(picker.title, "Changes Since");
-    auto item = [](const std::string& s) { return " " + s + std::string(44 - s.size(), ' '); };
+    // Padded to the list's width in characters: `wide` counts the bytes of
+    // UTF-8 beyond one a character.
+    auto item = [](const std::string& s, std::size_t wide = 0) {
+        return " " + s + std::string(44 - (s.size() - wide), ' ');
+    };
     EXPECT_EQ(items, item("May 1994        may94") + "\n" + item("April 1994      apr94") + "\n" +
-                         item("March 1994      old") + "\n" + item("December 1993   dec93") +
+                         item("March 1994      old") + "\n" +
+                         // The screen shows code page 437's ä as UTF-8 again.
+                         item("February 1994   M\xC3\xA4rz94", 1) + "\n" + item("December 1993   dec93") +
                          "\n" + item("Another folder..."));
     EXPECT_EQ(browse::CascadeWindowsOnDesktop(*app_), 0);
+}
+
+TEST_F(EarlierPickerTest, AFolderWithANonAsciiNameIsPickedOrTypedInCodePage437) {
+    for (const bool typed : {false, true}) {
+        MakeApp("jun94/");
+        browse::DialogParts told;
+        hb_->Alt('h');
+        if (typed) {
+            hb_->Key(ui::Key::End).Key(ui::Key::Enter);
+            hb_->Type(root_.Path() + "M\x84rz94").Key(ui::Key::Enter);
+        } else {
+            hb_->Key(ui::Key::Down).Key(ui::Key::Down).Key(ui::Key::Down).Key(ui::Key::Enter);
+        }
+        Capture(told);
+        hb_->Key(ui::Key::Enter);
+        Play();
+        // Both issues hold no boards: nothing changed, which only a folder
+        // found and compared can say.
+        EXPECT_EQ(told.title, "Message") << typed;
+        ASSERT_EQ(told.texts.size(), 1u) << typed;
+        EXPECT_EQ(told.texts[0].second, "No changes since February 1994") << typed;
+    }
 }
 
 TEST_F(EarlierPickerTest, AFolderThatCannotBeTheEarlierIssueIsToldAndOpensNothing) {
