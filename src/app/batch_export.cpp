@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/board_lists.h"
+#include "app/changes_report.h"
 #include "app/export_scope.h"
 #include "app/list_window.h"
 #include "app/module_export.h"
@@ -80,11 +81,14 @@ struct TLoadedList {
     std::optional<TBbsCollection> window;
     std::optional<TTableRows> table;
     TLoadReport report;
+    // What changed since an earlier issue, with a note per board.
+    std::optional<TChangesList> changes;
     // A search that matched no board: no list, yet an answer a script's
     // format can give.
     bool nothingFound = false;
     TBoardView Boards() const {
         if (window) return window->Items();
+        if (changes) return changes->Boards();
         return table ? TBoardView(*table) : TBoardView();
     }
 };
@@ -141,6 +145,23 @@ bool LoadCriteriaResult(const TIssue& issue, const TCommandLine& line, TLoadedLi
     return TakeSearchResult(end, candidates, out);
 }
 
+// What changed since the issue in the folder, as the changes window lists
+// it; each damaged table is told here, with its folder.
+bool LoadChanges(const TIssue& issue, const std::string& earlierDir, TLoadedList& out) {
+    const TCompareResult r = CompareIssues(TIssue(DataDirFromArgument(earlierDir)), issue);
+    if (!r.Changes) {
+        const std::string line =
+            CompareFailureLine(r, earlierDir, issue.Dir().empty() ? "./" : issue.Dir());
+        std::fputs(line.c_str(), stderr);
+        return false;
+    }
+    const std::string damaged = DamagedTablesLines(*r.Changes);
+    std::fputs(damaged.c_str(), stderr);
+    out.report.CutShort = r.Changes->EarlierReport.CutShort || r.Changes->LaterReport.CutShort;
+    out.changes.emplace(r.Changes);
+    return true;
+}
+
 bool LoadList(const TIssue& issue, const TCommandLine& line, TLoadedList& out) {
     switch (line.List) {
         case TListKind::All: {
@@ -173,6 +194,8 @@ bool LoadList(const TIssue& issue, const TCommandLine& line, TLoadedList& out) {
             return LoadKeywordResult(issue, line.ListArg, out);
         case TListKind::Criteria:
             return LoadCriteriaResult(issue, line, out);
+        case TListKind::Changes:
+            return LoadChanges(issue, line.ListArg, out);
     }
     if (!out.window) SayNotLoaded(out.report);
     return out.window.has_value();
@@ -237,10 +260,11 @@ int WriteEmptyDocument(const TIssue& issue, const TCommandLine& line) {
 
 // A table cut short is no success: the file is kept and said to hold only
 // the boards read.
-int RunBuiltInExport(const TIssue& issue, const TCommandLine& line, TBoardView boards,
-                     bool partial) {
+int RunBuiltInExport(const TIssue& issue, const TCommandLine& line, TBoardView boards, bool partial,
+                     const TBoardNotes& notes) {
     TExportOptions options;
     options.Target = ExportTarget(line);
+    options.Notes = notes;
     if (boards.empty()) {
         Say(kNothingToExport);
         return IsScriptFormat(line.Format) ? WriteEmptyDocument(issue, line) : kExitFailed;
@@ -345,8 +369,10 @@ int RunBatchExport(const TIssue& issue, const TCommandLine& line) {
             return WriteEmptyDocument(issue, line);
         return kExitFailed;
     }
-    if (list.report.CutShort) Say(DamagedTableText(list.report.BoardsRead));
+    // A comparison has told its damaged tables, each with its folder.
+    if (list.report.CutShort && !list.changes) Say(DamagedTableText(list.report.BoardsRead));
     if (line.Mode == TRunMode::Module)
         return RunModuleExport(issue, line, list.Boards(), list.report.CutShort);
-    return RunBuiltInExport(issue, line, list.Boards(), list.report.CutShort);
+    return RunBuiltInExport(issue, line, list.Boards(), list.report.CutShort,
+                            list.changes ? list.changes->Notes() : TBoardNotes());
 }

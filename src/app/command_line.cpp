@@ -154,12 +154,22 @@ bool ParseList(std::string_view spec, TCommandLine& line, std::string& error) {
         line.ListArg = *word;
         return true;
     }
+    if (colon != std::string_view::npos && kind == "changes") {
+        // A folder: its bytes stay as typed.
+        if (arg.empty()) {
+            error = "--list changes: needs the earlier issue's folder";
+            return false;
+        }
+        line.List = TListKind::Changes;
+        line.ListArg = std::string(arg);
+        return true;
+    }
     if (colon != std::string_view::npos)
         if (const TCriteriaKind* criteria = CriteriaKindOf(kind))
             return ParseCriteria(*criteria, arg, line, error);
     error = "unknown list '" + std::string(spec) +
-            "' (all, alpha, area:CODE, keyword:WORD, modem:, software:, network:, mail: or "
-            "feature: with CODES)";
+            "' (all, alpha, area:CODE, keyword:WORD, changes:DIR, modem:, software:, network:, "
+            "mail: or feature: with CODES)";
     return false;
 }
 
@@ -186,6 +196,14 @@ bool ApplyOption(std::string_view name, std::string_view value, TCommandLine& li
         return true;
     }
     if (name == "list") return ParseList(value, line, error);
+    if (name == "changes") {
+        if (value.empty()) {
+            error = "--changes needs the earlier issue's folder";
+            return false;
+        }
+        line.ChangesFrom = std::string(value);
+        return true;
+    }
     if (name == "output") {
         if (value.empty()) {
             error = "-o needs a file name (- for standard output)";
@@ -242,6 +260,7 @@ const option kOptions[] = {
     {"protocol", required_argument, nullptr, kLongOnly + 6},
     {"help", optional_argument, nullptr, 'h'},
     {"version", optional_argument, nullptr, kLongOnly + 8},
+    {"changes", required_argument, nullptr, kLongOnly + 9},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -278,7 +297,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     const int argc = static_cast<int>(storage.size());
 
     TCommandLine line;
-    bool exportGiven = false, moduleGiven = false, listGiven = false;
+    bool exportGiven = false, moduleGiven = false, listGiven = false, changesGiven = false;
     std::optional<TRunMode> info;  // --help or --version, the first given
     std::string error;
     auto folder = [&](std::string_view arg) -> bool {
@@ -317,6 +336,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         exportGiven = exportGiven || name == "export";
         moduleGiven = moduleGiven || name == "module";
         listGiven = listGiven || name == "list";
+        changesGiven = changesGiven || name == "changes";
     }
     // What follows "--" names folders only.
     for (int i = optind; i < argc; ++i) {
@@ -327,6 +347,9 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         return {line, {}};
     }
     if (exportGiven && moduleGiven) return Wrong("--export and --module cannot go together");
+    if (changesGiven && (exportGiven || moduleGiven))
+        return Wrong("--changes prints its report alone: for an export of the changes, use "
+                     "--export FORMAT --list changes:DIR");
     const bool dialling = line.DialCode || line.BaudIndex || line.Protocol;
     if (dialling && !moduleGiven)
         return Wrong("--dial-code, --baud and --protocol go with --module");
@@ -343,6 +366,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     }
     if (exportGiven) line.Mode = TRunMode::Export;
     if (moduleGiven) line.Mode = TRunMode::Module;
+    if (changesGiven) line.Mode = TRunMode::Changes;
     return {line, {}};
 }
 
@@ -352,10 +376,12 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
         "       bbsview --export FORMAT [--list LIST] [-o FILE] [DIR]\n"
         "       bbsview --module FILE [--dial-code CODE] [--baud N] [--protocol X|Y|Z]\n"
         "               [--list LIST] [-o PATH] [DIR]\n"
+        "       bbsview --changes EARLIER [DIR]\n"
         "       bbsview --help | --version\n"
         "\n"
         "Browses an issue of the verified list of bulletin-board systems on the\n"
-        "screen; with --export or --module, writes one of its lists without it.\n"
+        "screen; with --export or --module, writes one of its lists without it;\n"
+        "with --changes, tells what changed since an earlier issue.\n"
         "\n"
         "Options:\n"
         "  --export FORMAT    write an export: ascii (VANO-ASC.TXT), ansi\n"
@@ -375,7 +401,10 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
         "                     \"Search Result\" of a keyword search of the whole table),\n"
         "                     modem:, software:, network:, mail: or feature:CODES (that\n"
         "                     criteria search's result: codes or names separated by\n"
-        "                     commas, any of which a board holds)\n"
+        "                     commas, any of which a board holds), changes:EARLIER\n"
+        "                     (the boards new, moved, changed and gone since the issue\n"
+        "                     in the folder EARLIER; tsv, json and jsonl give each\n"
+        "                     board's \"change\" and the earlier values as \"was\")\n"
         "  -o FILE, --output FILE\n"
         "                     write FILE instead of the format's own name in the current\n"
         "                     directory (or the module's own path); - writes the export\n"
@@ -384,6 +413,12 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
         "  --baud N           300, 1200, 2400, 4800, 9600 (default), 19200, 38400, 57600\n"
         "                     or 115200\n"
         "  --protocol X|Y|Z   Xmodem, Ymodem or Zmodem (default Z)\n"
+        "  --changes EARLIER  print what changed from the issue in the folder EARLIER\n"
+        "                     to this one (DIR, or the issue the program would open):\n"
+        "                     a line per board, + new, > moved (its number changed),\n"
+        "                     ~ changed, - gone, each changed column as old -> new,\n"
+        "                     then the counts; exits as diff does: 0 no changes,\n"
+        "                     1 changes, 2 trouble\n"
         "  -h, --help         print this text\n"
         "  --version          print the version\n"
         "  --                 end of the options: what follows is the folder\n"
@@ -420,7 +455,8 @@ std::string UsageText(std::string_view dataDir, std::string_view moduleDir) {
         "  Exports are written into the current directory.\n"
         "\n"
         "Exit status: 0 done; 1 a file could not be read or written, or nothing\n"
-        "to export; 2 a wrong command line or folder.\n";
+        "to export; 2 a wrong command line or folder. With --changes: 0 no\n"
+        "changes, 1 changes, 2 trouble.\n";
     return text;
 }
 

@@ -17,6 +17,7 @@ enum class TRunMode {
     Module,  // --module FILE
     Help,
     Version,
+    Changes,  // --changes DIR: what changed since the issue there
 };
 
 // Which board list an export writes, as the screen would show it.
@@ -26,6 +27,7 @@ enum class TListKind {
     Area,      // one area's window
     Keyword,   // the "Search Result" window of a keyword search
     Criteria,  // the "Search Result" window of a criteria search
+    Changes,   // what changed since the issue in ListArg (a folder, bytes as typed)
 };
 
 struct TCommandLine {
@@ -33,7 +35,8 @@ struct TCommandLine {
     // --export: the format.
     TExportFormat Format = TExportFormat::Ascii;
     TListKind List = TListKind::All;
-    // The area code or the keyword, in code page 437.
+    // The area code or the keyword, in code page 437; the earlier issue's
+    // folder of a changes list, as typed.
     std::string ListArg;
     // A criteria list: its search and the entries checked, bit i for entry i
     // of its code table.
@@ -52,7 +55,10 @@ struct TCommandLine {
     std::optional<int16_t> BaudIndex;
     std::optional<int16_t> Protocol;
     // The issue's folder as typed; none for the program's own directory.
+    // With --changes, the later issue.
     std::optional<std::string> Dir;
+    // --changes: the earlier issue's folder as typed.
+    std::string ChangesFrom;
 };
 
 struct TParsedCommandLine {

@@ -9,6 +9,7 @@
 
 #include "app/batch_export.h"
 #include "app/bbs_app.h"
+#include "app/changes_report.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "base/fatal_exit.h"
@@ -49,6 +50,8 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
     const TCommandLine& line = *parsed.Line;
     if (line.Mode == TRunMode::Help) return Print(UsageText(ownDir, shippedModuleDir));
     if (line.Mode == TRunMode::Version) return Print(VersionText());
+    // The report of changes exits as diff does: any trouble is 2.
+    const int troubleExit = line.Mode == TRunMode::Changes ? kExitUsage : kExitFailed;
     if (line.Dir) {
         const std::string problem = DataDirProblem(*line.Dir);
         if (!problem.empty()) {
@@ -59,7 +62,7 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
         // not a wrong command line.
         if (const std::string unreadable = DataDirUnreadable(*line.Dir); !unreadable.empty()) {
             std::fputs(CommandLineErrorLine(*line.Dir + ": " + unreadable).c_str(), stderr);
-            return kExitFailed;
+            return troubleExit;
         }
     }
     const TIssueChoice choice =
@@ -68,13 +71,20 @@ int RunBbsview(int argc, char** argv, void (*welcomeFault)()) {
         std::fputs(
             NoIssueText(choice.Looked, FindShippedDir(program, BBSVIEW_SAMPLE_FROM_BIN)).c_str(),
             stderr);
-        return kExitFailed;
+        return troubleExit;
     }
     const TIssue issue(choice.Dir, shippedModuleDir);
     // Past a file-size limit a write then fails with EFBIG, which an export
     // reports, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    if (line.Mode == TRunMode::Changes) {
+        try {
+            return RunChangesReport(issue, line.ChangesFrom);
+        } catch (const std::exception& e) {
+            FatalExit(e.what(), kExitUsage);
+        }
+    }
     if (line.Mode == TRunMode::Export || line.Mode == TRunMode::Module) {
         // A write to a reader that went away fails with EPIPE instead of
         // ending the program at once: the export tells a closed standard

@@ -243,8 +243,8 @@ bool TComparer::BlurbsDiffer(int16_t earlierIndex, int16_t laterIndex) {
 void TComparer::TakeEarlierRow(const TBbsRecord& row) {
     const uint64_t key = NumberKey(row.NUMBER.view());
     if (key != 0) {
-        const auto first = std::lower_bound(keyed_.begin(), keyed_.end(),
-                                            std::pair<uint64_t, uint32_t>(key, 0));
+        const auto first =
+            std::lower_bound(keyed_.begin(), keyed_.end(), std::pair<uint64_t, uint32_t>(key, 0));
         if (first != keyed_.end() && first->first == key) {
             uint32_t& next = nextOfKey_[static_cast<std::size_t>(first - keyed_.begin())];
             if (next < keyed_.size() && keyed_[next].first == key) {
@@ -479,7 +479,8 @@ TCompareResult CompareIssues(const TIssue& earlier, const TIssue& later,
 
 TChangeDescriber::TChangeDescriber(const TIssueChanges& changes) : changes_(changes) {
     if (changes.BlurbsCompared()) {
-        earlierBlurbs_ = std::make_unique<TBlurbFile>(changes.EarlierIssue.Path(TIssueFile::Blurbs));
+        earlierBlurbs_ =
+            std::make_unique<TBlurbFile>(changes.EarlierIssue.Path(TIssueFile::Blurbs));
         laterBlurbs_ = std::make_unique<TBlurbFile>(changes.LaterIssue.Path(TIssueFile::Blurbs));
     }
 }

@@ -107,8 +107,7 @@ using TCompareStop = std::function<bool()>;
 // the later issue's cache (shared with its lists); the earlier bbs.dbf is
 // read in runs and only the rows the result names are kept.
 TCompareResult CompareIssues(const TIssue& earlier, const TIssue& later,
-                             const TCompareProgress& progress = {},
-                             const TCompareStop& stop = {});
+                             const TCompareProgress& progress = {}, const TCompareStop& stop = {});
 
 // One changed board's differences, texts in code page 437.
 struct TColumnChange {

@@ -19,8 +19,10 @@ std::vector<std::string_view> Args(const std::vector<const char*>& args) {
 
 // What a command line came to mean, in a few words.
 std::string Describe(const TCommandLine& line) {
-    static const char* const kModes[] = {"browse", "export", "module", "help", "version"};
-    static const char* const kLists[] = {"all", "alpha", "area", "keyword", "criteria"};
+    static const char* const kModes[] = {"browse", "export",  "module",
+                                         "help",   "version", "changes"};
+    static const char* const kLists[] = {"all",      "alpha",  "area", "keyword",
+                                         "criteria", "changes"};
     static const char* const kSearches[] = {"keyword", "modem",   "software",
                                             "network", "mail",    "feature"};
     std::string d = kModes[static_cast<int>(line.Mode)];
@@ -29,6 +31,7 @@ std::string Describe(const TCommandLine& line) {
     if (line.Mode == TRunMode::Export) d += std::string(" ") + kFormats[static_cast<int>(line.Format)];
     if (line.Mode == TRunMode::Help || line.Mode == TRunMode::Version) return d;
     if (line.Mode == TRunMode::Module) d += " " + line.ModuleFile;
+    if (line.Mode == TRunMode::Changes) d += " since " + line.ChangesFrom;
     if (line.List != TListKind::All || !line.ListArg.empty())
         d += std::string(" list=") + kLists[static_cast<int>(line.List)] + ":" + line.ListArg;
     if (line.List == TListKind::Criteria)
@@ -105,6 +108,12 @@ const Accepted kAccepted[] = {
     {"a module's path in code page 437",
      {"--module=m.bin", "-o", "r\xC3\xA9sum\xC3\xA9.txt"},
      "module m.bin -o r\x82sum\x82.txt"},
+    // A folder's bytes stay as typed, UTF-8 or not.
+    {"the changes since a folder",
+     {"--export", "json", "--list", "changes:m\xC3\xA4i/\xE9"},
+     "export json list=changes:m\xC3\xA4i/\xE9"},
+    {"the report of changes", {"--changes", "may", "june"}, "changes since may dir=june"},
+    {"the report of changes to the issue opened", {"--changes=may"}, "changes since may"},
     {"--help wins over the other options", {"--export", "csv", "--help", "dir"}, "help"},
     {"-h", {"-h"}, "help"},
     {"--version", {"--version", "dir"}, "version"},
@@ -201,6 +210,11 @@ const Refused kRefused[] = {
      "longer than 63"},
     {{"--module", ""}, "--module needs a file name"},
     {{"--help=yes"}, "takes no value"},
+    {{"--export", "csv", "--list", "changes:"}, "needs the earlier issue's folder"},
+    {{"--changes", ""}, "needs the earlier issue's folder"},
+    {{"--changes"}, "needs a value"},
+    {{"--changes", "may", "--export", "tsv"}, "--changes prints its report alone"},
+    {{"--changes", "may", "--list", "alpha"}, "go with --export or --module"},
 };
 
 class CommandLineRefuses : public ::testing::TestWithParam<Refused> {};
@@ -221,7 +235,8 @@ TEST(CommandLine, UsageNamesEveryOptionAndWhereFilesAreLookedFor) {
     const std::string usage = UsageText("/opt/bbs/bin/", "/opt/bbs/share/bbsview/modules/");
     for (const char* part :
          {"--export FORMAT", "--module FILE", "--list LIST", "-o FILE", "tsv", "json", "jsonl",
-          "network:", "feature:", "--dial-code", "--baud", "--protocol", "--help", "--version",
+          "network:", "feature:", "changes:EARLIER", "--changes EARLIER", "2 trouble",
+          "--dial-code", "--baud", "--protocol", "--help", "--version",
           "Alt-L", "Alt-X", "\n  F1 ", "Ctrl-Z", "Alt-C", "Ctrl-C",
           "own directory when that holds an issue,\n  else from the current directory",
           "own directory: /opt/bbs/bin/\n", "(/opt/bbs/share/bbsview/modules/)",

@@ -24,8 +24,8 @@ using bbstest::Row;
 std::vector<std::string> Lines(const TIssueChanges& c) {
     std::vector<std::string> lines;
     for (const TBoardChange& b : c.Boards) {
-        std::string line = std::string(1, ChangeMarker(b.Kind)) + " " +
-                           std::string(c.Board(b).NAME.view());
+        std::string line =
+            std::string(1, ChangeMarker(b.Kind)) + " " + std::string(c.Board(b).NAME.view());
         for (std::size_t k = 0; k < kBoardColumnCount; ++k)
             if (b.ColumnDiffers(static_cast<TBoardColumnId>(k)))
                 line += " " + std::string(kBoardColumns[k].name);
@@ -87,8 +87,8 @@ TEST_F(ComparePairTest, DescribesOldAndNewValues) {
     std::map<std::string, std::vector<std::string>> described;
     for (const TBoardChange& b : c.Boards) {
         const TChangeDetails d = describer.Describe(b);
-        std::vector<std::string>& lines = described[std::string(1, ChangeMarker(b.Kind)) +
-                                                    std::string(c.Board(b).NAME.view())];
+        std::vector<std::string>& lines =
+            described[std::string(1, ChangeMarker(b.Kind)) + std::string(c.Board(b).NAME.view())];
         for (const TColumnChange& col : d.Columns)
             lines.push_back(std::string(kBoardColumns[col.Column].name) + ": " + col.Was + " | " +
                             col.Now);
@@ -285,8 +285,7 @@ TEST(CompareProperties, SelfIsEmptyAndReversalSwaps) {
         listed += ab.Changes->Boards.size();
         if (boards == 200) {
             // Pools this small give every kind.
-            EXPECT_GT(ab.Changes->New * ab.Changes->Moved * ab.Changes->Changed *
-                          ab.Changes->Gone,
+            EXPECT_GT(ab.Changes->New * ab.Changes->Moved * ab.Changes->Changed * ab.Changes->Gone,
                       0u);
         }
     }

@@ -130,6 +130,17 @@ check "bbsview $tmp/hostile --module " \
     "\$'e\\E.bin' \$'n\\nl.bin' \\\$\\(touch\\\$\\{IFS\\}PWNED4\\).bin \\\`touch\\\$\\{IFS\\}PWNED5\\\`.bin dialcsv.bin dialtxt.bin"
 check "bbsview $tmp/hostile --module \\\`" '\`touch\$\{IFS\}PWNED5\`.bin'
 check "bbsview --module $tmp/hostile/\$" "$tmp/hostile/\\\$\\(touch\\\$\\{IFS\\}PWNED4\\).bin"
+# Folders after --changes and --list changes:, names from the disk that are
+# shell text offered quoted and never run; an option value is no folder.
+mkdir "$tmp/hostile/\$(touch\${IFS}PWNED6)" "$tmp/hostile/may"
+check "bbsview --changes $tmp/issue/s" "$tmp/issue/sub"
+check "bbsview --changes=$tmp/issue/s" "$tmp/issue/sub"
+check "bbsview --export csv --list changes:$tmp/issue/s" "$tmp/issue/sub"
+check "bbsview --list=changes:$tmp/hostile/m" "$tmp/hostile/may"
+check "bbsview --list=ch" "changes:"
+check "bbsview --chan" "--changes"
+check "bbsview --changes $tmp/hostile/\$" "$tmp/hostile/\$(touch\${IFS}PWNED6)"
+check "bbsview --changes $tmp/issue --export csv --list area:01" "011 012 013 016 018"
 ran=$(find "$tmp" -name 'PWNED*')
 [[ -z $ran ]] || { echo "FAIL: completion ran code of the issue: $ran"; failed=1; }
 
@@ -158,6 +169,10 @@ cd "$tmp/work"
 check "bbsview-dbfdump --" "--all --help --version"
 check "bbsview-dbfdump --all $tmp/issue/" "$tmp/issue/AREAS.DBF $tmp/issue/sub"
 check "bbsview-mkissue --s" "--synthetic"
+check "bbsview-mkissue --month" "--month-after --month-before"
+check "bbsview-mkissue --month-after $tmp/issue/s" "$tmp/issue/sub"
+check "bbsview-mkissue --month-after $tmp/issue $tmp/o --" "--changed --gone --moved --new --seed"
+check "bbsview-mkissue --month-before $tmp/issue $tmp/o --seed " ""
 check "bbsview-mkissue --synthetic " ""
 check "bbsview-mkissue --synthetic 100 $tmp/issue/" "$tmp/issue/sub"
 

@@ -32,6 +32,8 @@ check_prefix() {
         share/bbsview/sample/areas.dbf share/bbsview/sample/bbs.dbf \
         share/bbsview/sample/control.dbf share/bbsview/sample/bbs.txt \
         share/bbsview/sample/special.inx share/bbsview/sample/special.txt \
+        share/bbsview/sample-earlier/bbs.dbf share/bbsview/sample-earlier/control.dbf \
+        share/bbsview/sample-earlier/bbs.txt share/bbsview/sample-earlier/areas.dbf \
         share/man/man1/bbsview.1.gz share/man/man1/bbsview-dbfdump.1.gz \
         share/man/man1/bbsview-mkissue.1.gz share/doc/bbsview/copyright \
         share/doc/bbsview/changelog.gz share/bash-completion/completions/bbsview \
@@ -67,6 +69,17 @@ check_prefix() {
     grep -qx "bbsview: DIAL.TXT was created" "$tmp/err" || fail "module run from $prefix said: $(cat "$tmp/err")"
     cmp -s "$tmp/work/DIAL.TXT" "$tmp/intree/DIAL.TXT" || fail "DIAL.TXT from $prefix differs"
 
+    # The month before the sample, beside it: every kind of change, and the
+    # status of diff for changes.
+    status=0
+    "$prefix/bin/bbsview" --changes "$prefix/share/bbsview/sample-earlier" \
+        "$prefix/share/bbsview/sample" >"$tmp/changes" 2>"$tmp/err" || status=$?
+    [ "$status" -eq 1 ] || fail "--changes from $prefix ended with $status: $(cat "$tmp/err")"
+    for mark in '+' '>' '~' '-'; do
+        grep -q "^$mark " "$tmp/changes" || fail "--changes from $prefix lists no '$mark' board"
+    done
+    tail -1 "$tmp/changes" | grep -q '^Since [A-Z][a-z]* [0-9]*: [1-9][0-9]* new, ' ||
+        fail "--changes from $prefix ends with: $(tail -1 "$tmp/changes")"
     "$prefix/bin/bbsview-dbfdump" "$prefix/share/bbsview/sample/areas.dbf" | head -1 | grep -q AREA_C ||
         fail "bbsview-dbfdump from $prefix"
     for tool in bbsview-dbfdump bbsview-mkissue; do
@@ -111,7 +124,8 @@ for dep in libncursesw6 libtinfo6 libunicorn2 libc6 libstdc++6; do
 done
 dpkg-deb -c "$deb" >"$tmp/contents"
 for f in ./usr/bin/bbsview ./usr/bin/bbsview-dbfdump ./usr/share/bbsview/modules/dialtxt.bin \
-    ./usr/share/bbsview/sample/bbs.dbf ./usr/share/man/man1/bbsview.1.gz \
+    ./usr/share/bbsview/sample/bbs.dbf ./usr/share/bbsview/sample-earlier/bbs.dbf \
+    ./usr/share/man/man1/bbsview.1.gz \
     ./usr/share/doc/bbsview/copyright ./usr/share/doc/bbsview/changelog.gz; do
     grep -q " $f\$" "$tmp/contents" || fail "the package lacks $f"
 done

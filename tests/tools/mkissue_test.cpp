@@ -257,9 +257,17 @@ TEST(MkissueCommand, ExitCodesAndOutputFiles) {
     EXPECT_EQ(ReadFile(dir / "version.txt").rfind("bbsview-mkissue (bbsview) 3.2.0\n", 0), 0u);
     EXPECT_EQ(RunCommand(tool + quiet), 2);
     EXPECT_EQ(ReadFile(dir / "stderr.txt"),
-              "bbsview-mkissue: SOURCE_DIR and OUT_DIR, or --synthetic N OUT_DIR\n"
+              "bbsview-mkissue: SOURCE_DIR and OUT_DIR, --synthetic N OUT_DIR, or --month-after "
+              "or --month-before ISSUE_DIR OUT_DIR\n"
               "Try 'bbsview-mkissue --help' for more information.\n");
     EXPECT_EQ(RunCommand(tool + " --synthetic many " + (dir / "o") + quiet), 2);
+    for (const char* shares : {" --new 101", " --gone", " --moved x", " --colour 5"})
+        EXPECT_EQ(RunCommand(tool + " --month-after " + (dir / "src") + " " + (dir / "o") + shares +
+                             quiet),
+                  2)
+            << shares;
+    EXPECT_EQ(RunCommand(tool + " --month-before " + (dir / "missing") + " " + (dir / "o") + quiet),
+              1);
     EXPECT_EQ(RunCommand(tool + " " + (dir / "missing") + " " + (dir / "o") + quiet), 1);
     EXPECT_NE(ReadFile(dir / "stderr.txt").find("areas.tsv: cannot be read"), std::string::npos);
 
