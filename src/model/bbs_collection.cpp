@@ -10,26 +10,27 @@
 
 namespace {
 
-// A board's sort text as two big-endian words beside its position and its
+// A board's sort text as three big-endian words beside its position and its
 // place before the sort: sorting then compares integers held in the entry,
-// not texts behind a pointer to each record. The first 15 bytes are
-// zero-filled; byte 15 holds the length, or 16 for a longer text, so that
-// equal words mean equal texts unless both are longer than 15 bytes.
+// not texts behind a pointer to each record. The first 23 bytes are
+// zero-filled; byte 23 holds the length, or 24 for a longer text, so that
+// equal words mean equal texts unless both are longer than 23 bytes (only
+// names and sysops can be).
 struct TSortEntry {
-    uint64_t key[2];
+    uint64_t key[3];
     uint32_t pos;
     uint32_t seq;
 };
 
-constexpr std::size_t kKeyBytes = 15;
+constexpr std::size_t kKeyBytes = 23;
 
 TSortEntry MakeSortEntry(std::string_view text, uint32_t pos, uint32_t seq) {
-    unsigned char bytes[16] = {};
+    unsigned char bytes[24] = {};
     const std::size_t len = text.size();
     std::memcpy(bytes, text.data(), std::min(len, kKeyBytes));
-    bytes[15] = static_cast<unsigned char>(std::min(len, kKeyBytes + 1));
+    bytes[kKeyBytes] = static_cast<unsigned char>(std::min(len, kKeyBytes + 1));
     TSortEntry e;
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
         uint64_t w = 0;
         for (int b = 0; b < 8; ++b) w = (w << 8) | bytes[8 * k + b];
         e.key[k] = w;
@@ -39,8 +40,14 @@ TSortEntry MakeSortEntry(std::string_view text, uint32_t pos, uint32_t seq) {
     return e;
 }
 
+// A name by the place the store gave it among its names: exact, and no text
+// to copy.
+TSortEntry RankEntry(uint32_t rank, uint32_t pos, uint32_t seq) {
+    return {{rank, 0, 0}, pos, seq};
+}
+
 bool BothLong(const TSortEntry& a) {
-    return (a.key[1] & 0xFF) > kKeyBytes;
+    return (a.key[2] & 0xFF) > kKeyBytes;
 }
 
 }  // namespace
@@ -93,11 +100,26 @@ void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
     if (rows.size() < 2) return;
     std::vector<TSortEntry> entries;
     entries.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        entries.push_back(
-            MakeSortEntry(SortText(Record(rows[i]), column), rows[i], static_cast<uint32_t>(i)));
+    // Names of one store compare by the ranks it has built, when every board
+    // is one of its rows.
+    const uint32_t base = Base();
+    const std::vector<uint32_t>* ranks =
+        column == TSortColumn::Name && store_ ? store_->BuiltNameRanks() : nullptr;
+    if (ranks != nullptr &&
+        std::any_of(rows.begin(), rows.end(), [&](uint32_t p) { return p >= base; }))
+        ranks = nullptr;
+    constexpr std::size_t kAhead = 16;  // the records lie anywhere in the store
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto seq = static_cast<uint32_t>(i);
+        if (ranks != nullptr) {
+            entries.push_back(RankEntry((*ranks)[rows[i]], rows[i], seq));
+            continue;
+        }
+        if (i + kAhead < rows.size()) __builtin_prefetch(&Record(rows[i + kAhead]));
+        entries.push_back(MakeSortEntry(SortText(Record(rows[i]), column), rows[i], seq));
+    }
     auto compare = [&](const TSortEntry& a, const TSortEntry& b) {
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < 3; ++k)
             if (a.key[k] != b.key[k]) return a.key[k] < b.key[k] ? -1 : 1;
         if (!BothLong(a)) return 0;
         const int c = SortText(Record(a.pos), column).compare(SortText(Record(b.pos), column));
@@ -306,8 +328,13 @@ std::size_t TBbsCollection::FindNamePart(std::string_view foldedText, std::size_
     const std::size_t n = rows.size();
     if (n == 0) return 0;
     from %= n;
+    // The records lie anywhere in the store: ask for a few ahead of the one
+    // tested.
+    constexpr std::size_t kAhead = 16;
+    auto at = [&](std::size_t k) { return backward ? (from + n - k) % n : (from + k) % n; };
     for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = backward ? (from + n - k) % n : (from + k) % n;
+        if (k + kAhead < n) __builtin_prefetch(Record(rows[at(k + kAhead)]).NAME.data());
+        const std::size_t i = at(k);
         if (letter_case::FindFolded(Record(rows[i]).NAME.view(), foldedText) !=
             std::string_view::npos)
             return i;
