@@ -7,6 +7,7 @@
 #include "app/changes/earlier_issue.h"
 #include "app/changes/earlier_picker.h"
 #include "app/changes/what_changed.h"
+#include "base/cp437.h"
 #include "ui/app.h"
 #include "widgets/message_box.h"
 
@@ -103,7 +104,11 @@ std::string NoChangesText(const TIssueChanges& changes) {
 void RunChangesSince(TAppContext& context) {
     const TIssue& issue = context.Issue;
     const std::vector<TIssueCandidate> candidates = IssueCandidates(issue, NearbyFolders(issue));
-    const std::optional<std::string> dir = ChooseEarlierFolder(context.Host, candidates);
+    // "Another folder..." starts from the folder the issue lies in, when the
+    // screen can spell it; the user types the rest.
+    const std::string start =
+        cp437::FromUtf8(ParentFolder(issue), cp437::Missing::Refuse()).value_or("");
+    const std::optional<std::string> dir = ChooseEarlierFolder(context.Host, candidates, start);
     if (!dir) return;
     // Asked first, so that a refused window costs no comparison.
     if (!RoomForListWindow(context)) return;

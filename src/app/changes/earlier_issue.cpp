@@ -59,8 +59,8 @@ void ReadMonth(TIssueCandidate& c) {
     const std::optional<TIssueDate> date = ReadIssueDate(TIssue(c.Dir));
     if (!date) return;
     c.Month = date->Month;
-    c.Yyyy = date->Year;
-    c.Year = std::atoi(c.Yyyy.c_str());
+    c.YearText = date->Year;
+    c.Year = std::atoi(c.YearText.c_str());
 }
 
 std::string FolderName(const std::string& dir) {
@@ -90,15 +90,17 @@ bool SameIssue(const std::string& a, const std::string& b) {
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+std::string ParentFolder(const TIssue& issue) {
+    const std::string own = RealDir(issue.Dir());
+    if (own.empty() || own == "/") return {};
+    return own.substr(0, own.rfind('/', own.size() - 2) + 1);
+}
+
 std::vector<std::string> NearbyFolders(const TIssue& issue) {
     std::vector<std::string> folders;
-    const std::string own = RealDir(issue.Dir());
-    if (own.empty()) return folders;
-    if (own != "/") {
-        const std::string parent = own.substr(0, own.rfind('/', own.size() - 2) + 1);
+    if (const std::string parent = ParentFolder(issue); !parent.empty())
         AddSubfolders(parent, folders);
-    }
-    AddSubfolders(own, folders);
+    if (const std::string own = RealDir(issue.Dir()); !own.empty()) AddSubfolders(own, folders);
     return folders;
 }
 
@@ -138,7 +140,7 @@ std::vector<TIssueCandidate> IssueCandidates(const TIssue& issue,
 std::string CandidateText(const TIssueCandidate& c) {
     const std::string_view month = MonthName(c.Month);
     std::string when = month.empty() ? std::string("Unknown") : std::string(month);
-    when += " " + c.Yyyy;
+    when += " " + c.YearText;
     when.resize(std::max<std::size_t>(when.size() + 2, 16), ' ');
     // A folder name the page cannot spell shows '?' for those characters.
     return when + cp437::FromUtf8(c.Name, cp437::Missing::Replace('?')).value_or(c.Name);

@@ -11,9 +11,9 @@
 struct TIssueCandidate {
     std::string Dir;      // with its trailing '/', the bytes the system gave
     std::string Name;     // the folder's own name, as the system spells it
-    int Year = 0;         // from control.dbf; 0 when it cannot be read
-    int Month = 0;        // 1-12, or 0 when control.dbf does not say
-    std::string Yyyy;     // YEAR as control.dbf holds it
+    int Year = 0;          // from control.dbf; 0 when it cannot be read
+    int Month = 0;         // 1-12, or 0 when control.dbf does not say
+    std::string YearText;  // YEAR as control.dbf holds it
 };
 
 // Whether the folder (with or without its trailing '/') holds an issue:
@@ -28,6 +28,10 @@ bool SameIssue(const std::string& a, const std::string& b);
 // and inside it, each with its trailing '/', in no particular order. A
 // folder that cannot be listed gives none.
 std::vector<std::string> NearbyFolders(const TIssue& issue);
+
+// The folder the issue's folder lies in, links resolved, with its trailing
+// '/'; empty when the system cannot tell or the issue's folder is the root.
+std::string ParentFolder(const TIssue& issue);
 
 // Of the folders, those that hold an issue other than this one, each once,
 // newest month first (then by name); folders whose month is not known last.

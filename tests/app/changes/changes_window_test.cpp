@@ -97,6 +97,18 @@ TEST_F(ChangesWindowTest, TheWindowListsNewMovedChangedGoneWithTheirMarkersUnder
     EXPECT_EQ(app_->Context().Windows.Count(), 1);
 }
 
+TEST_F(ChangesWindowTest, WithoutABbsTxtTheTitleSaysBlurbsWereNotCompared) {
+    ASSERT_EQ(::unlink((root_ / "may94/bbs.txt").c_str()), 0);
+    MakeApp("jun94/");
+    OpenChanges();
+    Play();
+    TBbsListWindow* w = Front();
+    ASSERT_NE(w, nullptr);
+    // Zulu's blurb alone changed: without blurbs it is no change.
+    EXPECT_EQ(w->title,
+              "Since May 1994: 1 new, 1 moved, 1 changed, 1 gone (blurbs not compared)");
+}
+
 TEST_F(ChangesWindowTest, WhatChangedTellsEachColumnAndBlurbLineOrASentence) {
     const std::shared_ptr<const TIssueChanges> c = Compare();
     ASSERT_TRUE(c);

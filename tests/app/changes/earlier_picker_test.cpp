@@ -2,6 +2,7 @@
 // what a folder typed at "Another folder..." is told.
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,13 +123,21 @@ TEST_F(EarlierPickerTest, AFolderThatCannotBeTheEarlierIssueIsToldAndOpensNothin
     for (const auto& c : cases) {
         MakeApp("jun94/");
         browse::DialogParts input, error;
+        std::string inputText;
         hb_->Alt('h').Key(ui::Key::End).Key(ui::Key::Enter);
         Capture(input);
+        hb_->Then([&] {
+            if (auto* d = dynamic_cast<ui::Dialog*>(app_->TopView()))
+                for (std::size_t i = 0; i < d->Count(); ++i)
+                    if (auto* line = dynamic_cast<ui::InputLine*>(d->At(i))) inputText = line->Text();
+        });
         hb_->Type(c.typed).Key(ui::Key::Enter);
         Capture(error);
         hb_->Key(ui::Key::Enter);
         Play();
         EXPECT_EQ(input.title, "Earlier Issue") << c.typed;
+        // The line started from the folder the issue lies in.
+        EXPECT_EQ(inputText, std::filesystem::canonical(root_.Path()).string() + "/") << c.typed;
         EXPECT_EQ(error.title, "Error") << c.typed;
         ASSERT_EQ(error.texts.size(), 1u) << c.typed;
         EXPECT_EQ(error.texts[0].second, c.error) << c.typed;
