@@ -28,8 +28,11 @@ class EarlierPickerTest : public ChangesTest {
         ASSERT_TRUE(bbstest::WriteFile(root_ / "half/bbs.dbf", ""));
         root_.Sub("empty/");
         ASSERT_TRUE(bbstest::WriteFile(root_ / "note.txt", "x"));
-        // The issue itself under another name.
+        // The issue itself under another name, and its files in another folder.
         ASSERT_EQ(::symlink((root_ / "jun94").c_str(), (root_ / "again").c_str()), 0);
+        root_.Sub("links/");
+        for (const char* f : {"areas.dbf", "bbs.dbf", "control.dbf"})
+            ASSERT_EQ(::symlink((root_ / "jun94/" + f).c_str(), (root_ / "links/" + f).c_str()), 0);
     }
 };
 
@@ -119,6 +122,7 @@ TEST_F(EarlierPickerTest, AFolderThatCannotBeTheEarlierIssueIsToldAndOpensNothin
         {root_ / "empty/", kNoIssueError},
         {root_ / "jun94", kSameIssueError},
         {root_ / "again/", kSameIssueError},
+        {root_ / "links", kSameIssueError},
     };
     for (const auto& c : cases) {
         MakeApp("jun94/");
