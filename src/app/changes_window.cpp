@@ -11,8 +11,8 @@
 #include "ui/app.h"
 #include "widgets/message_box.h"
 
-TChangesListView::TChangesListView(const ui::Rect& bounds, ui::ScrollBar* vBar,
-                                   TBbsCollection list, TAppContext& context,
+TChangesListView::TChangesListView(const ui::Rect& bounds, ui::ScrollBar* vBar, TBbsCollection list,
+                                   TAppContext& context,
                                    std::shared_ptr<const TIssueChanges> changes)
     : TBbsListView(bounds, vBar, std::move(list), context), changes_(std::move(changes)) {
     const std::vector<TBoardChange>& boards = changes_->Boards;

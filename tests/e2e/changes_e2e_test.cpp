@@ -27,14 +27,14 @@ bool WriteMonth(const std::string& dir, const std::string& month, std::vector<Db
 TEST(ChangesE2E, PickTheEarlierIssueSeeTheChangesAndWhatChangedThenExportThem) {
     bbstest::TempDir root;
     ASSERT_TRUE(root.Ok());
-    ASSERT_TRUE(WriteMonth(root.Sub("may94"), "5",
-                           {Board("Alpha BBS", "(011) 555-0001", "Ann"),
-                            Board("Beta BBS", "(011) 555-0002", "Bob"),
-                            Board("Delta BBS", "(011) 555-0004", "Dan")}));
-    ASSERT_TRUE(WriteMonth(root.Sub("jun94"), "6",
-                           {Board("Alpha BBS", "(011) 555-0001", "Ann"),
-                            Board("Beta BBS", "(011) 555-0002", "Bea"),
-                            Board("Echo BBS", "(011) 555-0005", "Eve")}));
+    ASSERT_TRUE(WriteMonth(
+        root.Sub("may94"), "5",
+        {Board("Alpha BBS", "(011) 555-0001", "Ann"), Board("Beta BBS", "(011) 555-0002", "Bob"),
+         Board("Delta BBS", "(011) 555-0004", "Dan")}));
+    ASSERT_TRUE(WriteMonth(
+        root.Sub("jun94"), "6",
+        {Board("Alpha BBS", "(011) 555-0001", "Ann"), Board("Beta BBS", "(011) 555-0002", "Bea"),
+         Board("Echo BBS", "(011) 555-0005", "Eve")}));
     const std::string work = root.Sub("work");
 
     TmuxSession s(std::string(BBSVIEW_BIN_DIR) + "/bbsview " + root.Path() + "jun94", work);

@@ -3,8 +3,8 @@
 #include "widgets/message_box.h"
 
 std::string DamagedSideText(bool earlier, std::size_t boardsRead) {
-    return std::string(earlier ? "Earlier" : "Later") + " BBS.DBF damaged: " +
-           std::to_string(boardsRead) + " read";
+    return std::string(earlier ? "Earlier" : "Later") +
+           " BBS.DBF damaged: " + std::to_string(boardsRead) + " read";
 }
 
 std::shared_ptr<const TIssueChanges> RunComparison(ui::Application& host,
@@ -14,8 +14,9 @@ std::shared_ptr<const TIssueChanges> RunComparison(ui::Application& host,
     // The box is made on the first report, when the count is known.
     std::unique_ptr<TProgress> box;
     const TCompareProgress progress = [&](uint64_t done, uint64_t total) {
-        if (!box) box = std::make_unique<TProgress>(host, "Comparing", total,
-                                                    "Stop the comparison?", timing);
+        if (!box)
+            box = std::make_unique<TProgress>(host, "Comparing", total, "Stop the comparison?",
+                                              timing);
         box->Update(done);
     };
     // The comparison asks between runs of many rows: each ask reads the keys.

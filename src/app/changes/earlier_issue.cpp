@@ -80,14 +80,15 @@ bool HoldsIssue(const std::string& dir) {
 }
 
 bool SameIssue(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(WithSlash(a).c_str(), &sa) == 0 && ::stat(WithSlash(b).c_str(), &sb) == 0 &&
         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
         return true;
     const std::string fa = TIssue(WithSlash(a)).Path(TIssueFile::Bbs);
     const std::string fb = TIssue(WithSlash(b)).Path(TIssueFile::Bbs);
-    return ::stat(fa.c_str(), &sa) == 0 && ::stat(fb.c_str(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ::stat(fa.c_str(), &sa) == 0 && ::stat(fb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 std::string ParentFolder(const TIssue& issue) {

@@ -9,8 +9,8 @@
 
 // One issue the picker offers.
 struct TIssueCandidate {
-    std::string Dir;      // with its trailing '/', the bytes the system gave
-    std::string Name;     // the folder's own name, as the system spells it
+    std::string Dir;       // with its trailing '/', the bytes the system gave
+    std::string Name;      // the folder's own name, as the system spells it
     int Year = 0;          // from control.dbf; 0 when it cannot be read
     int Month = 0;         // 1-12, or 0 when control.dbf does not say
     std::string YearText;  // YEAR as control.dbf holds it

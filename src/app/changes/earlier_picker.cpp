@@ -29,8 +29,8 @@ std::string TEarlierListBox::GetText(int item, int) const {
 std::optional<std::string> AskFolderPath(ui::Application& host, const std::string& start) {
     ui::Dialog d(ui::Rect(5, 6, 69, 14), "Earlier Issue");
     auto* input = d.Insert(std::make_unique<ui::InputLine>(ui::Rect(3, 3, 61, 4), kPathMax));
-    d.Insert(std::make_unique<ui::Label>(ui::Rect(2, 2, 40, 3), "Folder of the earlier issue",
-                                         input));
+    d.Insert(
+        std::make_unique<ui::Label>(ui::Rect(2, 2, 40, 3), "Folder of the earlier issue", input));
     d.Insert(std::make_unique<ui::Button>(ui::Rect(19, 5, 29, 7), "~O~k", ui::cmOK, ui::bfDefault));
     d.Insert(std::make_unique<ui::Button>(ui::Rect(33, 5, 43, 7), "~C~ancel", ui::cmCancel));
     input->SetText(start);

@@ -94,15 +94,13 @@ void ShowWhatChanged(ui::Application& host, const std::string& boardName,
         host.GetDesktop() != nullptr ? host.GetDesktop()->Size() : ui::Point{80, 23};
     // A blurb line (70) after its indent fits inside, as does the title.
     const int width = std::min(78, std::max(room.x, 20));
-    const int height =
-        std::clamp(static_cast<int>(lines.size()) + 2, 5, std::max(room.y, 5));
+    const int height = std::clamp(static_cast<int>(lines.size()) + 2, 5, std::max(room.y, 5));
     const int left = std::max(0, (room.x - width) / 2);
     const int top = std::max(0, (room.y - height) / 2);
-    ui::Dialog box(ui::Rect(left, top, left + width, top + height),
-                   "What changed: " + boardName);
+    ui::Dialog box(ui::Rect(left, top, left + width, top + height), "What changed: " + boardName);
     ui::ScrollBar* bar = box.StandardScrollBar(true);
-    box.Insert(std::make_unique<TLinesText>(ui::Rect(1, 1, width - 1, height - 1), bar,
-                                            std::move(lines)));
+    box.Insert(
+        std::make_unique<TLinesText>(ui::Rect(1, 1, width - 1, height - 1), bar, std::move(lines)));
     box.helpCtx = hcDialog;
     host.ExecView(box);
 }

@@ -19,8 +19,7 @@ std::string ChangesTitle(const TIssueChanges& changes);
 // The box's lines for a board of the changes (code page 437): a sentence of
 // what became of it, then for a moved or changed board each changed column's
 // name with its old and new value and each differing blurb line.
-std::vector<std::string> WhatChangedLines(const TIssueChanges& changes,
-                                          const TBoardChange& change);
+std::vector<std::string> WhatChangedLines(const TIssueChanges& changes, const TBoardChange& change);
 // The lines for a board the comparison does not list (one merged into the
 // window later): it did not change as far as the window knows.
 std::vector<std::string> NotListedLines(const TIssueChanges& changes);

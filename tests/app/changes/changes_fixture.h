@@ -19,8 +19,7 @@ namespace changestest {
 inline DbfRow Board(const std::string& name, const std::string& number,
                     const std::string& sysop = "Ann", const std::string& hours = "24 hours",
                     const std::string& index = "0", bool deleted = false) {
-    return {{name, number, "011", "V3", "", "", "", "P", sysop, "", "", "", hours, index},
-            deleted};
+    return {{name, number, "011", "V3", "", "", "", "P", sysop, "", "", "", hours, index}, deleted};
 }
 
 class ChangesTest : public ::testing::Test {

@@ -1,6 +1,8 @@
 // The changes window on the headless screen: its title, lines and markers,
 // the "What changed" box, a gone board's blurb, the export of its list and
 // the damaged tables told over it.
+#include "app/changes_window.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 
 #include "app/changes/compare_run.h"
 #include "app/changes/what_changed.h"
-#include "app/changes_window.h"
 #include "changes_fixture.h"
 #include "model/commands.h"
 
@@ -24,18 +25,20 @@ class ChangesWindowTest : public ChangesTest {
   protected:
     void SetUp() override {
         ChangesTest::SetUp();
-        WriteIssueAt("may94/", "5", "1994",
-                     {Board("Alpha BBS", "(011) 555-0001"), Board("Beta BBS", "(011) 555-0002", "Bob"),
-                      Board("Gamma BBS", "(011) 555-0003"),
-                      Board("Delta BBS", "(011) 555-0004", "Dan", "9pm-6am", "6"),
-                      Board("Zulu BBS", "(011) 555-0009", "Zed", "24 hours", "1"),
-                      Board("Omega BBS", "(011) 555-0010", "Old", "24 hours", "0", true)},
-                     Blurbs({"Zulu: the old line one", "Zulu: line two"}, {"Delta was here"}));
-        WriteIssueAt("jun94/", "6", "1994",
-                     {Board("Alpha BBS", "(011) 555-0001"), Board("Beta BBS", "(011) 555-0002", "Bea"),
-                      Board("Gamma BBS", "(011) 555-0033"), Board("Echo BBS", "(011) 555-0005", "Eve"),
-                      Board("Zulu BBS", "(011) 555-0009", "Zed", "24 hours", "1")},
-                     Blurbs({"Zulu: the new line one", "Zulu: line two"}, {"Not Delta"}));
+        WriteIssueAt(
+            "may94/", "5", "1994",
+            {Board("Alpha BBS", "(011) 555-0001"), Board("Beta BBS", "(011) 555-0002", "Bob"),
+             Board("Gamma BBS", "(011) 555-0003"),
+             Board("Delta BBS", "(011) 555-0004", "Dan", "9pm-6am", "6"),
+             Board("Zulu BBS", "(011) 555-0009", "Zed", "24 hours", "1"),
+             Board("Omega BBS", "(011) 555-0010", "Old", "24 hours", "0", true)},
+            Blurbs({"Zulu: the old line one", "Zulu: line two"}, {"Delta was here"}));
+        WriteIssueAt(
+            "jun94/", "6", "1994",
+            {Board("Alpha BBS", "(011) 555-0001"), Board("Beta BBS", "(011) 555-0002", "Bea"),
+             Board("Gamma BBS", "(011) 555-0033"), Board("Echo BBS", "(011) 555-0005", "Eve"),
+             Board("Zulu BBS", "(011) 555-0009", "Zed", "24 hours", "1")},
+            Blurbs({"Zulu: the new line one", "Zulu: line two"}, {"Not Delta"}));
     }
 
     // Records 1-5: Zulu's blurb; 6-10: the blurb at index 6.
@@ -105,8 +108,7 @@ TEST_F(ChangesWindowTest, WithoutABbsTxtTheTitleSaysBlurbsWereNotCompared) {
     TBbsListWindow* w = Front();
     ASSERT_NE(w, nullptr);
     // Zulu's blurb alone changed: without blurbs it is no change.
-    EXPECT_EQ(w->title,
-              "Since May 1994: 1 new, 1 moved, 1 changed, 1 gone (blurbs not compared)");
+    EXPECT_EQ(w->title, "Since May 1994: 1 new, 1 moved, 1 changed, 1 gone (blurbs not compared)");
 }
 
 TEST_F(ChangesWindowTest, WhatChangedTellsEachColumnAndBlurbLineOrASentence) {
@@ -151,14 +153,14 @@ TEST_F(ChangesWindowTest, ASearchWithinKeepsEachBoardsMarkerGoneOnesIncluded) {
     std::vector<std::string> rows;
     OpenChanges();
     hb_->Alt('s').Char('k').Key(ui::Key::Down).Key(ui::Key::Enter);  // Search Selected
-    hb_->Type("ta").Key(ui::Key::Enter).Key(ui::Key::Enter);           // the keyword, the count
+    hb_->Type("ta").Key(ui::Key::Enter).Key(ui::Key::Enter);         // the keyword, the count
     hb_->Then([&] {
         for (int y = 2; y < 5; ++y) rows.push_back(Row(y));
     });
     Play();
-    EXPECT_EQ(rows, (std::vector<std::string>{Line('~', "Beta BBS", "(011) 555-0002", "Bea"),
-                                              Line('-', "Delta BBS", "(011) 555-0004", "Dan"),
-                                              ""}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{Line('~', "Beta BBS", "(011) 555-0002", "Bea"),
+                                        Line('-', "Delta BBS", "(011) 555-0004", "Dan"), ""}));
 }
 
 TEST_F(ChangesWindowTest, AGoneBoardsInformationAndBlurbComeFromTheEarlierIssue) {

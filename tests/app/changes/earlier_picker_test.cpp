@@ -60,9 +60,9 @@ TEST_F(EarlierPickerTest, AnIssueFromTheCurrentFolderSeesItsNeighbours) {
     const std::vector<std::string> names = Names(IssueCandidates(issue, NearbyFolders(issue)));
     ASSERT_EQ(::chdir(before.c_str()), 0);
     // June's own "old" is inside June, not beside May.
-    EXPECT_EQ(names, (std::vector<std::string>{"June 1994       jun94", "April 1994      apr94",
-                                               "February 1994   M\x84rz94",
-                                               "December 1993   dec93"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"June 1994       jun94", "April 1994      apr94",
+                                        "February 1994   M\x84rz94", "December 1993   dec93"}));
 }
 
 TEST_F(EarlierPickerTest, ThePickerListsTheIssuesThenAnotherFolderAndEscCancels) {
@@ -84,8 +84,8 @@ TEST_F(EarlierPickerTest, ThePickerListsTheIssuesThenAnotherFolderAndEscCancels)
     EXPECT_EQ(items, item("May 1994        may94") + "\n" + item("April 1994      apr94") + "\n" +
                          item("March 1994      old") + "\n" +
                          // The screen shows code page 437's ä as UTF-8 again.
-                         item("February 1994   M\xC3\xA4rz94", 1) + "\n" + item("December 1993   dec93") +
-                         "\n" + item("Another folder..."));
+                         item("February 1994   M\xC3\xA4rz94", 1) + "\n" +
+                         item("December 1993   dec93") + "\n" + item("Another folder..."));
     EXPECT_EQ(browse::CascadeWindowsOnDesktop(*app_), 0);
 }
 
@@ -116,12 +116,9 @@ TEST_F(EarlierPickerTest, AFolderThatCannotBeTheEarlierIssueIsToldAndOpensNothin
         std::string typed;
         std::string error;
     } cases[] = {
-        {root_ / "nowhere", kNoFolderError},
-        {root_ / "note.txt", kNoFolderError},
-        {root_ / "half", kTableUnreadableError},
-        {root_ / "empty/", kNoIssueError},
-        {root_ / "jun94", kSameIssueError},
-        {root_ / "again/", kSameIssueError},
+        {root_ / "nowhere", kNoFolderError},     {root_ / "note.txt", kNoFolderError},
+        {root_ / "half", kTableUnreadableError}, {root_ / "empty/", kNoIssueError},
+        {root_ / "jun94", kSameIssueError},      {root_ / "again/", kSameIssueError},
         {root_ / "links", kSameIssueError},
     };
     for (const auto& c : cases) {
@@ -133,7 +130,8 @@ TEST_F(EarlierPickerTest, AFolderThatCannotBeTheEarlierIssueIsToldAndOpensNothin
         hb_->Then([&] {
             if (auto* d = dynamic_cast<ui::Dialog*>(app_->TopView()))
                 for (std::size_t i = 0; i < d->Count(); ++i)
-                    if (auto* line = dynamic_cast<ui::InputLine*>(d->At(i))) inputText = line->Text();
+                    if (auto* line = dynamic_cast<ui::InputLine*>(d->At(i)))
+                        inputText = line->Text();
         });
         hb_->Type(c.typed).Key(ui::Key::Enter);
         Capture(error);
