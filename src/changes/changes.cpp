@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 #include "base/ascii.h"
@@ -98,16 +98,33 @@ uint64_t NumberKey(std::string_view number) {
     return digits == 0 ? 0 : digits << 56 | value;
 }
 
-// NAME with blanks trimmed and a-z read as A-Z.
-std::string NameKey(std::string_view name) {
+// NAME with blanks trimmed and a-z read as A-Z, as four words (the 30 bytes
+// and the length), so that many names sort without a string each.
+struct TNameKey {
+    std::array<uint64_t, 4> words{};
+    friend bool operator==(const TNameKey&, const TNameKey&) = default;
+};
+
+TNameKey NameKey(std::string_view name) {
+    TNameKey key;
     const std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos) return key;
     const std::size_t last = name.find_last_not_of(' ');
-    return ascii::UpperText(name.substr(first, last - first + 1));
+    char bytes[32] = {};
+    const std::size_t length = std::min<std::size_t>(last - first + 1, 30);
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = ascii::Upper(name[first + i]);
+    bytes[31] = static_cast<char>(length);
+    std::memcpy(key.words.data(), bytes, sizeof bytes);
+    return key;
 }
 
 // The text columns that differ, as TBoardChange::Columns has them.
 uint16_t DifferingColumns(const TBbsRecord& a, const TBbsRecord& b) {
+    // Rows read into zeroed room carry zeros past each text: most pairs are
+    // then the same bytes up to INDEX, which one comparison tells.
+    const auto textBytes = static_cast<std::size_t>(reinterpret_cast<const char*>(&a.INDEX) -
+                                                    reinterpret_cast<const char*>(&a));
+    if (std::memcmp(&a, &b, textBytes) == 0) return 0;
     uint16_t mask = 0;
     ForEachBoardColumn([&](auto k) {
         constexpr std::size_t K = decltype(k)::value;
@@ -162,7 +179,8 @@ struct TRun {
 
 void ReadEarlierRun(const std::string& path, int32_t first, int32_t last, TRun& into,
                     std::atomic<uint64_t>& done) {
-    into.rows.resize(kRunRecords);
+    // Zeroed, so that the bytes past each text are those of a store's row.
+    into.rows.assign(kRunRecords, TBbsRecord{});
     into.run = TStoreRun{first, last, into.rows.data(), kRunRecords, &done};
     if (!ReadRunFromBytes(path, into.run)) ReadRunByFields(path, into.run);
 }
@@ -194,8 +212,9 @@ class TComparer {
     }
 
     void KeyLaterRows();
-    // Pairs one earlier row by its number, or keeps it for the names.
-    void TakeEarlierRow(const TBbsRecord& row);
+    // Pairs one earlier row by its number (its key), or keeps it for the
+    // names.
+    void TakeEarlierRow(const TBbsRecord& row, uint64_t key);
     void PairByName();
     bool BlurbsDiffer(int16_t earlierIndex, int16_t laterIndex);
     void Order();
@@ -208,10 +227,24 @@ class TComparer {
 
     std::shared_ptr<TIssueChanges> out_;
     const TBoardStore* laterRows_ = nullptr;
-    // The later rows with a number key, sorted by key then row; a key's
-    // rows are taken in that order by the earlier rows of the key.
-    std::vector<std::pair<uint64_t, uint32_t>> keyed_;
-    std::vector<uint32_t> nextOfKey_;  // at a key's first place: its next untaken place
+    // Each number key of the later rows in a slot, hashed with open
+    // addressing: the key and its next untaken row; the rows of one key are
+    // chained in table order (laterNext_). One look finds an earlier row's
+    // partner, and no sort of the later keys is needed.
+    struct TKeySlot {
+        uint64_t key = 0;  // 0: empty
+        uint32_t next = UINT32_MAX, last = UINT32_MAX;
+    };
+    std::vector<TKeySlot> slots_;
+    std::vector<uint32_t> laterNext_;
+    std::size_t SlotOf(uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+    }
+    // The key's slot: an empty one (key 0) when no later row has the key.
+    TKeySlot& FindSlot(uint64_t key);
+    // Pairs a run of earlier rows, each by its number or kept for the names;
+    // the slots and rows they need are asked for ahead, a few rows at a time.
+    void TakeEarlierRows(const TBbsRecord* rows, uint32_t count);
     std::vector<uint8_t> laterPaired_;
     // The earlier rows kept: those of changed pairs and every unpaired one.
     std::vector<TBbsRecord> kept_;
@@ -221,45 +254,96 @@ class TComparer {
 
 void TComparer::KeyLaterRows() {
     const uint32_t count = laterRows_->RowCount();
-    keyed_.reserve(count);
-    for (uint32_t r = 0; r < count; ++r) {
-        const uint64_t key = NumberKey(laterRows_->Row(r).NUMBER.view());
-        if (key != 0) keyed_.emplace_back(key, r);
-    }
-    std::sort(keyed_.begin(), keyed_.end());
-    nextOfKey_.assign(keyed_.size(), 0);
-    for (std::size_t i = 0; i < keyed_.size(); ++i) {
-        if (i == 0 || keyed_[i].first != keyed_[i - 1].first)
-            nextOfKey_[i] = static_cast<uint32_t>(i);
+    std::size_t size = 16;
+    while (size < 2 * std::size_t{count}) size *= 2;
+    slots_.assign(size, TKeySlot{});
+    laterNext_.assign(count, UINT32_MAX);
+    // Keys a few rows ahead, so that their slots are asked for early.
+    constexpr uint32_t kAhead = 16;
+    uint64_t keys[kAhead];
+    for (uint32_t from = 0; from < count; from += kAhead) {
+        const uint32_t n = std::min(kAhead, count - from);
+        for (uint32_t i = 0; i < n; ++i) {
+            keys[i] = NumberKey(laterRows_->Row(from + i).NUMBER.view());
+            if (keys[i] != 0) __builtin_prefetch(&slots_[SlotOf(keys[i])]);
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            if (keys[i] == 0) continue;
+            const uint32_t r = from + i;
+            TKeySlot& slot = FindSlot(keys[i]);
+            if (slot.key == 0) {
+                slot = {keys[i], r, r};
+            } else {
+                laterNext_[slot.last] = r;
+                slot.last = r;
+            }
+        }
     }
     laterPaired_.assign(count, 0);
 }
 
+TComparer::TKeySlot& TComparer::FindSlot(uint64_t key) {
+    for (std::size_t at = SlotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+        TKeySlot& slot = slots_[at];
+        if (slot.key == key || slot.key == 0) return slot;
+    }
+}
+
+void TComparer::TakeEarlierRows(const TBbsRecord* rows, uint32_t count) {
+    // Rows go through in batches: their keys' slots asked for first, then
+    // the later rows they pair with, then each is compared in order.
+    constexpr uint32_t kBatch = 16;
+    uint64_t keys[kBatch];
+    const TBbsRecord* partner[kBatch];
+    for (uint32_t from = 0; from < count; from += kBatch) {
+        const uint32_t n = std::min(kBatch, count - from);
+        for (uint32_t i = 0; i < n; ++i) {
+            keys[i] = NumberKey(rows[from + i].NUMBER.view());
+            if (keys[i] != 0) __builtin_prefetch(&slots_[SlotOf(keys[i])]);
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            partner[i] = nullptr;
+            if (keys[i] == 0) continue;
+            const TKeySlot& slot = FindSlot(keys[i]);
+            if (slot.key == 0 || slot.next == UINT32_MAX) continue;
+            partner[i] = &laterRows_->Row(slot.next);
+            __builtin_prefetch(partner[i]);
+            __builtin_prefetch(reinterpret_cast<const char*>(partner[i]) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(partner[i]) + 128);
+        }
+        for (uint32_t i = 0; i < n; ++i) TakeEarlierRow(rows[from + i], keys[i]);
+    }
+}
+
 bool TComparer::BlurbsDiffer(int16_t earlierIndex, int16_t laterIndex) {
     if (!out_->BlurbsCompared()) return false;
+    if ((earlierIndex == 0) != (laterIndex == 0)) return true;
+    if (earlierIndex == 0) return false;
+    // Most blurbs stand as they were: the records' bytes tell that at once.
+    const TBlurbRecords a = earlierBlurbs_->Read(earlierIndex);
+    const TBlurbRecords b = laterBlurbs_->Read(laterIndex);
+    if (a.count == b.count && a.count > 0 &&
+        std::string_view(a.line[0].data(), a.count * kBlurbWidth) ==
+            std::string_view(b.line[0].data(), b.count * kBlurbWidth))
+        return false;
     return BlurbLines(*earlierBlurbs_, earlierIndex) != BlurbLines(*laterBlurbs_, laterIndex);
 }
 
-void TComparer::TakeEarlierRow(const TBbsRecord& row) {
-    const uint64_t key = NumberKey(row.NUMBER.view());
+void TComparer::TakeEarlierRow(const TBbsRecord& row, uint64_t key) {
     if (key != 0) {
-        const auto first =
-            std::lower_bound(keyed_.begin(), keyed_.end(), std::pair<uint64_t, uint32_t>(key, 0));
-        if (first != keyed_.end() && first->first == key) {
-            uint32_t& next = nextOfKey_[static_cast<std::size_t>(first - keyed_.begin())];
-            if (next < keyed_.size() && keyed_[next].first == key) {
-                const uint32_t laterRow = keyed_[next++].second;
-                laterPaired_[laterRow] = 1;
-                const TBbsRecord& now = laterRows_->Row(laterRow);
-                const uint16_t columns = DifferingColumns(row, now);
-                const bool blurb = BlurbsDiffer(row.INDEX, now.INDEX);
-                if (columns != 0 || blurb) {
-                    out_->Boards.push_back({TChangeKind::Changed, laterRow,
-                                            static_cast<uint32_t>(kept_.size()), columns, blurb});
-                    kept_.push_back(row);
-                }
-                return;
+        if (TKeySlot& slot = FindSlot(key); slot.key != 0 && slot.next != UINT32_MAX) {
+            const uint32_t laterRow = slot.next;
+            slot.next = laterNext_[laterRow];
+            laterPaired_[laterRow] = 1;
+            const TBbsRecord& now = laterRows_->Row(laterRow);
+            const uint16_t columns = DifferingColumns(row, now);
+            const bool blurb = BlurbsDiffer(row.INDEX, now.INDEX);
+            if (columns != 0 || blurb) {
+                out_->Boards.push_back({TChangeKind::Changed, laterRow,
+                                        static_cast<uint32_t>(kept_.size()), columns, blurb});
+                kept_.push_back(row);
             }
+            return;
         }
     }
     unpairedEarlier_.push_back(static_cast<uint32_t>(kept_.size()));
@@ -267,32 +351,43 @@ void TComparer::TakeEarlierRow(const TBbsRecord& row) {
 }
 
 void TComparer::PairByName() {
-    // Per name: how many unpaired rows carry it on each side, and the row.
-    struct TSides {
-        uint32_t earlierCount = 0, laterCount = 0;
-        uint32_t earlier = 0, later = 0;
+    // Every unpaired row of either side by its name, sorted: a name whose
+    // rows are one earlier and one later pairs them.
+    struct TNamed {
+        TNameKey name;
+        uint32_t row;  // a later row, or a place in kept_
+        bool later;
+        bool operator<(const TNamed& o) const {
+            if (name.words != o.name.words) return name.words < o.name.words;
+            if (later != o.later) return later < o.later;
+            return row < o.row;
+        }
     };
-    std::unordered_map<std::string, TSides> names;
-    for (const uint32_t e : unpairedEarlier_) {
-        TSides& s = names[NameKey(kept_[e].NAME.view())];
-        ++s.earlierCount;
-        s.earlier = e;
-    }
+    std::vector<TNamed> named;
+    named.reserve(unpairedEarlier_.size() * 2);
+    for (const uint32_t e : unpairedEarlier_)
+        named.push_back({NameKey(kept_[e].NAME.view()), e, false});
     const uint32_t count = laterRows_->RowCount();
     std::vector<uint32_t> unpairedLater;
     for (uint32_t r = 0; r < count; ++r) {
         if (laterPaired_[r]) continue;
         unpairedLater.push_back(r);
-        const auto it = names.find(NameKey(laterRows_->Row(r).NAME.view()));
-        if (it == names.end()) continue;
-        ++it->second.laterCount;
-        it->second.later = r;
+        named.push_back({NameKey(laterRows_->Row(r).NAME.view()), r, true});
+    }
+    std::sort(named.begin(), named.end());
+    // The earlier row each later row pairs with, by place in unpairedLater.
+    std::vector<uint32_t> partnerOf(count, UINT32_MAX);
+    for (std::size_t i = 0; i + 1 < named.size();) {
+        std::size_t end = i + 1;
+        while (end < named.size() && named[end].name == named[i].name) ++end;
+        if (end - i == 2 && !named[i].later && named[i + 1].later)
+            partnerOf[named[i + 1].row] = named[i].row;
+        i = end;
     }
     std::vector<uint8_t> earlierPaired(kept_.size(), 0);
     for (const uint32_t r : unpairedLater) {
-        const auto it = names.find(NameKey(laterRows_->Row(r).NAME.view()));
-        if (it != names.end() && it->second.earlierCount == 1 && it->second.laterCount == 1) {
-            const uint32_t e = it->second.earlier;
+        if (partnerOf[r] != UINT32_MAX) {
+            const uint32_t e = partnerOf[r];
             earlierPaired[e] = 1;
             const TBbsRecord& was = kept_[e];
             const TBbsRecord& now = laterRows_->Row(r);
@@ -317,22 +412,41 @@ void TComparer::PairByName() {
 
 void TComparer::Order() {
     TIssueChanges& c = *out_;
-    // The names keyed once, so that the sort compares integers.
-    std::vector<std::pair<TNameSortEntry, uint32_t>> keyed(c.Boards.size());
+    // Each group apart, its names keyed once so that the sort compares
+    // integers; the groups sorted side by side.
+    std::vector<TNameSortEntry> groups[4];
     for (uint32_t i = 0; i < c.Boards.size(); ++i) {
         const TBoardChange& b = c.Boards[i];
-        keyed[i] = {MakeEntry(c.Board(b), b.Later != UINT32_MAX ? b.Later : b.Earlier), i};
+        groups[static_cast<int>(b.Kind)].push_back(MakeEntry(c.Board(b), i));
     }
-    std::sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
-        const TChangeKind kx = c.Boards[x.second].Kind, ky = c.Boards[y.second].Kind;
-        if (kx != ky) return kx < ky;
-        const int byName = CompareKeys(x.first, y.first);
-        if (byName != 0) return byName < 0;
-        return x.first.row < y.first.row;
-    });
+    const auto rowOf = [&](const TNameSortEntry& e) {
+        const TBoardChange& b = c.Boards[e.row];
+        return b.Later != UINT32_MAX ? b.Later : b.Earlier;
+    };
+    const auto sortGroup = [&](std::vector<TNameSortEntry>& group) {
+        std::sort(group.begin(), group.end(),
+                  [&](const TNameSortEntry& x, const TNameSortEntry& y) {
+                      const int byName = CompareKeys(x, y);
+                      return byName != 0 ? byName < 0 : rowOf(x) < rowOf(y);
+                  });
+    };
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async, [&] {
+            sortGroup(groups[0]);
+            sortGroup(groups[3]);
+        });
+    } catch (const std::system_error&) {
+        sortGroup(groups[0]);
+        sortGroup(groups[3]);
+    }
+    sortGroup(groups[1]);
+    sortGroup(groups[2]);
+    if (other.valid()) other.get();
     std::vector<TBoardChange> ordered;
     ordered.reserve(c.Boards.size());
-    for (const auto& k : keyed) ordered.push_back(c.Boards[k.second]);
+    for (const auto& group : groups)
+        for (const TNameSortEntry& e : group) ordered.push_back(c.Boards[e.row]);
     c.Boards = std::move(ordered);
     for (const TBoardChange& b : c.Boards) {
         switch (b.Kind) {
@@ -415,10 +529,9 @@ TCompareResult TComparer::Run() {
         earlierBlurbs_->LoadAll();
         laterBlurbs_->LoadAll();
     }
-    KeyLaterRows();
 
     // The earlier rows in runs, the next run read on the second core while
-    // this one is compared.
+    // this one is compared; the first while the later rows are keyed.
     std::atomic<uint64_t> done{0};
     TRun runs[2];
     std::size_t boardsRead = 0;
@@ -437,6 +550,11 @@ TCompareResult TComparer::Run() {
     int32_t first = 1;
     int current = 0;
     if (claimed > 0) startRun(first, runs[current]);
+    // Room for every earlier row, though only those the list names are
+    // kept: pages never written cost no memory, and the rows are never
+    // copied to grow it.
+    kept_.reserve(static_cast<std::size_t>(claimed));
+    KeyLaterRows();
     while (claimed > 0) {
         if (ahead.valid()) ahead.get();
         TRun& run = runs[current];
@@ -444,7 +562,7 @@ TCompareResult TComparer::Run() {
         if (!run.run.opened) return Fail(TCompareError::TableUnreadable, FolderOf(earlier_));
         const bool more = run.run.complete && run.run.last < claimed;
         if (more) startRun(run.run.last + 1, runs[1 - current]);
-        for (uint32_t i = 0; i < run.run.loaded; ++i) TakeEarlierRow(run.rows[i]);
+        TakeEarlierRows(run.rows.data(), run.run.loaded);
         boardsRead += run.run.loaded;
         Tell(laterTotal + static_cast<uint64_t>(run.run.last));
         if (!run.run.complete) cutShort = true;
@@ -455,7 +573,10 @@ TCompareResult TComparer::Run() {
         }
         current = 1 - current;
     }
+    // What pairing by number needed goes before the names are paired.
     for (TRun& run : runs) std::vector<TBbsRecord>().swap(run.rows);
+    std::vector<TKeySlot>().swap(slots_);
+    std::vector<uint32_t>().swap(laterNext_);
     out_->EarlierReport.CutShort = cutShort;
     out_->EarlierReport.BoardsRead = boardsRead;
 

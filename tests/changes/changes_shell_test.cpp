@@ -1,6 +1,7 @@
 // `bbsview --changes` and `--list changes:DIR` run as a script runs them: the
 // report's lines, the exports' change and was values, and diff's exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -64,8 +65,12 @@ TEST_F(ChangesShellTest, ReportsEveryBoardAndExitsOne) {
 }
 
 TEST_F(ChangesShellTest, LaterDefaultsToTheIssueTheProgramOpens) {
-    // The current folder holds the later issue.
-    const bbstest::ProgramRun run = Bbsview({"--changes", may_}, june_);
+    // A copy of the program in a folder without an issue, started where the
+    // later issue is: that is the issue it opens.
+    const std::string program = temp_.Sub("bin") + "bbsview";
+    ASSERT_TRUE(bbstest::WriteFile(program, bbstest::ReadFile(BBSVIEW_BIN_DIR "/bbsview")));
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    const bbstest::ProgramRun run = bbstest::RunProgram(program, {"--changes", may_}, june_);
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_NE(run.out.find("Since May 1994: 4 new, 2 moved, 4 changed, 3 gone\n"),
               std::string::npos);

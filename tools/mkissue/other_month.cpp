@@ -100,9 +100,12 @@ bool WriteOtherMonth(const std::string& from, const std::string& out, const Mont
         }
         if (!rows.EndedWell()) return fail(in + "bbs.dbf is damaged");
     }
-    uint64_t alone = 0;
+    // A board is taken out or moved only when it is the last of its digits in
+    // the table: the boards before it keep their partners, as the comparison
+    // pairs boards of the same digits in table order.
+    uint64_t lastOfDigits = 0;
     for (const auto& [digits, count] : shared)
-        if (!digits.empty() && count == 1) ++alone;
+        if (!digits.empty()) ++lastOfDigits;
 
     std::string blurbs;
     if (!ReadBytes(ResolveDataFile(in + "bbs.txt"), blurbs)) blurbs.clear();
@@ -113,15 +116,24 @@ bool WriteOtherMonth(const std::string& from, const std::string& out, const Mont
     // boards are the ones the later month added.
     const uint32_t add = step > 0 ? changes.added : changes.gone;
     const uint32_t drop = step > 0 ? changes.gone : changes.added;
-    // Only boards with digits of their own are taken out or moved: their
-    // chance is raised so that the shares hold over all boards.
+    // Their chance is raised so that the shares hold over all boards, as far
+    // as there are such boards.
     const auto perMillion = [&](uint32_t percent, uint64_t among) -> uint64_t {
         if (among == 0) return 0;
         return std::min<uint64_t>(1000000, uint64_t{percent} * 10000 * boards / among);
     };
-    const uint64_t dropPpm = perMillion(drop, alone);
-    const uint64_t movePpm = perMillion(changes.moved, alone);
-    const uint64_t changePpm = perMillion(changes.changed, boards);
+    uint64_t dropPpm = perMillion(drop, lastOfDigits);
+    uint64_t movePpm = perMillion(changes.moved, lastOfDigits);
+    if (dropPpm + movePpm > 1000000) {
+        const uint64_t sum = dropPpm + movePpm;
+        dropPpm = dropPpm * 1000000 / sum;
+        movePpm = 1000000 - dropPpm;
+    }
+    // Changes go to the boards that stay paired by their number, so that
+    // the share holds over all boards.
+    const uint64_t staying =
+        boards - std::min<uint64_t>(boards, (uint64_t{drop} + changes.moved) * boards / 100);
+    const uint64_t changePpm = perMillion(changes.changed, staying);
     const uint64_t addPpm = perMillion(add, boards);
 
     DbfStreamWriter writer;
@@ -147,10 +159,13 @@ bool WriteOtherMonth(const std::string& from, const std::string& out, const Mont
         rows.Get(row);
         row.deleted = false;
         const std::string digits = DigitsOf(row.values[kNumber]);
-        const bool own = !digits.empty() && shared[digits] == 1;
-        if (own && rng.Chance(dropPpm)) continue;
-        if (own && rng.Chance(movePpm)) row.values[kNumber] = freshNumber();
-        if (rng.Chance(changePpm)) {
+        uint32_t& left = shared[digits];
+        const bool last = !digits.empty() && --left == 0;
+        const uint64_t draw = rng.Next() % 1000000;
+        if (last && draw < dropPpm) continue;
+        const bool moved = last && draw < dropPpm + movePpm;
+        if (moved) row.values[kNumber] = freshNumber();
+        if (!moved && rng.Chance(changePpm)) {
             const uint32_t what = rng.Below(3);
             const int index = std::atoi(row.values[kIndex].c_str());
             if (what == 2 && blurbBlocks > 2 && index > 0) {

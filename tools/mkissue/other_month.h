@@ -18,7 +18,8 @@ struct MonthChanges {
 // from the earlier month to the later, so that the boards the earlier month
 // lacks are the added ones. Boards are changed only where a comparison can
 // tell the change: a new number never shares its digits with another board,
-// and a board is taken out or moved only when no other board has its digits.
+// and a board is taken out or moved only when no later row of the table has
+// its digits (those of an issue with many boards per number run short).
 // The same issue, shares and seed always give the same files. Deleted rows
 // are left out; areas.dbf, special.inx and special.txt are copied.
 bool WriteOtherMonth(const std::string& from, const std::string& out, const MonthChanges& changes,
