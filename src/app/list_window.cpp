@@ -144,8 +144,8 @@ void TBbsListView::SortBoards(TSortColumn column) {
 void TBbsListView::ChooseSort() {
     const ui::Rect list(2, 2, 16, 2 + static_cast<int>(kSortColumns.size()));
     constexpr int kTop = 4;
-    const TPickerLayout layout{"Sort by", ui::Rect(5, kTop, 35, kTop + list.b.y + 2), ui::Rect(18, 2, 28, 4),
-                               ui::Rect(18, 5, 28, 7)};
+    const TPickerLayout layout{"Sort by", ui::Rect(5, kTop, 35, kTop + list.b.y + 2),
+                               ui::Rect(18, 2, 28, 4), ui::Rect(18, 5, 28, 7)};
     const int chosen = RunPicker(context_.Host, layout, std::make_unique<TSortListBox>(list),
                                  static_cast<int>(kSortColumns.size()));
     if (chosen >= 0) SortBoards(kSortColumns[static_cast<std::size_t>(chosen)]);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "base/letter_case.h"
 
@@ -40,10 +43,13 @@ TSortEntry MakeSortEntry(std::string_view text, uint32_t pos, uint32_t seq) {
     return e;
 }
 
-// A name by the place the store gave it among its names: exact, and no text
-// to copy.
-TSortEntry RankEntry(uint32_t rank, uint32_t pos, uint32_t seq) {
-    return {{rank, 0, 0}, pos, seq};
+// A text that comes as a number in its order (a name's rank in the store,
+// a column's sort code) beside the place before the sort, in one word: the
+// sort then compares one integer, and the place breaks ties. Descending
+// turns the number round, so that ties still keep their order.
+TSortEntry CodedEntry(uint32_t code, bool descending, uint32_t pos, uint32_t seq) {
+    const uint64_t c = descending ? ~code : code;
+    return {{(c << 32) | seq, 0, 0}, pos, seq};
 }
 
 bool BothLong(const TSortEntry& a) {
@@ -97,9 +103,8 @@ TBbsCollection TBbsCollection::InOrder(std::shared_ptr<const TBoardStore> store,
 
 void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
                               bool descending) const {
-    if (rows.size() < 2) return;
-    std::vector<TSortEntry> entries;
-    entries.reserve(rows.size());
+    const std::size_t n = rows.size();
+    if (n < 2) return;
     // Names of one store compare by the ranks it has built, when every board
     // is one of its rows.
     const uint32_t base = Base();
@@ -108,16 +113,23 @@ void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
     if (ranks != nullptr &&
         std::any_of(rows.begin(), rows.end(), [&](uint32_t p) { return p >= base; }))
         ranks = nullptr;
-    constexpr std::size_t kAhead = 16;  // the records lie anywhere in the store
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto seq = static_cast<uint32_t>(i);
-        if (ranks != nullptr) {
-            entries.push_back(RankEntry((*ranks)[rows[i]], rows[i], seq));
-            continue;
+    const bool coded = ranks != nullptr || HasSortCode(column);
+    // Left unfilled until each half is keyed.
+    std::unique_ptr<TSortEntry[]> entries(new TSortEntry[n]);
+    auto key = [&](std::size_t from, std::size_t to) {
+        constexpr std::size_t kAhead = 16;  // the records lie anywhere in the store
+        for (std::size_t i = from; i < to; ++i) {
+            const auto seq = static_cast<uint32_t>(i);
+            if (ranks != nullptr) {
+                entries[i] = CodedEntry((*ranks)[rows[i]], descending, rows[i], seq);
+                continue;
+            }
+            if (i + kAhead < to) __builtin_prefetch(&Record(rows[i + kAhead]));
+            const TBbsRecord& board = Record(rows[i]);
+            entries[i] = coded ? CodedEntry(SortCode(board, column), descending, rows[i], seq)
+                               : MakeSortEntry(SortText(board, column), rows[i], seq);
         }
-        if (i + kAhead < rows.size()) __builtin_prefetch(&Record(rows[i + kAhead]));
-        entries.push_back(MakeSortEntry(SortText(Record(rows[i]), column), rows[i], seq));
-    }
+    };
     auto compare = [&](const TSortEntry& a, const TSortEntry& b) {
         for (int k = 0; k < 3; ++k)
             if (a.key[k] != b.key[k]) return a.key[k] < b.key[k] ? -1 : 1;
@@ -126,12 +138,43 @@ void TBbsCollection::SortRows(std::vector<uint32_t>& rows, TSortColumn column,
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     };
     // The place before the sort breaks every tie: a stable sort, either way.
-    std::sort(entries.begin(), entries.end(), [&](const TSortEntry& a, const TSortEntry& b) {
+    auto less = [&](const TSortEntry& a, const TSortEntry& b) {
+        if (coded) return a.key[0] < b.key[0];
         const int c = compare(a, b);
         if (c != 0) return descending ? c > 0 : c < 0;
         return a.seq < b.seq;
-    });
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = entries[i].pos;
+    };
+    auto keyAndSort = [&](std::size_t from, std::size_t to) {
+        key(from, to);
+        std::sort(entries.get() + from, entries.get() + to, less);
+    };
+
+    // A big list is keyed and sorted in two halves side by side, which are
+    // then merged; a thread that cannot be started leaves it to one.
+    constexpr std::size_t kHalvesFrom = 1 << 16;
+    const std::size_t half = n / 2;
+    bool halves = false;
+    if (n >= kHalvesFrom && std::thread::hardware_concurrency() >= 2) {
+        try {
+            std::thread second([&] { keyAndSort(half, n); });
+            keyAndSort(0, half);
+            second.join();
+            halves = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    if (!halves) {
+        keyAndSort(0, n);
+        for (std::size_t i = 0; i < n; ++i) rows[i] = entries[i].pos;
+        return;
+    }
+    // Walks both halves, writing each position as it comes first.
+    std::size_t a = 0;
+    std::size_t b = half;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool fromA = b == n || (a < half && !less(entries[b], entries[a]));
+        rows[i] = fromA ? entries[a++].pos : entries[b++].pos;
+    }
 }
 
 void TBbsCollection::SortBy(TSortColumn column, bool descending) {

@@ -23,3 +23,10 @@ std::string_view SortColumnTitle(TSortColumn column);
 // so that boards the user reads as alike stand together; the codes mean
 // nothing on the screen. Texts compare byte by byte, as names do.
 std::string_view SortText(const TBbsRecord& board, TSortColumn column);
+
+// Whether the column's texts also come as a number in the same order (the
+// area's three bytes, the place of a modem's or software's name among the
+// names the table can give), so that a sort compares one integer.
+bool HasSortCode(TSortColumn column);
+// The number, for a column that has one: a < b exactly when the texts are.
+uint32_t SortCode(const TBbsRecord& board, TSortColumn column);

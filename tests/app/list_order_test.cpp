@@ -284,6 +284,21 @@ TEST_F(ListOrderTest, AMergeKeepsTheSort) {
     EXPECT_NE(Frame().find(" by Sysop ═ 1/6 "), std::string::npos) << Frame();
 }
 
+TEST_F(ListOrderTest, ASearchWithinKeepsTheSort) {
+    WriteBoards(SysopRows());
+    ASSERT_TRUE(bbstest::WriteBlurbs(data_ + "bbs.txt", {"none"}));
+    hb_->Alt('l');
+    SortBy(3);                                    // Echo, Bravo, Delta, Alpha, Charlie
+    hb_->Alt('s').Char('k');                      // Search / Keyword
+    hb_->Key(ui::Key::Down).Key(ui::Key::Enter);  // "Search Selected"
+    hb_->Type("e").Key(ui::Key::Enter);           // in a name or a sysop ("Zed")
+    hb_->Key(ui::Key::Enter);                     // "4 record(s) found"
+    hb_->Key(ui::Key::Home);
+    app_->Run();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Echo", "Delta", "Alpha", "Charlie"}));
+    EXPECT_NE(Frame().find(" by Sysop ═ 1/4 "), std::string::npos) << Frame();
+}
+
 TEST_F(ListOrderTest, SelectedExportWritesTheWindowsOrder) {
     WriteBoards(SysopRows());
     hb_->Alt('l');

@@ -205,11 +205,13 @@ TEST(BbsCollection, SortByIsAStableSortOfTheColumnsText) {
     // and software mostly tie, so the order of ties shows.
     TBoardList rows = RandomRows(2500, 21);
     const char* const modems[] = {"V3", "HS", "", "ZZ", "16"};
-    const char* const software[] = {"P", "M", "", "?"};
+    const char* const software[] = {"P", "M", "", "?", "R"};
+    // Areas of every length, a high byte and a NUL byte: a prefix first.
+    const std::string areas[] = {"011", "01", "0", "", "\xff", "1", std::string("0\0", 2)};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i]->BAUD = modems[i % 5];
-        rows[i]->SFWARE = software[i % 4];
-        rows[i]->AREA_C = std::string(1, static_cast<char>('0' + i % 3));
+        rows[i]->SFWARE = software[i % 5];
+        rows[i]->AREA_C = areas[i % 7];
     }
     for (const TSortColumn column : kSortColumns) {
         for (const bool descending : {false, true}) {
@@ -237,6 +239,27 @@ TEST(BbsCollection, SortByIsAStableSortOfTheColumnsText) {
     EXPECT_EQ(c.At(0).BAUD.view(), "V3");  // "CCITT V.32" before "HST DS 16.8"
     // "not listed", for the empty and the unknown code, after the capitals.
     EXPECT_EQ(SortText(c.At(c.Count() - 1), TSortColumn::Modem), "not listed");
+}
+
+// A list long enough to be sorted in two halves at once and merged.
+TEST(BbsCollection, ABigListSortsAsASmallOneDoes) {
+    const TBoardList rows = RandomRows(70000, 41);
+    for (const TSortColumn column : {TSortColumn::Name, TSortColumn::Sysop}) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(SortColumnTitle(column)) + (descending ? " down" : " up"));
+            TBbsCollection c = InRowOrder(CopyOf(rows));
+            std::vector<const TBbsRecord*> want;
+            for (const TBbsRecord* b : c.Items()) want.push_back(b);
+            std::stable_sort(want.begin(), want.end(), [&](const auto* a, const auto* b) {
+                return descending ? SortText(*a, column) > SortText(*b, column)
+                                  : SortText(*a, column) < SortText(*b, column);
+            });
+            c.SortBy(column, descending);
+            ASSERT_EQ(c.Count(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i)
+                ASSERT_EQ(&c.At(i), want[i]) << "board " << i;
+        }
+    }
 }
 
 TEST(BbsCollection, InOrderKeepsItsOrderUntilANameIsInserted) {
