@@ -33,6 +33,7 @@ ALLOWED = {
     "app/search": ["search", "widgets", "ui", "model", "table", "base"],
     "app/special": ["special", "export", "export/module", "output", "widgets", "ui", "model",
                     "table", "base"],
+    "app/changes": ["changes", "widgets", "ui", "model", "table", "base"],
     "app": None,
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/area_chooser.h"
+#include "app/changes_window.h"
 #include "app/export_scope.h"
 #include "app/keys_help.h"
 #include "app/list_window.h"
@@ -42,6 +43,7 @@ const TCommandAction kCommandActions[] = {
     {cmAlpha, [](TAppContext& c) { OpenAlphaWindow(c); }},
     {cmSpecial, [](TAppContext& c) { ShowSpecialLists(c.Host, c.Windows, c.Issue); }, true},
     {cmKeysHelp, [](TAppContext& c) { ShowKeysHelp(c.Host); }},
+    {cmChangesSince, [](TAppContext& c) { RunChangesSince(c); }},
     {cmWelcome,
      [](TAppContext& c) {
          if (c.WelcomeFault != nullptr) c.WelcomeFault();
@@ -81,6 +83,8 @@ void TBbsApp::InitMenuBar() {
         MenuItem::Submenu("~F~ile", {MenuItem::Item("~A~reas", cmAreas, AltKey('a'), "Alt-A"),
                                      MenuItem::Item("A~l~pha", cmAlpha, AltKey('l'), "Alt-L"),
                                      MenuItem::Item("S~p~ecial", cmSpecial, AltKey('p'), "Alt-P"),
+                                     MenuItem::Item("C~h~anges since...", cmChangesSince,
+                                                    AltKey('h'), "Alt-H"),
                                      MenuItem::Separator(),
                                      MenuItem::Item("Wel~c~ome", cmWelcome, AltKey('c'), "Alt-C"),
                                      MenuItem::Item("E~x~it", ui::cmQuit, AltKey('x'), "Alt-X")}),

@@ -250,7 +250,10 @@ std::optional<TKeyUse> TBbsListView::FindLineKey(const ui::KeyEvent& key) {
 TKeyUse TBbsListView::OnChar(uint8_t ch) {
     const std::size_t n = Boards.Count();
     if (ch == ' ') {
-        if (n > 0) ShowBoardBlurb(context_.Host, context_.Issue, Boards.At(CurrentIndex));
+        if (n > 0) {
+            const TBbsRecord& board = Boards.At(CurrentIndex);
+            ShowBoardBlurb(context_.Host, BlurbIssueOf(board), board);
+        }
     } else if (ascii::IsLetter(ch)) {
         const std::size_t i = FirstWithLetter(ch);
         if (i < n) MoveTo(i, static_cast<long>(i));
@@ -372,7 +375,7 @@ void TBbsListView::HandleEvent(ui::Event& event) {
             CurrentIndex = i;
             CursorRow = row + 1;
             if (right) {
-                ShowBoardBlurb(context_.Host, context_.Issue, Boards.At(i));
+                ShowBoardBlurb(context_.Host, BlurbIssueOf(Boards.At(i)), Boards.At(i));
             } else {
                 ShowBoardInfo(context_.Host, Boards.At(i));
             }
@@ -414,13 +417,18 @@ void TBbsListView::HandleEvent(ui::Event& event) {
                 if (info) {
                     ShowBoardInfo(context_.Host, Boards.At(CurrentIndex));
                 } else {
-                    ShowBoardBlurb(context_.Host, context_.Issue, Boards.At(CurrentIndex));
+                    const TBbsRecord& board = Boards.At(CurrentIndex);
+                    ShowBoardBlurb(context_.Host, BlurbIssueOf(board), board);
                 }
             }
             break;
         default:
             break;
     }
+}
+
+const TIssue& TBbsListView::BlurbIssueOf(const TBbsRecord& /*board*/) const {
+    return context_.Issue;
 }
 
 char TBbsListView::MarkerOf(const TBbsRecord& board, std::size_t /*index*/) const {

@@ -85,6 +85,9 @@ class TBbsListView : public ui::Scroller {
     // when the board has a blurb. A list of another kind marks its boards its
     // own way.
     virtual char MarkerOf(const TBbsRecord& board, std::size_t index) const;
+    // The issue whose bbs.txt holds the board's blurb: the context's. A list
+    // of boards from another issue as well names theirs.
+    virtual const TIssue& BlurbIssueOf(const TBbsRecord& board) const;
 
   protected:
     TAppContext& Context() const { return context_; }

@@ -34,3 +34,5 @@ constexpr uint16_t cmBlurb = 1401;
 constexpr uint16_t cmKeysHelp = 1402;
 // "Sort by..." (Window menu, F4): the front list window asks which column.
 constexpr uint16_t cmSortBy = 1500;
+// File/"Changes since...": compare the issue with an earlier one.
+constexpr uint16_t cmChangesSince = 1520;

@@ -48,6 +48,13 @@ class TProgress {
         return stop_;
     }
 
+    // The same for work that asks seldom (once a run of many thousand
+    // boards): the clock is read on every call, so that no ask is skipped.
+    bool StopRequestedNow() {
+        if (!stop_) Service(true);
+        return stop_;
+    }
+
     bool Shown() const { return box_ != nullptr; }
 
   private:
