@@ -51,13 +51,13 @@ TEST_F(ShellE2E, WelcomeMenusAndQuit) {
         ASSERT_TRUE(s->WaitGone("Welcome!")) << s->Screen();
         EXPECT_TRUE(s->WaitFor("Alt-X Exit  Alt-A Areas  Alt-L Alpha  Alt-P Special"));
         s->Keys("F10");
-        EXPECT_TRUE(s->WaitFor("Areas     Alt-A")) << s->Screen();
+        EXPECT_TRUE(s->WaitFor("Areas              Alt-A")) << s->Screen();
         s->Keys("Escape");
-        ASSERT_TRUE(s->WaitGone("Areas     Alt-A", 3000)) << s->Screen();
+        ASSERT_TRUE(s->WaitGone("Areas              Alt-A", 3000)) << s->Screen();
         s->Keys("M-f");
-        EXPECT_TRUE(s->WaitFor("Exit      Alt-X")) << s->Screen();
+        EXPECT_TRUE(s->WaitFor("Exit               Alt-X")) << s->Screen();
         s->Keys("Escape");
-        ASSERT_TRUE(s->WaitGone("Exit      Alt-X", 3000));
+        ASSERT_TRUE(s->WaitGone("Exit               Alt-X", 3000));
         s->Keys("M-x");
         EXPECT_EQ(s->WaitExit(), 0);
         ExpectRestored(*s);
@@ -221,14 +221,14 @@ TEST_F(ShellE2E, EighthBitCharactersAreTextInAnInputLineAndAltElsewhere) {
     s->Keys("Enter");
     ASSERT_TRUE(s->WaitGone("Welcome!"));
     s->Literal("\u00E6");
-    EXPECT_TRUE(s->WaitFor("Areas     Alt-A")) << s->Screen();  // the File menu
+    EXPECT_TRUE(s->WaitFor("Areas              Alt-A")) << s->Screen();  // the File menu
     s->Keys("Escape");
-    ASSERT_TRUE(s->WaitGone("Areas     Alt-A", 3000)) << s->Screen();
+    ASSERT_TRUE(s->WaitGone("Areas              Alt-A", 3000)) << s->Screen();
     s->Keys("M-s k");
     ASSERT_TRUE(s->WaitFor("Keyword Search")) << s->Screen();
     s->Literal("\u00E6");
     EXPECT_TRUE(s->WaitFor("\u00E6")) << s->Screen();
-    EXPECT_EQ(s->Screen().find("Areas     Alt-A"), std::string::npos) << s->Screen();
+    EXPECT_EQ(s->Screen().find("Areas              Alt-A"), std::string::npos) << s->Screen();
     s->Keys("Escape");
     ASSERT_TRUE(s->WaitGone("Keyword Search")) << s->Screen();
     // A refused keyword search tells "No records found"; its box goes first.
