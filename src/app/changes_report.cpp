@@ -7,6 +7,7 @@
 #include "base/ascii.h"
 #include "base/cp437.h"
 #include "base/printable.h"
+#include "model/blurb.h"
 #include "model/current_store.h"
 
 namespace {
@@ -132,10 +133,23 @@ TBoardView TChangesList::Boards() const {
 
 TBoardNotes TChangesList::Notes() const {
     auto describer = std::make_shared<TChangeDescriber>(*changes_);
-    return [changes = changes_, describer](std::size_t index) {
+    // A gone board's INDEX points into the earlier issue's bbs.txt, not the
+    // one of the issue the export reads.
+    auto earlierBlurbs =
+        std::make_shared<TBlurbFile>(changes_->EarlierIssue.Path(TIssueFile::Blurbs));
+    return [changes = changes_, describer, earlierBlurbs](std::size_t index) {
         const TBoardChange& b = changes->Boards[index];
         TBoardNote note;
         note.Change = ChangeKindName(b.Kind);
+        if (b.Kind == TChangeKind::Gone) {
+            note.Blurb.emplace();
+            const TBbsRecord& board = changes->Board(b);
+            if (board.INDEX != 0) {
+                const TBlurbRecords records = earlierBlurbs->Read(board.INDEX);
+                for (std::size_t k = 0; k < records.count; ++k)
+                    note.Blurb->emplace_back(records.line[k]);
+            }
+        }
         const TChangeDetails d = describer->Describe(b);
         for (const TColumnChange& col : d.Columns) note.Was.emplace_back(col.Column, col.Was);
         if (!d.Lines.empty()) note.WasBlurb = d.WasBlurb;

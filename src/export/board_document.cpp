@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "base/ascii.h"
 #include "base/backslash_escape.h"
@@ -437,7 +438,7 @@ std::size_t TBoardDocuments::BlurbLines(const TBbsRecord& b, TBlurbLines& lines)
 }
 
 template <class Style>
-void TBoardDocuments::PutBoard(TExportFile& f, const TBbsRecord& b) {
+void TBoardDocuments::PutBoard(TExportFile& f, const TBbsRecord& b, const TBoardNote* note) {
     char* p = f.Reserve(kHeadRoom);
     if (p == nullptr) return;
     ForEachBoardColumn([&](auto k) {
@@ -456,7 +457,14 @@ void TBoardDocuments::PutBoard(TExportFile& f, const TBbsRecord& b) {
     // The blurb's records without their surrounding blanks, trailing empty
     // ones left out.
     TBlurbLines blurb;
-    const std::size_t lines = BlurbLines(b, blurb);
+    std::size_t lines = 0;
+    if (note != nullptr && note->Blurb) {
+        lines = std::min(note->Blurb->size(), kBlurbLines);
+        for (std::size_t k = 0; k < lines; ++k) blurb[k] = Trim((*note->Blurb)[k]);
+        while (lines > 0 && blurb[lines - 1].empty()) --lines;
+    } else {
+        lines = BlurbLines(b, blurb);
+    }
     p = Style::Key(p, kDocBlurb);
     p = Style::OpenList(p);
     for (std::size_t k = 0; k < lines; ++k) p = Style::Item(p, k == 0, blurb[k]);
@@ -514,17 +522,19 @@ void PutTsvEscaped(TExportFile& f, std::string_view s) {
 
 void TBoardDocuments::Put(TExportFile& f, const TBbsRecord& board) {
     const bool json = style_ == TDocumentStyle::Json;
+    std::optional<TBoardNote> noted;
+    if (notes_) noted = notes_(nextNote_++);
+    const TBoardNote* note = noted ? &*noted : nullptr;
     if (json)
-        PutBoard<TJsonStyle>(f, board);
+        PutBoard<TJsonStyle>(f, board, note);
     else
-        PutBoard<TTsvStyle>(f, board);
-    if (notes_) {
-        const TBoardNote note = notes_(nextNote_++);
-        const std::string was = NoteWasJson(note);
+        PutBoard<TTsvStyle>(f, board, note);
+    if (note != nullptr) {
+        const std::string was = NoteWasJson(*note);
         if (json) {
-            if (!note.Change.empty()) {
+            if (!note->Change.empty()) {
                 std::string change;
-                AppendJsonString(change, note.Change);
+                AppendJsonString(change, note->Change);
                 f.Put(",\"change\":");
                 f.Put(change);
             }
@@ -534,7 +544,7 @@ void TBoardDocuments::Put(TExportFile& f, const TBbsRecord& board) {
             }
         } else {
             f.Put('\t');
-            PutTsvEscaped(f, note.Change);
+            PutTsvEscaped(f, note->Change);
             f.Put('\t');
             PutTsvEscaped(f, was);
         }

@@ -68,8 +68,9 @@ class TBoardDocuments {
         uint8_t size;
     };
 
+    // The note, when the list has one for the board, may give its blurb.
     template <class Style>
-    void PutBoard(TExportFile& f, const TBbsRecord& board);
+    void PutBoard(TExportFile& f, const TBbsRecord& board, const TBoardNote* note);
     // The blurb's lines, empty ones at the end left out: their count.
     std::size_t BlurbLines(const TBbsRecord& board, TBlurbLines& lines);
     std::string_view AreaOf(const TBbsRecord& board);

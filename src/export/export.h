@@ -91,6 +91,10 @@ struct TBoardNote {
     std::vector<std::pair<TBoardColumnId, std::string>> Was;
     // The blurb's earlier lines, when the blurb changed.
     std::optional<std::vector<std::string>> WasBlurb;
+    // The board's own blurb lines, when its INDEX points into another
+    // issue's bbs.txt than the one written (a board gone since): written
+    // instead of what the written issue's file holds there.
+    std::optional<std::vector<std::string>> Blurb;
 };
 // The note of the board at an index of the list being written.
 using TBoardNotes = std::function<TBoardNote(std::size_t index)>;

@@ -39,7 +39,8 @@ inline bbstest::Issue Earlier() {
         Row(Board{.name = "Hotel", .number = "555-8000", .index = "5"}),
         Row(Board{.name = "India", .number = "555-9000", .index = "10"}),
         Row(Board{.name = "Juliet", .number = "555-1100", .deleted = true}),
-        Row(Board{.name = "Kilo", .number = "555-1200"}),
+        // Gone, with the blurb that the later bbs.txt gives India.
+        Row(Board{.name = "Kilo", .number = "555-1200", .index = "5"}),
     };
     issue.blurbs = Blurbs({{"Hotel's blurb", "second line"}, {"India's blurb", "old hours"}});
     return issue;

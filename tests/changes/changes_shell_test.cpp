@@ -156,6 +156,10 @@ TEST_F(ChangesShellTest, ScriptFormatsCarryChangeAndWas) {
               "hours\",\"\",\"\",\"\"]}}");
     EXPECT_EQ(tail(lines[12]), "\"change\":\"gone\"}");
     EXPECT_NE(lines[12].find("\"name\":\"Kilo\""), std::string::npos);
+    // A gone board's blurb is the earlier issue's, not what the later
+    // bbs.txt holds at its INDEX.
+    EXPECT_NE(lines[12].find("\"blurb\":[\"Hotel's blurb\",\"second line\"]"), std::string::npos)
+        << lines[12];
 
     const bbstest::ProgramRun tsv =
         Bbsview({"--export", "tsv", "--list", "changes:" + may_, june_}, temp_.Path());
