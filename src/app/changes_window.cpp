@@ -5,6 +5,7 @@
 
 #include "app/changes/compare_run.h"
 #include "app/changes/earlier_issue.h"
+#include "model/recent_issues.h"
 #include "app/changes/earlier_picker.h"
 #include "app/changes/what_changed.h"
 #include "base/cp437.h"
@@ -103,7 +104,11 @@ std::string NoChangesText(const TIssueChanges& changes) {
 
 void RunChangesSince(TAppContext& context) {
     const TIssue& issue = context.Issue;
-    const std::vector<TIssueCandidate> candidates = IssueCandidates(issue, NearbyFolders(issue));
+    // The issues beside this one and inside it, and those opened before.
+    std::vector<std::string> folders = NearbyFolders(issue);
+    for (std::string& dir : RecentIssueFolders(TStateEnvironment::FromProcess()))
+        folders.push_back(std::move(dir));
+    const std::vector<TIssueCandidate> candidates = IssueCandidates(issue, folders);
     // "Another folder..." starts from the folder the issue lies in, when the
     // screen can spell it; the user types the rest.
     const std::string start =

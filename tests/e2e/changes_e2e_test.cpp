@@ -95,4 +95,30 @@ TEST(ChangesE2E, PickTheEarlierIssueSeeTheChangesAndWhatChangedThenExportThem) {
     }
 }
 
+// An issue opened before is offered too, wherever its folder lies.
+TEST(ChangesE2E, TheIssuesOpenedBeforeAreOffered) {
+    bbstest::TempDir here, elsewhere, state;
+    ASSERT_TRUE(here.Ok() && elsewhere.Ok() && state.Ok());
+    ASSERT_TRUE(WriteMonth(here.Sub("jun94"), "6", {Board("Alpha BBS", "(011) 555-0001", "Ann")}));
+    ASSERT_TRUE(WriteMonth(elsewhere.Sub("apr94"), "4", {Board("Beta BBS", "(011) 555-0002", "Bob")}));
+    const std::string run =
+        "XDG_STATE_HOME=" + state.Path() + " " + std::string(BBSVIEW_BIN_DIR) + "/bbsview ";
+    {
+        TmuxSession april(run + elsewhere.Path() + "apr94", here.Path());
+        ASSERT_TRUE(april.WaitFor("Welcome!")) << april.Screen();
+        april.Keys("Enter M-x");
+        ASSERT_EQ(april.WaitExit(), 0);
+    }
+    TmuxSession s(run + here.Path() + "jun94", here.Path());
+    ASSERT_TRUE(s.WaitFor("Welcome!")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitGone("Welcome!")) << s.Screen();
+    s.Keys("M-h");
+    ASSERT_TRUE(s.WaitFor("April 1994      apr94")) << s.Screen();
+    s.Keys("Enter");
+    ASSERT_TRUE(s.WaitFor("Since April 1994: 1 new, 0 moved, 0 changed, 1 gone")) << s.Screen();
+    s.Keys("M-x");
+    EXPECT_EQ(s.WaitExit(), 0);
+}
+
 }  // namespace
