@@ -54,14 +54,7 @@ BENCHMARK(BM_AltL)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One window on the million boards, shared by the key benchmarks.
 HeadlessApp& OpenList() {
-    static HeadlessApp* h = [] {
-        NeedIssue();
-        auto* made = new HeadlessApp;
-        made->hb->Alt('l');
-        made->Play();
-        return made;
-    }();
-    return *h;
+    return OpenedList(NeedIssue);
 }
 
 // A pass of the loop with nothing to do but draw: the floor under every key.

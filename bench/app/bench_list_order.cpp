@@ -54,14 +54,7 @@ BENCHMARK(BM_FirstAltL)
     ->UseRealTime();
 
 HeadlessApp& OpenList() {
-    static HeadlessApp* h = [] {
-        NeedIssue();
-        auto* made = new HeadlessApp;
-        made->hb->Alt('l');
-        made->Play();
-        return made;
-    }();
-    return *h;
+    return OpenedList(NeedIssue);
 }
 
 // F4, the column in the picker, Enter: each run sorts the whole list, the

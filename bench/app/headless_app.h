@@ -27,3 +27,17 @@ struct HeadlessApp {
     ui::HeadlessBackend* hb;
     std::unique_ptr<TBbsApp> app;
 };
+
+// One program with Alt-L's window open, made on the first call (after
+// needIssue has made the issue) and kept for the run: what the benchmarks of
+// keys in a list window share.
+inline HeadlessApp& OpenedList(void (*needIssue)()) {
+    static HeadlessApp* h = [needIssue] {
+        needIssue();
+        auto* made = new HeadlessApp;
+        made->hb->Alt('l');
+        made->Play();
+        return made;
+    }();
+    return *h;
+}

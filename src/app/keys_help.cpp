@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "ui/scroll.h"
 #include "ui/window.h"
+#include "widgets/lines_text.h"
 
 namespace {
 
@@ -73,24 +74,6 @@ void Add(std::vector<std::string>& out, const Row (&rows)[N]) {
     }
 }
 
-class TKeysText : public ui::Scroller {
-  public:
-    TKeysText(const ui::Rect& bounds, ui::ScrollBar* bar, std::vector<std::string> lines)
-        : ui::Scroller(bounds, nullptr, bar), lines_(std::move(lines)) {
-        SetLimit(Size().x, static_cast<int>(lines_.size()));
-    }
-    void Draw(ui::Canvas& c) override {
-        const uint8_t attr = Attr(ui::Role::StaticText);
-        for (int y = 0; y < c.Height(); ++y) {
-            c.Fill(ui::Rect(0, y, c.Width(), y + 1), ' ', attr);
-            const size_t i = static_cast<size_t>(Delta().y + y);
-            if (i < lines_.size()) c.Text(1, y, lines_[i], attr, c.Width() - 1);
-        }
-    }
-
-  private:
-    std::vector<std::string> lines_;
-};
 
 }  // namespace
 
@@ -129,6 +112,6 @@ void ShowKeysHelp(ui::Application& app) {
     ui::Dialog box(ui::Rect(left, top, left + width, top + height), "Keys");
     ui::ScrollBar* bar = box.StandardScrollBar(true);
     box.Insert(
-        std::make_unique<TKeysText>(ui::Rect(1, 1, width - 1, height - 1), bar, std::move(lines)));
+        std::make_unique<TLinesText>(ui::Rect(1, 1, width - 1, height - 1), bar, std::move(lines)));
     app.ExecView(box);
 }

@@ -12,27 +12,10 @@
 #include "dbfwrite/dbf_writer.h"
 #include "dbfwrite/issue_tables.h"
 #include "mkissue/issue.h"
+#include "mkissue/random.h"
 #include "table/dbf_table.h"
 
 namespace {
-
-// splitmix64, as the generated issues use it: the same on every platform.
-class Random {
-  public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t Next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // True with the given chance in parts per million.
-    bool Chance(uint64_t ppm) { return Next() % 1000000 < ppm; }
-    uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
-
-  private:
-    uint64_t state_;
-};
 
 // The digits of a number, as the comparison pairs boards by them.
 std::string DigitsOf(std::string_view number) {

@@ -7,29 +7,9 @@
 
 #include "dbfwrite/dbf_writer.h"
 #include "mkissue/issue.h"
+#include "mkissue/random.h"
 
 namespace {
-
-// splitmix64: cheap, and the same sequence on every platform.
-class Random {
-  public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t Next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
-    bool Percent(uint32_t p) { return Below(100) < p; }
-    template <typename T, std::size_t N>
-    const T& Pick(const std::array<T, N>& items) {
-        return items[Below(N)];
-    }
-
-  private:
-    uint64_t state_;
-};
 
 struct Area {
     std::string_view code, desc, narr, fido;

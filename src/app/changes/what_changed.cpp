@@ -8,6 +8,7 @@
 #include "ui/scroll.h"
 #include "ui/window.h"
 #include "widgets/help_contexts.h"
+#include "widgets/lines_text.h"
 
 namespace {
 
@@ -15,24 +16,6 @@ namespace {
 constexpr const char* kWas = "  was ";
 constexpr const char* kNow = "  now ";
 
-class TLinesText : public ui::Scroller {
-  public:
-    TLinesText(const ui::Rect& bounds, ui::ScrollBar* bar, std::vector<std::string> lines)
-        : ui::Scroller(bounds, nullptr, bar), lines_(std::move(lines)) {
-        SetLimit(Size().x, static_cast<int>(lines_.size()));
-    }
-    void Draw(ui::Canvas& c) override {
-        const uint8_t attr = Attr(ui::Role::StaticText);
-        for (int y = 0; y < c.Height(); ++y) {
-            c.Fill(ui::Rect(0, y, c.Width(), y + 1), ' ', attr);
-            const std::size_t i = static_cast<std::size_t>(Delta().y + y);
-            if (i < lines_.size()) c.Text(1, y, lines_[i], attr, c.Width() - 1);
-        }
-    }
-
-  private:
-    std::vector<std::string> lines_;
-};
 
 std::string Counted(std::size_t n, const char* what) {
     return std::to_string(n) + " " + what;
