@@ -25,6 +25,7 @@ class TChangesListView : public TBbsListView {
 
     char MarkerOf(const TBbsRecord& board, std::size_t index) const override;
     const TIssue& BlurbIssueOf(const TBbsRecord& board) const override;
+    const TIssue* OtherBlurbIssue() const override { return &changes_->EarlierIssue; }
     void HandleEvent(ui::Event& event) override;
 
   private:

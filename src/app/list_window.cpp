@@ -119,7 +119,13 @@ void TBbsListView::ShowFromTop() {
 
 void TBbsListView::SearchWithin(TSearchKind kind) {
     std::optional<TBbsCollection> found;
-    if (!SearchBoards(context_.Host, kind, found, &Boards, context_.Issue))
+    // A keyword in a blurb is looked for where the board's blurb lies.
+    TOtherBlurbs other;
+    if (const TIssue* o = OtherBlurbIssue()) {
+        other.path = o->Path(TIssueFile::Blurbs);
+        other.reads = [this, o](const TBbsRecord& b) { return &BlurbIssueOf(b) == o; };
+    }
+    if (!SearchBoards(context_.Host, kind, found, &Boards, context_.Issue, std::move(other)))
         return;  // the list stays as it was
     // The boards found stand in this list's order already.
     Boards = std::move(*found);

@@ -88,6 +88,8 @@ class TBbsListView : public ui::Scroller {
     // The issue whose bbs.txt holds the board's blurb: the context's. A list
     // of boards from another issue as well names theirs.
     virtual const TIssue& BlurbIssueOf(const TBbsRecord& board) const;
+    // That other issue, when the list has boards of one; null for none.
+    virtual const TIssue* OtherBlurbIssue() const { return nullptr; }
 
   protected:
     TAppContext& Context() const { return context_; }

@@ -1,5 +1,7 @@
 #include "search/keyword.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -110,35 +112,42 @@ bool ContainsKeyword(std::string_view text, std::string_view keyword) {
     return ContainsUpper(text, ascii::UpperText(keyword));
 }
 
-TKeywordTest::TKeywordTest(std::string_view keyword, std::string blurbPath)
-    : upper_(ascii::UpperText(keyword)) {
-    if (!blurbPath.empty()) blurbs_.emplace(std::move(blurbPath));
+TKeywordTest::TKeywordTest(std::string_view keyword, std::string blurbPath, TOtherBlurbs other)
+    : upper_(ascii::UpperText(keyword)), readsOther_(std::move(other.reads)) {
+    if (!blurbPath.empty()) main_.file.emplace(std::move(blurbPath));
+    if (readsOther_ && !other.path.empty()) other_.file.emplace(std::move(other.path));
 }
 
 bool TKeywordTest::KeywordMatches(const TBbsRecord& candidate) {
     if (ContainsUpper(candidate.NAME.view(), upper_)) return true;
     if (ContainsUpper(candidate.SYSOP.view(), upper_)) return true;
-    return blurbs_ && BlurbContains(candidate);
+    return BlurbContains(candidate);
 }
 
 bool TKeywordTest::BlurbContains(const TBbsRecord& candidate) {
-    if (!blurbs_ || candidate.INDEX == 0) return false;
-    if (!tested_) {
+    if (candidate.INDEX == 0) return false;
+    const bool other = readsOther_ && readsOther_(candidate);
+    return SourceContains(other ? other_ : main_, candidate.INDEX);
+}
+
+bool TKeywordTest::SourceContains(TBlurbSource& source, int16_t index) {
+    if (!source.file) return false;
+    if (!source.tested) {
         // The first blurb of the search reads the file, once, and tests every
         // record: a million boards then cost one lookup each.
-        tested_ = true;
-        blurbs_->LoadAll();
-        const std::size_t records = blurbs_->RecordCount();
+        source.tested = true;
+        source.file->LoadAll();
+        const std::size_t records = source.file->RecordCount();
         std::vector<uint8_t> recordHit(records);
         for (std::size_t r = 0; r < records; ++r)
-            recordHit[r] = ContainsUpper(blurbs_->Record(r), upper_) ? 1 : 0;
-        blurbHit_.assign(records, 0);
+            recordHit[r] = ContainsUpper(source.file->Record(r), upper_) ? 1 : 0;
+        source.hit.assign(records, 0);
         for (std::size_t r = 0; r < records; ++r) {
             for (std::size_t k = 0; k < kBlurbLines && r + k < records; ++k)
-                blurbHit_[r] |= recordHit[r + k];
+                source.hit[r] |= recordHit[r + k];
         }
     }
     // Records past the file's last whole one belong to no blurb.
-    const std::size_t first = static_cast<uint16_t>(candidate.INDEX);
-    return first < blurbHit_.size() && blurbHit_[first] != 0;
+    const std::size_t first = static_cast<uint16_t>(index);
+    return first < source.hit.size() && source.hit[first] != 0;
 }

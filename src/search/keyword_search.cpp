@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "search/keyword.h"
 
@@ -35,10 +36,13 @@ std::string_view BlurbNotice(TBlurbAccess access) {
 
 TSearchEnd SearchKeyword(std::string_view keyword, const std::string& blurbPath,
                          TCandidates& candidates, std::optional<TBbsCollection>& result,
-                         const std::function<void(std::string_view)>& notice) {
+                         const std::function<void(std::string_view)>& notice,
+                         TOtherBlurbs other) {
     // Looked for once per search, before any board is tested.
     const TBlurbAccess access = CheckBlurbFile(blurbPath);
     if (access != TBlurbAccess::Readable) notice(BlurbNotice(access));
-    TKeywordTest test(keyword, access == TBlurbAccess::Readable ? blurbPath : std::string());
+    if (other.reads && CheckBlurbFile(other.path) != TBlurbAccess::Readable) other.path.clear();
+    TKeywordTest test(keyword, access == TBlurbAccess::Readable ? blurbPath : std::string(),
+                      std::move(other));
     return CollectMatches(result, candidates, TKeywordTest::kColumns, test);
 }

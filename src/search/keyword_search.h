@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/bbs_collection.h"
+#include "search/keyword.h"
 #include "search/search_engine.h"
 
 // Whether bbs.txt can be searched.
@@ -23,6 +24,9 @@ std::string_view BlurbNotice(TBlurbAccess access);
 // Looks for the keyword in every candidate's name, sysop and (when bbs.txt
 // at blurbPath can be read) blurb. A blurb file that cannot be searched is
 // told through notice before any board is tested.
+// Boards the other file is for read their blurbs there; when it cannot be
+// read, theirs are not searched.
 TSearchEnd SearchKeyword(std::string_view keyword, const std::string& blurbPath,
                          TCandidates& candidates, std::optional<TBbsCollection>& result,
-                         const std::function<void(std::string_view)>& notice);
+                         const std::function<void(std::string_view)>& notice,
+                         TOtherBlurbs other = {});

@@ -51,13 +51,14 @@ namespace {
 // Asks for the terms and runs the command's test over the candidates.
 TSearchEnd AskAndCollect(ui::Application& host, TSearchKind kind,
                          std::optional<TBbsCollection>& result, TCandidates& candidates,
-                         const TIssue& issue) {
+                         const TIssue& issue, TOtherBlurbs other) {
     if (kind == TSearchKind::Keyword) {
         std::string keyword;
         if (!KeywordDialog(host, keyword)) return TSearchEnd::NothingFound;
         return SearchKeyword(
             keyword, issue.Path(TIssueFile::Blurbs), candidates, result,
-            [&host](std::string_view notice) { ShowMessageBox(host, std::string(notice)); });
+            [&host](std::string_view notice) { ShowMessageBox(host, std::string(notice)); },
+            std::move(other));
     }
     const TCriteria* criteria = CriteriaFor(kind);
     if (criteria == nullptr) return TSearchEnd::NothingFound;
@@ -71,7 +72,7 @@ TSearchEnd AskAndCollect(ui::Application& host, TSearchKind kind,
 }  // namespace
 
 bool SearchBoards(ui::Application& host, TSearchKind kind, std::optional<TBbsCollection>& result,
-                  const TBbsCollection* source, const TIssue& issue) {
+                  const TBbsCollection* source, const TIssue& issue, TOtherBlurbs other) {
     result.reset();
     // The table is opened before any dialog: a search that cannot read it
     // asks nothing and says so, rather than "No records found".
@@ -84,7 +85,7 @@ bool SearchBoards(ui::Application& host, TSearchKind kind, std::optional<TBbsCol
             ShowErrorBox(host, kBbsOpenError);
         return false;
     }
-    const TSearchEnd end = AskAndCollect(host, kind, result, candidates, issue);
+    const TSearchEnd end = AskAndCollect(host, kind, result, candidates, issue, std::move(other));
     // A table cut short was searched up to the damage, and is told as
     // browsing tells it.
     if (const TLoadReport report = candidates.Report(); report.CutShort)

@@ -9,6 +9,7 @@
 
 #include "model/bbs_collection.h"
 #include "model/issue.h"
+#include "search/keyword.h"
 #include "search/search_kind.h"
 
 namespace ui {
@@ -30,5 +31,7 @@ bool CriteriaDialog(ui::Application& host, uint16_t& choice, int rows, int longe
 // count, "No records found" or the table's error has been shown by the time
 // it returns. A failure of the system on the table ends the application's
 // run (ui::Application::EndRun) instead.
+// The boards the other bbs.txt is for have their blurbs read there by a
+// keyword search.
 bool SearchBoards(ui::Application& host, TSearchKind kind, std::optional<TBbsCollection>& result,
-                  const TBbsCollection* source, const TIssue& issue);
+                  const TBbsCollection* source, const TIssue& issue, TOtherBlurbs other = {});

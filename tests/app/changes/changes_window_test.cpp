@@ -163,6 +163,28 @@ TEST_F(ChangesWindowTest, ASearchWithinKeepsEachBoardsMarkerGoneOnesIncluded) {
                                         Line('-', "Delta BBS", "(011) 555-0004", "Dan"), ""}));
 }
 
+// A keyword is looked for in a gone board's own blurb, the earlier issue's,
+// not in what the later bbs.txt holds at its INDEX ("Not Delta").
+TEST_F(ChangesWindowTest, AKeywordSearchWithinReadsAGoneBoardsBlurbFromTheEarlierIssue) {
+    MakeApp("jun94/");
+    std::vector<std::string> found;
+    browse::DialogParts notFound;
+    OpenChanges();
+    hb_->Alt('s').Char('k').Key(ui::Key::Down).Key(ui::Key::Enter);
+    hb_->Type("was here").Key(ui::Key::Enter).Key(ui::Key::Enter);
+    hb_->Then([&] {
+        for (int y = 2; y < 4; ++y) found.push_back(Row(y));
+    });
+    hb_->Alt('s').Char('k').Key(ui::Key::Down).Key(ui::Key::Enter);
+    hb_->Type("not delta").Key(ui::Key::Enter);
+    Capture(notFound);
+    hb_->Key(ui::Key::Enter);
+    Play();
+    EXPECT_EQ(found, (std::vector<std::string>{Line('-', "Delta BBS", "(011) 555-0004", "Dan"), ""}));
+    ASSERT_FALSE(notFound.texts.empty());
+    EXPECT_NE(notFound.texts[0].second.find("No records found"), std::string::npos);
+}
+
 TEST_F(ChangesWindowTest, AGoneBoardsInformationAndBlurbComeFromTheEarlierIssue) {
     MakeApp("jun94/");
     browse::DialogParts blurb, info;
