@@ -169,6 +169,17 @@ std::string FolderOf(const TIssue& issue) {
     return issue.Dir().empty() ? std::string(".") : issue.Dir();
 }
 
+// Runs the work on a thread of its own, or here when no thread can be had.
+template <class Work>
+std::future<void> RunAside(const Work& work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        work();
+        return {};
+    }
+}
+
 // Records of the earlier table read at a time, and runs read ahead: the four
 // cost some 20 MB.
 constexpr uint32_t kRunRecords = 1u << 15;
@@ -333,24 +344,14 @@ void TComparer::KeyLaterRows() {
     const bool two = count >= kParallelRows;
     const uint32_t mid = two ? count / 2 : count;
     std::future<void> other;
-    if (two) {
-        try {
-            other = std::async(std::launch::async, [this, mid, count] { KeyLaterRange(mid, count); });
-        } catch (const std::system_error&) {
-            KeyLaterRange(mid, count);
-        }
-    }
+    if (two) other = RunAside([this, mid, count] { KeyLaterRange(mid, count); });
     slots_.assign(size, TKeySlot{});
     laterNext_.assign(count, UINT32_MAX);
     laterPaired_.assign(count, 0);
     KeyLaterRange(0, mid);
     if (other.valid()) other.get();
     if (two) {
-        try {
-            other = std::async(std::launch::async, [this] { SlotLaterKeys(1); });
-        } catch (const std::system_error&) {
-            SlotLaterKeys(1);
-        }
+        other = RunAside([this] { SlotLaterKeys(1); });
         SlotLaterKeys(0);
         if (other.valid()) other.get();
     } else {
@@ -476,20 +477,17 @@ void TComparer::PairByName() {
             earlierNames.push_back({NameKey(kept_[e].NAME.view()), e});
         std::sort(earlierNames.begin(), earlierNames.end());
     };
-    std::future<void> other;
-    try {
-        other = std::async(std::launch::async, sortEarlier);
-    } catch (const std::system_error&) {
-        sortEarlier();
-    }
+    std::future<void> other = RunAside(sortEarlier);
     const uint32_t count = laterRows_->RowCount();
     std::vector<uint32_t> unpairedLater;
     for (uint32_t r = 0; r < count; ++r)
         if (!laterPaired_[r]) unpairedLater.push_back(r);
     const std::size_t unpaired = unpairedLater.size();
     // The unpaired rows lie anywhere in the store: each is asked for a few
-    // rows ahead, and keyed both ways while it is at hand.
-    constexpr std::size_t kAhead = 8;
+    // rows ahead, and keyed both ways while it is at hand. Each half of them
+    // is keyed and sorted on a core of its own (with the earlier side's
+    // thread), then the halves merged.
+    constexpr std::size_t kAhead = 16;
     const auto prefetchRow = [&](uint32_t r) {
         const char* row = reinterpret_cast<const char*>(&laterRows_->Row(r));
         for (std::size_t line = 0; line < sizeof(TBbsRecord); line += 64)
@@ -497,13 +495,27 @@ void TComparer::PairByName() {
     };
     std::vector<TNamed> laterNames(unpaired);
     std::vector<TNameSortEntry> laterEntries(unpaired);
-    for (std::size_t i = 0; i < unpaired; ++i) {
-        if (i + kAhead < unpaired) prefetchRow(unpairedLater[i + kAhead]);
-        const TBbsRecord& row = laterRows_->Row(unpairedLater[i]);
-        laterNames[i] = {NameKey(row.NAME.view()), static_cast<uint32_t>(i)};
-        laterEntries[i] = MakeEntry(row, 0);
-    }
-    std::sort(laterNames.begin(), laterNames.end());
+    const auto keyLater = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (i + kAhead < to) {
+                const char* name = laterRows_->Row(unpairedLater[i + kAhead]).NAME.data();
+                __builtin_prefetch(name);
+                __builtin_prefetch(name + kNameBytes);
+            }
+            const TBbsRecord& row = laterRows_->Row(unpairedLater[i]);
+            laterNames[i] = {NameKey(row.NAME.view()), static_cast<uint32_t>(i)};
+            laterEntries[i] = MakeEntry(row, 0);
+        }
+        std::sort(laterNames.begin() + static_cast<std::ptrdiff_t>(from),
+                  laterNames.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    const std::size_t split = unpaired >= kParallelRows / 4 ? unpaired / 2 : unpaired;
+    std::future<void> half;
+    if (split < unpaired) half = RunAside([&] { keyLater(split, unpaired); });
+    keyLater(0, split);
+    if (half.valid()) half.get();
+    std::inplace_merge(laterNames.begin(), laterNames.begin() + static_cast<std::ptrdiff_t>(split),
+                       laterNames.end());
     if (other.valid()) other.get();
     // The earlier row each unpaired later row pairs with.
     std::vector<uint32_t> partnerOf(unpaired, UINT32_MAX);
@@ -578,16 +590,9 @@ void TComparer::Order() {
                       return byName != 0 ? byName < 0 : rowOf(x) < rowOf(y);
                   });
     };
-    const auto runAside = [](auto work) {
-        try {
-            return std::async(std::launch::async, work);
-        } catch (const std::system_error&) {
-            work();
-            return std::future<void>();
-        }
-    };
-    std::future<void> store = runAside([&] { c.Earlier = TBoardStore::FromRecords(std::move(kept_)); });
-    std::future<void> other = runAside([&] {
+    std::future<void> store =
+        RunAside([&] { c.Earlier = TBoardStore::FromRecords(std::move(kept_)); });
+    std::future<void> other = RunAside([&] {
         sortGroup(groups_[0]);
         sortGroup(groups_[3]);
     });
