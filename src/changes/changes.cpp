@@ -385,19 +385,25 @@ void TComparer::Locate(TRun& run, bool locate) const {
 }
 
 void TComparer::TakeEarlierRows(TRun& run) {
-    // Rows go through in batches: a batch's slots are found (by the reading
-    // thread when it could) and its later rows asked for while the batch
-    // before it is compared, so that the memory has come by its turn.
+    // Rows go through in batches, the memory each needs asked for ahead so
+    // that it has come by its turn: a batch's slots two batches before it is
+    // compared, its later rows (the slots' next untaken ones) one batch
+    // before.
     constexpr uint32_t kBatch = 16;
     TKeySlot* slots[2][kBatch];
     const uint32_t count = run.run.loaded;
+    const auto askSlots = [&](uint32_t from) {
+        const uint32_t n = std::min(kBatch, count - from);
+        for (uint32_t i = from; i < from + n; ++i) {
+            if (run.located) {
+                if (run.slotAt[i] != UINT32_MAX) __builtin_prefetch(&slots_[run.slotAt[i]]);
+            } else if (run.keys[i] != 0) {
+                __builtin_prefetch(&slots_[SlotOf(run.keys[i])]);
+            }
+        }
+    };
     const auto find = [&](uint32_t from, TKeySlot** slot) {
         const uint32_t n = std::min(kBatch, count - from);
-        if (!run.located) {
-            for (uint32_t i = 0; i < n; ++i)
-                if (run.keys[from + i] != 0)
-                    __builtin_prefetch(&slots_[SlotOf(run.keys[from + i])]);
-        }
         for (uint32_t i = 0; i < n; ++i) {
             const uint64_t key = run.keys[from + i];
             slot[i] = nullptr;
@@ -415,8 +421,11 @@ void TComparer::TakeEarlierRows(TRun& run) {
                 __builtin_prefetch(partner + line);
         }
     };
+    if (count > 0) askSlots(0);
+    if (kBatch < count) askSlots(kBatch);
     if (count > 0) find(0, slots[0]);
     for (uint32_t from = 0, b = 0; from < count; from += kBatch, b ^= 1) {
+        if (from + 2 * kBatch < count) askSlots(from + 2 * kBatch);
         if (from + kBatch < count) find(from + kBatch, slots[b ^ 1]);
         const uint32_t n = std::min(kBatch, count - from);
         for (uint32_t i = 0; i < n; ++i) TakeEarlierRow(run.rows[from + i], slots[b][i]);
