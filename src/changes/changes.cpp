@@ -266,7 +266,7 @@ class TComparer {
     std::vector<TKeySlot> slots_;
     std::size_t halfMask_ = 0;
     std::vector<uint32_t> laterNext_;
-    // Each later row's number key (0: none), kept for the names' step.
+    // Each later row's number key (0: none), while the slots are made.
     std::vector<uint64_t> laterKeys_;
     std::size_t SlotOf(uint64_t key) const {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
@@ -358,6 +358,7 @@ void TComparer::KeyLaterRows() {
         SlotLaterKeys(0);
         SlotLaterKeys(1);
     }
+    std::vector<uint64_t>().swap(laterKeys_);
 }
 
 TComparer::TKeySlot& TComparer::FindSlot(uint64_t key) {
@@ -565,7 +566,8 @@ void TComparer::PairByName() {
             const bool blurb = BlurbsDiffer(was.INDEX, now.INDEX);
             // Boards without a digit in their number on either side kept
             // their number: such a pair is changed or the same, not moved.
-            const bool moved = NumberKey(was.NUMBER.view()) != 0 || laterKeys_[r] != 0;
+            const bool moved =
+                NumberKey(was.NUMBER.view()) != 0 || NumberKey(now.NUMBER.view()) != 0;
             if (moved) {
                 groups_[static_cast<int>(TChangeKind::Moved)].push_back(entry);
                 out_->Boards.push_back({TChangeKind::Moved, r, e, columns, blurb});
@@ -592,7 +594,21 @@ void TComparer::Order() {
         const TBoardChange& b = c.Boards[e.row];
         return b.Later != UINT32_MAX ? b.Later : b.Earlier;
     };
+    // When the later store's names were ordered before (an Alt-L came
+    // first), a later row's rank there orders its name: the groups of later
+    // rows then sort on one integer, the rank above the row.
+    const std::vector<uint32_t>* ranks = laterRows_->BuiltNameRanks();
     const auto sortGroup = [&](std::vector<TNameSortEntry>& group) {
+        if (ranks != nullptr && &group != &groups_[static_cast<int>(TChangeKind::Gone)]) {
+            std::vector<std::pair<uint64_t, uint32_t>> byRank(group.size());
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                const uint32_t later = c.Boards[group[i].row].Later;
+                byRank[i] = {uint64_t{(*ranks)[later]} << 32 | later, group[i].row};
+            }
+            std::sort(byRank.begin(), byRank.end());
+            for (std::size_t i = 0; i < group.size(); ++i) group[i].row = byRank[i].second;
+            return;
+        }
         std::sort(group.begin(), group.end(),
                   [&](const TNameSortEntry& x, const TNameSortEntry& y) {
                       const int byName = CompareKeys(x, y);
@@ -750,7 +766,6 @@ TCompareResult TComparer::Run() {
     out_->EarlierReport.BoardsRead = boardsRead;
 
     PairByName();
-    std::vector<uint64_t>().swap(laterKeys_);
     std::vector<uint8_t>().swap(laterPaired_);
     Order();
     Tell(total_);
