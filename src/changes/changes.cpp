@@ -15,6 +15,7 @@
 #include "model/board_schema.h"
 #include "model/code_tables.h"
 #include "model/issue_date.h"
+#include "model/name_sort.h"
 #include "model/store_reader.h"
 #include "table/dbf_table.h"
 
@@ -168,6 +169,17 @@ std::string FolderOf(const TIssue& issue) {
     return issue.Dir().empty() ? std::string(".") : issue.Dir();
 }
 
+// Runs the work on a thread of its own, or here when no thread can be had.
+template <class Work>
+std::future<void> RunAside(const Work& work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        work();
+        return {};
+    }
+}
+
 // Records of the earlier table read at a time, and runs read ahead: the four
 // cost some 20 MB.
 constexpr uint32_t kRunRecords = 1u << 15;
@@ -220,6 +232,11 @@ class TComparer {
     }
 
     void KeyLaterRows();
+    // Keys the rows from..to into laterKeys_.
+    void KeyLaterRange(uint32_t from, uint32_t to);
+    // Puts the later keys whose slots lie in the given half of the slots
+    // into them, all rows in table order.
+    void SlotLaterKeys(std::size_t half);
     struct TKeySlot;
     // Pairs one earlier row with the next untaken later row of its key's
     // slot (null: no later row has its key), or keeps it for the names.
@@ -244,17 +261,25 @@ class TComparer {
         uint64_t key = 0;  // 0: empty
         uint32_t next = UINT32_MAX, last = UINT32_MAX;
     };
+    // The slots are two halves, a key probing only within the half its
+    // first slot lies in, so that two threads can fill one half each.
     std::vector<TKeySlot> slots_;
+    std::size_t halfMask_ = 0;
     std::vector<uint32_t> laterNext_;
+    // Each later row's number key (0: none), while the slots are made.
+    std::vector<uint64_t> laterKeys_;
     std::size_t SlotOf(uint64_t key) const {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+    }
+    std::size_t NextSlot(std::size_t at) const {
+        return (at & ~halfMask_) | ((at + 1) & halfMask_);
     }
     // The key's slot: an empty one (key 0) when no later row has the key.
     TKeySlot& FindSlot(uint64_t key);
     // The place of the key's slot, or UINT32_MAX; reads the slots' keys
     // alone, which stay as they are while rows are paired.
     uint32_t SlotIndex(uint64_t key) const {
-        for (std::size_t at = SlotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+        for (std::size_t at = SlotOf(key);; at = NextSlot(at)) {
             if (slots_[at].key == key) return static_cast<uint32_t>(at);
             if (slots_[at].key == 0) return UINT32_MAX;
         }
@@ -268,42 +293,76 @@ class TComparer {
     // The earlier rows kept: those of changed pairs and every unpaired one.
     std::vector<TBbsRecord> kept_;
     std::vector<uint32_t> unpairedEarlier_;  // places in kept_
+    // Each group's boards keyed by name as they are found, while their rows
+    // are at hand (the entry's row: the board's place in out_->Boards).
+    std::vector<TNameSortEntry> groups_[4];
+    void Add(const TBoardChange& change, const TBbsRecord& board) {
+        groups_[static_cast<int>(change.Kind)].push_back(
+            MakeEntry(board, static_cast<uint32_t>(out_->Boards.size())));
+        out_->Boards.push_back(change);
+    }
     std::unique_ptr<TBlurbFile> earlierBlurbs_, laterBlurbs_;
     bool sameBlurbFiles_ = false;
 };
+
+void TComparer::KeyLaterRange(uint32_t from, uint32_t to) {
+    for (uint32_t r = from; r < to; ++r) laterKeys_[r] = NumberKey(laterRows_->Row(r).NUMBER.view());
+}
+
+void TComparer::SlotLaterKeys(std::size_t half) {
+    const uint32_t count = static_cast<uint32_t>(laterKeys_.size());
+    const std::size_t part = half == 0 ? 0 : halfMask_ + 1;
+    // Slots asked for a few rows ahead: they lie anywhere in the half.
+    constexpr uint32_t kAhead = 32;
+    const auto mine = [&](uint64_t key) { return key != 0 && (SlotOf(key) & ~halfMask_) == part; };
+    for (uint32_t r = 0; r < std::min(kAhead, count); ++r)
+        if (mine(laterKeys_[r])) __builtin_prefetch(&slots_[SlotOf(laterKeys_[r])]);
+    for (uint32_t r = 0; r < count; ++r) {
+        if (r + kAhead < count && mine(laterKeys_[r + kAhead]))
+            __builtin_prefetch(&slots_[SlotOf(laterKeys_[r + kAhead])]);
+        const uint64_t key = laterKeys_[r];
+        if (!mine(key)) continue;
+        // Rows of one key are in one half: only this thread chains them.
+        TKeySlot& slot = FindSlot(key);
+        if (slot.key == 0) {
+            slot = {key, r, r};
+        } else {
+            laterNext_[slot.last] = r;
+            slot.last = r;
+        }
+    }
+}
 
 void TComparer::KeyLaterRows() {
     const uint32_t count = laterRows_->RowCount();
     std::size_t size = 16;
     while (size < 2 * std::size_t{count}) size *= 2;
+    halfMask_ = size / 2 - 1;
+    laterKeys_.resize(count);
+    // Each step on both cores: the keys of half the rows each, then the
+    // slots of half the table each.
+    const bool two = count >= kParallelRows;
+    const uint32_t mid = two ? count / 2 : count;
+    std::future<void> other;
+    if (two) other = RunAside([this, mid, count] { KeyLaterRange(mid, count); });
     slots_.assign(size, TKeySlot{});
     laterNext_.assign(count, UINT32_MAX);
-    // Keys a few rows ahead, so that their slots are asked for early.
-    constexpr uint32_t kAhead = 16;
-    uint64_t keys[kAhead];
-    for (uint32_t from = 0; from < count; from += kAhead) {
-        const uint32_t n = std::min(kAhead, count - from);
-        for (uint32_t i = 0; i < n; ++i) {
-            keys[i] = NumberKey(laterRows_->Row(from + i).NUMBER.view());
-            if (keys[i] != 0) __builtin_prefetch(&slots_[SlotOf(keys[i])]);
-        }
-        for (uint32_t i = 0; i < n; ++i) {
-            if (keys[i] == 0) continue;
-            const uint32_t r = from + i;
-            TKeySlot& slot = FindSlot(keys[i]);
-            if (slot.key == 0) {
-                slot = {keys[i], r, r};
-            } else {
-                laterNext_[slot.last] = r;
-                slot.last = r;
-            }
-        }
-    }
     laterPaired_.assign(count, 0);
+    KeyLaterRange(0, mid);
+    if (other.valid()) other.get();
+    if (two) {
+        other = RunAside([this] { SlotLaterKeys(1); });
+        SlotLaterKeys(0);
+        if (other.valid()) other.get();
+    } else {
+        SlotLaterKeys(0);
+        SlotLaterKeys(1);
+    }
+    std::vector<uint64_t>().swap(laterKeys_);
 }
 
 TComparer::TKeySlot& TComparer::FindSlot(uint64_t key) {
-    for (std::size_t at = SlotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+    for (std::size_t at = SlotOf(key);; at = NextSlot(at)) {
         TKeySlot& slot = slots_[at];
         if (slot.key == key || slot.key == 0) return slot;
     }
@@ -327,19 +386,25 @@ void TComparer::Locate(TRun& run, bool locate) const {
 }
 
 void TComparer::TakeEarlierRows(TRun& run) {
-    // Rows go through in batches: a batch's slots are found (by the reading
-    // thread when it could) and its later rows asked for while the batch
-    // before it is compared, so that the memory has come by its turn.
+    // Rows go through in batches, the memory each needs asked for ahead so
+    // that it has come by its turn: a batch's slots two batches before it is
+    // compared, its later rows (the slots' next untaken ones) one batch
+    // before.
     constexpr uint32_t kBatch = 16;
     TKeySlot* slots[2][kBatch];
     const uint32_t count = run.run.loaded;
+    const auto askSlots = [&](uint32_t from) {
+        const uint32_t n = std::min(kBatch, count - from);
+        for (uint32_t i = from; i < from + n; ++i) {
+            if (run.located) {
+                if (run.slotAt[i] != UINT32_MAX) __builtin_prefetch(&slots_[run.slotAt[i]]);
+            } else if (run.keys[i] != 0) {
+                __builtin_prefetch(&slots_[SlotOf(run.keys[i])]);
+            }
+        }
+    };
     const auto find = [&](uint32_t from, TKeySlot** slot) {
         const uint32_t n = std::min(kBatch, count - from);
-        if (!run.located) {
-            for (uint32_t i = 0; i < n; ++i)
-                if (run.keys[from + i] != 0)
-                    __builtin_prefetch(&slots_[SlotOf(run.keys[from + i])]);
-        }
         for (uint32_t i = 0; i < n; ++i) {
             const uint64_t key = run.keys[from + i];
             slot[i] = nullptr;
@@ -357,8 +422,11 @@ void TComparer::TakeEarlierRows(TRun& run) {
                 __builtin_prefetch(partner + line);
         }
     };
+    if (count > 0) askSlots(0);
+    if (kBatch < count) askSlots(kBatch);
     if (count > 0) find(0, slots[0]);
     for (uint32_t from = 0, b = 0; from < count; from += kBatch, b ^= 1) {
+        if (from + 2 * kBatch < count) askSlots(from + 2 * kBatch);
         if (from + kBatch < count) find(from + kBatch, slots[b ^ 1]);
         const uint32_t n = std::min(kBatch, count - from);
         for (uint32_t i = 0; i < n; ++i) TakeEarlierRow(run.rows[from + i], slots[b][i]);
@@ -389,8 +457,9 @@ void TComparer::TakeEarlierRow(const TBbsRecord& row, TKeySlot* slot) {
         const uint16_t columns = DifferingColumns(row, now);
         const bool blurb = BlurbsDiffer(row.INDEX, now.INDEX);
         if (columns != 0 || blurb) {
-            out_->Boards.push_back({TChangeKind::Changed, laterRow,
-                                    static_cast<uint32_t>(kept_.size()), columns, blurb});
+            Add({TChangeKind::Changed, laterRow, static_cast<uint32_t>(kept_.size()), columns,
+                 blurb},
+                now);
             kept_.push_back(row);
         }
         return;
@@ -404,7 +473,7 @@ void TComparer::PairByName() {
     // a core of its own; a name that stands once on each side pairs them.
     struct TNamed {
         TNameKey name;
-        uint32_t row;  // a later row, or a place in kept_
+        uint32_t row;  // a place in unpairedLater, or one in kept_
         bool operator<(const TNamed& o) const {
             for (std::size_t k = 0; k < 4; ++k)
                 if (name.words[k] != o.name.words[k]) return name.words[k] < o.name.words[k];
@@ -418,24 +487,48 @@ void TComparer::PairByName() {
             earlierNames.push_back({NameKey(kept_[e].NAME.view()), e});
         std::sort(earlierNames.begin(), earlierNames.end());
     };
-    std::future<void> other;
-    try {
-        other = std::async(std::launch::async, sortEarlier);
-    } catch (const std::system_error&) {
-        sortEarlier();
-    }
+    std::future<void> other = RunAside(sortEarlier);
     const uint32_t count = laterRows_->RowCount();
     std::vector<uint32_t> unpairedLater;
-    std::vector<TNamed> laterNames;
-    for (uint32_t r = 0; r < count; ++r) {
-        if (laterPaired_[r]) continue;
-        unpairedLater.push_back(r);
-        laterNames.push_back({NameKey(laterRows_->Row(r).NAME.view()), r});
-    }
-    std::sort(laterNames.begin(), laterNames.end());
+    for (uint32_t r = 0; r < count; ++r)
+        if (!laterPaired_[r]) unpairedLater.push_back(r);
+    const std::size_t unpaired = unpairedLater.size();
+    // The unpaired rows lie anywhere in the store: each is asked for a few
+    // rows ahead, and keyed both ways while it is at hand. Each half of them
+    // is keyed and sorted on a core of its own (with the earlier side's
+    // thread), then the halves merged.
+    constexpr std::size_t kAhead = 16;
+    const auto prefetchRow = [&](uint32_t r) {
+        const char* row = reinterpret_cast<const char*>(&laterRows_->Row(r));
+        for (std::size_t line = 0; line < sizeof(TBbsRecord); line += 64)
+            __builtin_prefetch(row + line);
+    };
+    std::vector<TNamed> laterNames(unpaired);
+    std::vector<TNameSortEntry> laterEntries(unpaired);
+    const auto keyLater = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (i + kAhead < to) {
+                const char* name = laterRows_->Row(unpairedLater[i + kAhead]).NAME.data();
+                __builtin_prefetch(name);
+                __builtin_prefetch(name + kNameBytes);
+            }
+            const TBbsRecord& row = laterRows_->Row(unpairedLater[i]);
+            laterNames[i] = {NameKey(row.NAME.view()), static_cast<uint32_t>(i)};
+            laterEntries[i] = MakeEntry(row, 0);
+        }
+        std::sort(laterNames.begin() + static_cast<std::ptrdiff_t>(from),
+                  laterNames.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    const std::size_t split = unpaired >= kParallelRows / 4 ? unpaired / 2 : unpaired;
+    std::future<void> half;
+    if (split < unpaired) half = RunAside([&] { keyLater(split, unpaired); });
+    keyLater(0, split);
+    if (half.valid()) half.get();
+    std::inplace_merge(laterNames.begin(), laterNames.begin() + static_cast<std::ptrdiff_t>(split),
+                       laterNames.end());
     if (other.valid()) other.get();
-    // The earlier row each later row pairs with.
-    std::vector<uint32_t> partnerOf(count, UINT32_MAX);
+    // The earlier row each unpaired later row pairs with.
+    std::vector<uint32_t> partnerOf(unpaired, UINT32_MAX);
     const auto runEnd = [](const std::vector<TNamed>& v, std::size_t i) {
         std::size_t end = i + 1;
         while (end < v.size() && v[end].name == v[i].name) ++end;
@@ -455,10 +548,17 @@ void TComparer::PairByName() {
             l = lEnd;
         }
     }
+    std::vector<TNamed>().swap(earlierNames);
+    std::vector<TNamed>().swap(laterNames);
     std::vector<uint8_t> earlierPaired(kept_.size(), 0);
-    for (const uint32_t r : unpairedLater) {
-        if (partnerOf[r] != UINT32_MAX) {
-            const uint32_t e = partnerOf[r];
+    for (std::size_t i = 0; i < unpaired; ++i) {
+        if (i + kAhead < unpaired && partnerOf[i + kAhead] != UINT32_MAX)
+            prefetchRow(unpairedLater[i + kAhead]);
+        const uint32_t r = unpairedLater[i];
+        TNameSortEntry entry = laterEntries[i];
+        entry.row = static_cast<uint32_t>(out_->Boards.size());
+        if (partnerOf[i] != UINT32_MAX) {
+            const uint32_t e = partnerOf[i];
             earlierPaired[e] = 1;
             const TBbsRecord& was = kept_[e];
             const TBbsRecord& now = laterRows_->Row(r);
@@ -468,73 +568,72 @@ void TComparer::PairByName() {
             // their number: such a pair is changed or the same, not moved.
             const bool moved =
                 NumberKey(was.NUMBER.view()) != 0 || NumberKey(now.NUMBER.view()) != 0;
-            if (moved)
+            if (moved) {
+                groups_[static_cast<int>(TChangeKind::Moved)].push_back(entry);
                 out_->Boards.push_back({TChangeKind::Moved, r, e, columns, blurb});
-            else if (columns != 0 || blurb)
+            } else if (columns != 0 || blurb) {
+                groups_[static_cast<int>(TChangeKind::Changed)].push_back(entry);
                 out_->Boards.push_back({TChangeKind::Changed, r, e, columns, blurb});
+            }
         } else {
+            groups_[static_cast<int>(TChangeKind::New)].push_back(entry);
             out_->Boards.push_back({TChangeKind::New, r, UINT32_MAX, 0, false});
         }
     }
     for (const uint32_t e : unpairedEarlier_) {
-        if (!earlierPaired[e]) out_->Boards.push_back({TChangeKind::Gone, UINT32_MAX, e, 0, false});
+        if (!earlierPaired[e]) Add({TChangeKind::Gone, UINT32_MAX, e, 0, false}, kept_[e]);
     }
 }
 
 void TComparer::Order() {
     TIssueChanges& c = *out_;
-    // Each group apart, its names keyed once so that the sort compares
-    // integers; the groups sorted side by side.
-    std::vector<TNameSortEntry> groups[4];
-    for (uint32_t i = 0; i < c.Boards.size(); ++i) {
-        const TBoardChange& b = c.Boards[i];
-        groups[static_cast<int>(b.Kind)].push_back(MakeEntry(c.Board(b), i));
-    }
+    // Each group was keyed as it was found: the sorts compare integers. The
+    // groups are sorted side by side, while the earlier rows kept move into
+    // their store.
     const auto rowOf = [&](const TNameSortEntry& e) {
         const TBoardChange& b = c.Boards[e.row];
         return b.Later != UINT32_MAX ? b.Later : b.Earlier;
     };
+    // When the later store's names were ordered before (an Alt-L came
+    // first), a later row's rank there orders its name: the groups of later
+    // rows then sort on one integer, the rank above the row.
+    const std::vector<uint32_t>* ranks = laterRows_->BuiltNameRanks();
     const auto sortGroup = [&](std::vector<TNameSortEntry>& group) {
+        if (ranks != nullptr && &group != &groups_[static_cast<int>(TChangeKind::Gone)]) {
+            std::vector<std::pair<uint64_t, uint32_t>> byRank(group.size());
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                const uint32_t later = c.Boards[group[i].row].Later;
+                byRank[i] = {uint64_t{(*ranks)[later]} << 32 | later, group[i].row};
+            }
+            std::sort(byRank.begin(), byRank.end());
+            for (std::size_t i = 0; i < group.size(); ++i) group[i].row = byRank[i].second;
+            return;
+        }
         std::sort(group.begin(), group.end(),
                   [&](const TNameSortEntry& x, const TNameSortEntry& y) {
                       const int byName = CompareKeys(x, y);
                       return byName != 0 ? byName < 0 : rowOf(x) < rowOf(y);
                   });
     };
-    std::future<void> other;
-    try {
-        other = std::async(std::launch::async, [&] {
-            sortGroup(groups[0]);
-            sortGroup(groups[3]);
-        });
-    } catch (const std::system_error&) {
-        sortGroup(groups[0]);
-        sortGroup(groups[3]);
-    }
-    sortGroup(groups[1]);
-    sortGroup(groups[2]);
+    std::future<void> store =
+        RunAside([&] { c.Earlier = TBoardStore::FromRecords(std::move(kept_)); });
+    std::future<void> other = RunAside([&] {
+        sortGroup(groups_[0]);
+        sortGroup(groups_[3]);
+    });
+    sortGroup(groups_[1]);
+    sortGroup(groups_[2]);
     if (other.valid()) other.get();
     std::vector<TBoardChange> ordered;
     ordered.reserve(c.Boards.size());
-    for (const auto& group : groups)
+    for (const auto& group : groups_)
         for (const TNameSortEntry& e : group) ordered.push_back(c.Boards[e.row]);
     c.Boards = std::move(ordered);
-    for (const TBoardChange& b : c.Boards) {
-        switch (b.Kind) {
-            case TChangeKind::New:
-                ++c.New;
-                break;
-            case TChangeKind::Moved:
-                ++c.Moved;
-                break;
-            case TChangeKind::Changed:
-                ++c.Changed;
-                break;
-            case TChangeKind::Gone:
-                ++c.Gone;
-                break;
-        }
-    }
+    c.New = groups_[static_cast<int>(TChangeKind::New)].size();
+    c.Moved = groups_[static_cast<int>(TChangeKind::Moved)].size();
+    c.Changed = groups_[static_cast<int>(TChangeKind::Changed)].size();
+    c.Gone = groups_[static_cast<int>(TChangeKind::Gone)].size();
+    if (store.valid()) store.get();
 }
 
 TCompareResult TComparer::Run() {
@@ -667,7 +766,7 @@ TCompareResult TComparer::Run() {
     out_->EarlierReport.BoardsRead = boardsRead;
 
     PairByName();
-    out_->Earlier = TBoardStore::FromRecords(std::move(kept_));
+    std::vector<uint8_t>().swap(laterPaired_);
     Order();
     Tell(total_);
     TCompareResult result;

@@ -111,6 +111,24 @@ TEST_F(GeneratedPairTest, SameSeedSameMonthAndPropertiesHold) {
     std::sort(backward.begin(), backward.end());
     EXPECT_EQ(forward, backward);
     EXPECT_GT(forward.size(), 1000u);
+
+    // With the later issue's names ordered first (as after an Alt-L), the
+    // same boards in the same order.
+    const TIssue later(c);
+    const auto ordered = IssueBoardStore(later, true);
+    ASSERT_NE(ordered, nullptr);
+    ASSERT_NE(ordered->BuiltNameRanks(), nullptr);
+    const TCompareResult warm = CompareIssues(TIssue(a), later);
+    ASSERT_EQ(warm.Error, TCompareError::None);
+    const auto rows = [](const TIssueChanges& changes) {
+        std::vector<std::string> lines;
+        for (const TBoardChange& ch : changes.Boards)
+            lines.push_back(std::string(ChangeKindName(ch.Kind)) + " " + std::to_string(ch.Later) +
+                            " " + std::to_string(ch.Earlier) + " " + std::to_string(ch.Columns) +
+                            (ch.Blurb ? " blurb" : ""));
+        return lines;
+    };
+    EXPECT_EQ(rows(*warm.Changes), rows(*ac.Changes));
 }
 
 }  // namespace
