@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../by_size.h"
 #include "changes/changes.h"
 #include "mkissue/other_month.h"
 #include "mkissue/synthetic.h"
@@ -174,34 +175,15 @@ void CompareWarm(benchmark::State& state, uint32_t boards) {
     Compare(state, boards, true);
 }
 
-std::vector<uint32_t> Sizes() {
-    std::vector<uint32_t> sizes;
-    const char* given = std::getenv("BENCH_CHANGES_SIZES");
-    std::stringstream list(given != nullptr ? given : "100000,1000000,4000000");
-    for (std::string item; std::getline(list, item, ',');) {
-        if (!item.empty()) sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
-    }
-    return sizes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    using Fn = void (*)(benchmark::State&, uint32_t);
     // The Alt-L first: the comparisons of the size are measured against it.
-    const std::pair<const char*, Fn> steps[] = {
-        {"FirstAltL", StoreWithOrder}, {"CompareCold", CompareCold}, {"CompareWarm", CompareWarm}};
-    for (const uint32_t n : Sizes()) {
-        for (const auto& [name, fn] : steps) {
-            benchmark::RegisterBenchmark(
-                (std::string("BM_") + name + "/" + std::to_string(n)).c_str(), fn, n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(n >= 4000000 ? 2 : 3);
-        }
-    }
+    RegisterBySize("BENCH_CHANGES_SIZES", {{"FirstAltL", StoreWithOrder},
+                                           {"CompareCold", CompareCold},
+                                           {"CompareWarm", CompareWarm}});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gMonths.reset();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../by_size.h"
 #include "../reference_names.h"
 #include "../search_run.h"
 #include "../synthetic_issue.h"
@@ -178,37 +179,16 @@ void CriteriaSearch(benchmark::State& state, uint32_t boards) {
            [c] { return [c](const TBbsRecord& b) { return c->test(0x01, b); }; });
 }
 
-std::vector<uint32_t> Sizes() {
-    std::vector<uint32_t> sizes;
-    const char* given = std::getenv("BENCH_GROWTH_SIZES");
-    std::stringstream list(given != nullptr ? given : "100000,1000000,4000000");
-    for (std::string item; std::getline(list, item, ',');) {
-        if (!item.empty()) sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
-    }
-    return sizes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    using Fn = void (*)(benchmark::State&, uint32_t);
-    const std::pair<const char*, Fn> steps[] = {{"Reference", Reference},
-                                                {"StoreWithOrder", StoreWithOrder},
-                                                {"Scan", Scan},
-                                                {"KeywordSearch", KeywordSearch},
-                                                {"CriteriaSearch", CriteriaSearch}};
-    // By size, so that each issue is generated once.
-    for (const uint32_t n : Sizes()) {
-        for (const auto& [name, fn] : steps) {
-            benchmark::RegisterBenchmark(
-                (std::string("BM_") + name + "/" + std::to_string(n)).c_str(), fn, n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(n >= 4000000 ? 2 : 3);
-        }
-    }
+    RegisterBySize("BENCH_GROWTH_SIZES", {{"Reference", Reference},
+                                          {"StoreWithOrder", StoreWithOrder},
+                                          {"Scan", Scan},
+                                          {"KeywordSearch", KeywordSearch},
+                                          {"CriteriaSearch", CriteriaSearch}});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gIssue.reset();
