@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bench_data.h"
+#include "search/criteria.h"
 #include "search/search_engine.h"
 
 // The boards found, or nothing when bbs.dbf cannot be opened. The result is
@@ -15,5 +16,15 @@ std::optional<std::size_t> SearchOnce(const TBbsCollection* source, uint16_t col
     TCandidates candidates(source, BenchData());
     if (!candidates.Open()) return std::nullopt;
     const TSearchEnd end = CollectMatches(result, candidates, columns, test);
+    return end == TSearchEnd::Found ? result->Count() : 0;
+}
+
+// A criteria search over the whole table or a list, as the dialog runs it.
+inline std::optional<std::size_t> SearchCriteriaOnce(const TBbsCollection* source,
+                                                     const TCriteria& criteria, uint16_t choice,
+                                                     std::optional<TBbsCollection>& result) {
+    TCandidates candidates(source, BenchData());
+    if (!candidates.Open()) return std::nullopt;
+    const TSearchEnd end = SearchCriteria(criteria, choice, candidates, result);
     return end == TSearchEnd::Found ? result->Count() : 0;
 }

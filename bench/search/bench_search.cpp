@@ -129,20 +129,36 @@ BENCHMARK_CAPTURE(BM_KeywordSearch, rare_word, std::string(kSyntheticRareWord))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeywordSearch, empty, std::string())->Unit(benchmark::kMillisecond);
 
-void BM_CriteriaSearch(benchmark::State& state, TSearchKind kind, uint16_t choice) {
+// A criteria search as the dialog runs it; a cold one reads bbs.dbf first.
+void RunCriteria(benchmark::State& state, TSearchKind kind, uint16_t choice, bool cold) {
     NeedIssue();
     const TCriteria* c = CriteriaFor(kind);
-    RunSearch(state, nullptr, c->columns, [c, choice] {
-        return [c, choice](const TBbsRecord& b) { return c->test(choice, b); };
-    });
+    std::size_t found = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            BenchData().Stores().Forget();
+            state.ResumeTiming();
+        }
+        std::optional<TBbsCollection> result;
+        const std::optional<std::size_t> got = SearchCriteriaOnce(nullptr, *c, choice, result);
+        if (!got) {
+            state.SkipWithError("bbs.dbf cannot be opened");
+            return;
+        }
+        found = *got;
+        state.PauseTiming();
+        result.reset();
+        state.ResumeTiming();
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_CriteriaSearch(benchmark::State& state, TSearchKind kind, uint16_t choice) {
+    RunCriteria(state, kind, choice, false);
 }
 void BM_CriteriaSearchCold(benchmark::State& state, TSearchKind kind, uint16_t choice) {
-    NeedIssue();
-    const TCriteria* c = CriteriaFor(kind);
-    RunSearch(
-        state, nullptr, c->columns,
-        [c, choice] { return [c, choice](const TBbsRecord& b) { return c->test(choice, b); }; },
-        true);
+    RunCriteria(state, kind, choice, true);
 }
 BENCHMARK_CAPTURE(BM_CriteriaSearchCold, modem_one, TSearchKind::Modem, uint16_t{0x01})
     ->Unit(benchmark::kMillisecond);

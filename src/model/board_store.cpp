@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 #include <system_error>
@@ -263,12 +264,35 @@ std::vector<uint32_t> TBoardStore::FirstOfEachName(std::vector<uint32_t> rows) c
         return out;
     }
     // Many rows: the first row of each name, found in one pass, then the names
-    // walked in order.
-    std::vector<uint32_t> first(names, UINT32_MAX);
-    for (const uint32_t r : rows) first[ranks[r]] = std::min(first[ranks[r]], r);
-    rows = {};
-    for (const uint32_t r : first)
-        if (r != UINT32_MAX) out.push_back(r);
+    // walked in order. On two cores each thread takes the names of one half
+    // of the order, so that neither waits on the other's writes.
+    auto firstOf = [&rows, &ranks](uint32_t lo, uint32_t hi, std::vector<uint32_t>& found) {
+        std::vector<uint32_t> first(hi - lo, UINT32_MAX);
+        for (const uint32_t r : rows) {
+            const uint32_t at = ranks[r] - lo;
+            if (at < hi - lo) first[at] = std::min(first[at], r);
+        }
+        for (const uint32_t r : first)
+            if (r != UINT32_MAX) found.push_back(r);
+    };
+    const uint32_t n = static_cast<uint32_t>(names);
+    if (rows.size() < kParallelRows || !TwoCores()) {
+        firstOf(0, n, out);
+        return out;
+    }
+    std::vector<uint32_t> upper;
+    std::future<void> second;
+    try {
+        second = std::async(std::launch::async, firstOf, n / 2, n, std::ref(upper));
+    } catch (const std::system_error&) {
+    }
+    firstOf(0, n / 2, out);
+    if (second.valid()) {
+        second.get();
+    } else {
+        firstOf(n / 2, n, upper);
+    }
+    out.insert(out.end(), upper.begin(), upper.end());
     return out;
 }
 

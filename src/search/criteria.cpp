@@ -8,67 +8,96 @@
 
 namespace {
 
-// The checked entries in ascending order, until one matches.
-template <typename EntryMatches>
-bool AnyChecked(uint16_t choice, TCodeTable table, EntryMatches matches) {
-    const std::size_t n = std::min<std::size_t>(table.size(), 16);
-    for (std::size_t i = 0; i < n; ++i) {
-        if ((choice >> i & 1u) != 0 && matches(table[i].code)) return true;
+// The codes a choice checks, gathered once, so that a search over many
+// boards does not walk the code table for each.
+class TCheckedCodes {
+  public:
+    TCheckedCodes(uint16_t choice, TCodeTable table) {
+        const std::size_t n = std::min<std::size_t>(table.size(), 16);
+        for (std::size_t i = 0; i < n; ++i) {
+            if ((choice >> i & 1u) == 0) continue;
+            const std::string_view code = table[i].code;
+            codes_[count_++] = code;
+            if (!code.empty()) firstBytes_[static_cast<unsigned char>(code[0])] = true;
+        }
     }
-    return false;
-}
 
-// Codes of one character, any of which may stand anywhere in the field. The
-// fields are a few bytes long: a loop here costs less than a library call per
-// code and board.
-bool HoldsCheckedCode(uint16_t choice, TCodeTable table, std::string_view field) {
-    return AnyChecked(choice, table, [field](std::string_view code) {
-        if (code.empty()) return false;
+    // Codes of one character, any of which may stand anywhere in the field.
+    // The fields are a few bytes long: a loop here costs less than a library
+    // call.
+    bool HeldIn(std::string_view field) const {
         for (const char c : field) {
-            if (c == code[0]) return true;
+            if (firstBytes_[static_cast<unsigned char>(c)]) return true;
         }
         return false;
-    });
+    }
+
+    // The field is a checked code exactly.
+    bool Equals(std::string_view field) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (codes_[i] == field) return true;
+        }
+        return false;
+    }
+
+  private:
+    std::array<bool, 256> firstBytes_{};
+    std::array<std::string_view, 16> codes_{};
+    std::size_t count_ = 0;
+};
+
+// The test of one coded field: the whole field one code, or a code held in it.
+template <auto Field, bool Whole>
+bool Passes(const TCheckedCodes& codes, const TBbsRecord& board) {
+    const std::string_view field = (board.*Field).view();
+    return Whole ? codes.Equals(field) : codes.HeldIn(field);
 }
 
-bool EqualsCheckedCode(uint16_t choice, TCodeTable table, std::string_view field) {
-    return AnyChecked(choice, table, [field](std::string_view code) {
-        if (code.size() != field.size()) return false;
-        for (std::size_t i = 0; i < code.size(); ++i) {
-            if (code[i] != field[i]) return false;
-        }
-        return true;
+template <auto Field, bool Whole>
+bool Matches(uint16_t choice, TCodeTable table, const TBbsRecord& board) {
+    return Passes<Field, Whole>(TCheckedCodes(choice, table), board);
+}
+
+template <auto Field, bool Whole>
+TSearchEnd Search(uint16_t choice, TCodeTable table, TCandidates& candidates,
+                  std::optional<TBbsCollection>& result) {
+    const TCheckedCodes codes(choice, table);
+    return CollectPassing(result, candidates, [&codes](const TBbsRecord& board) {
+        return Passes<Field, Whole>(codes, board);
     });
 }
 
 const std::array<TCriteria, 5> kCriteria = {{
-    {TSearchKind::Modem, ModemTable, 7, ModemMatches, bcBaud},
-    {TSearchKind::Software, SoftwareTable, 15, SoftwareMatches, bcSfware},
-    {TSearchKind::Network, NetworkTable, 3, NetworkMatches, bcNets},
-    {TSearchKind::Mail, MailDoorTable, 4, MailMatches, bcMail},
-    {TSearchKind::Feature, FeatureTable, 7, FeatureMatches, bcSpecial},
+    {TSearchKind::Modem, ModemTable, 7, ModemMatches, bcBaud, Search<&TBbsRecord::BAUD, true>},
+    {TSearchKind::Software, SoftwareTable, 15, SoftwareMatches, bcSfware,
+     Search<&TBbsRecord::SFWARE, true>},
+    {TSearchKind::Network, NetworkTable, 3, NetworkMatches, bcNets,
+     Search<&TBbsRecord::NETS, false>},
+    {TSearchKind::Mail, MailDoorTable, 4, MailMatches, bcMail, Search<&TBbsRecord::MAIL, false>},
+    {TSearchKind::Feature, FeatureTable, 7, FeatureMatches, bcSpecial,
+     Search<&TBbsRecord::SPECIAL, false>},
 }};
 
 }  // namespace
 
 bool ModemMatches(uint16_t choice, const TBbsRecord& board) {
-    return EqualsCheckedCode(choice, ModemTable, board.BAUD.view());
+    return Matches<&TBbsRecord::BAUD, true>(choice, ModemTable, board);
 }
 
 bool SoftwareMatches(uint16_t choice, const TBbsRecord& board) {
-    return EqualsCheckedCode(choice, SoftwareTable, board.SFWARE.view());
+    return Matches<&TBbsRecord::SFWARE, true>(choice, SoftwareTable, board);
 }
 
 bool NetworkMatches(uint16_t choice, const TBbsRecord& board) {
-    return HoldsCheckedCode(choice, NetworkTable, board.NETS.view());
+    return Matches<&TBbsRecord::NETS, false>(choice, NetworkTable, board);
 }
 
 bool MailMatches(uint16_t choice, const TBbsRecord& board) {
-    return HoldsCheckedCode(choice, MailDoorTable, board.MAIL.view());
+    return Matches<&TBbsRecord::MAIL, false>(choice, MailDoorTable, board);
 }
 
 bool FeatureMatches(uint16_t choice, const TBbsRecord& board) {
-    return HoldsCheckedCode(choice, FeatureTable, board.SPECIAL.view());
+    return Matches<&TBbsRecord::SPECIAL, false>(choice, FeatureTable, board);
 }
 
 const TCriteria* CriteriaFor(TSearchKind kind) {
@@ -132,6 +161,5 @@ std::optional<uint16_t> ChoiceOf(TCodeTable table, const std::vector<std::string
 
 TSearchEnd SearchCriteria(const TCriteria& criteria, uint16_t choice, TCandidates& candidates,
                           std::optional<TBbsCollection>& result) {
-    return CollectMatches(result, candidates, criteria.columns,
-                          [&](const TBbsRecord& board) { return criteria.test(choice, board); });
+    return criteria.search(choice, criteria.table, candidates, result);
 }

@@ -25,6 +25,11 @@ bool NetworkMatches(uint16_t choice, const TBbsRecord& board);
 bool MailMatches(uint16_t choice, const TBbsRecord& board);
 bool FeatureMatches(uint16_t choice, const TBbsRecord& board);
 
+// The criteria search itself: the test above with the choice's codes
+// gathered once, over every candidate.
+using TCriteriaSearch = TSearchEnd (*)(uint16_t choice, TCodeTable table, TCandidates& candidates,
+                                       std::optional<TBbsCollection>& result);
+
 // What one criteria search offers and tests.
 struct TCriteria {
     TSearchKind kind;
@@ -32,6 +37,7 @@ struct TCriteria {
     int rows;  // the dialog's rows argument: one less than the entries
     TBbsTest test;
     uint16_t columns;  // the board field the test reads (bcBaud ...)
+    TCriteriaSearch search;
 };
 
 // The criteria of a kind; null for the keyword search.
@@ -52,6 +58,7 @@ std::optional<uint16_t> ChoiceOf(TCodeTable table, const std::vector<std::string
                                  std::string* wrong = nullptr);
 
 // Runs a criteria command's test with the choice over the candidates, as the
-// dialog's search does once it is accepted.
+// dialog's search does once it is accepted: the same boards as CollectMatches
+// with `test`, the whole table's rows tested on two cores.
 TSearchEnd SearchCriteria(const TCriteria& criteria, uint16_t choice, TCandidates& candidates,
                           std::optional<TBbsCollection>& result);

@@ -1,6 +1,12 @@
 #include "search/search_engine.h"
 
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <system_error>
+
 #include "model/current_store.h"
+#include "model/store_reader.h"
 
 namespace {
 
@@ -44,6 +50,41 @@ const TBbsRecord* TCandidates::NextCandidate(uint16_t /*columns*/) {
 
 void TCandidates::KeepCandidate() {
     if (cursor_ > 0) kept_.push_back(static_cast<uint32_t>(cursor_ - 1));
+}
+
+void TCandidates::KeepPassingRows(TSliceTest slice, const void* test) {
+    const uint32_t first =
+        static_cast<uint32_t>(std::min<std::size_t>(cursor_, store_->RowCount()));
+    const uint32_t last = store_->RowCount();
+    cursor_ = last;
+    if (last - first < kParallelRows || !TwoCores()) {
+        slice(test, *store_, first, last, kept_);
+        return;
+    }
+    // Slices taken in turn by whichever thread is free: on a busy machine
+    // the second thread may start late or not at all, and this one then
+    // does the rest rather than wait for a fixed half.
+    constexpr uint32_t kSlice = 1u << 15;
+    const uint32_t slices = (last - first + kSlice - 1) / kSlice;
+    std::vector<std::vector<uint32_t>> kept(slices);
+    std::atomic<uint32_t> next{0};
+    auto work = [&] {
+        for (uint32_t s; (s = next.fetch_add(1, std::memory_order_relaxed)) < slices;) {
+            const uint32_t lo = first + s * kSlice;
+            slice(test, *store_, lo, std::min(last, lo + kSlice), kept[s]);
+        }
+    };
+    std::future<void> helper;
+    try {
+        helper = std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+    }
+    work();
+    if (helper.valid()) helper.get();
+    std::size_t total = kept_.size();
+    for (const auto& k : kept) total += k.size();
+    kept_.reserve(total);
+    for (const auto& k : kept) kept_.insert(kept_.end(), k.begin(), k.end());
 }
 
 TBbsCollection TCandidates::TakeMatches() {

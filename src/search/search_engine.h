@@ -45,6 +45,12 @@ class TCandidates {
 
     // Takes the board NextCandidate gave last into the result.
     void KeepCandidate();
+    // Takes every candidate not visited yet that the test passes, as the
+    // NextCandidate and KeepCandidate loop would. The whole table's rows are
+    // tested on two cores when there are many of them: the test must only
+    // read the board, and may run on two threads at once.
+    template <typename BoardTest>
+    void KeepEveryPassing(const BoardTest& test);
     std::size_t KeptCount() const { return kept_.size(); }
 
     // The boards kept, by name, the first of each name in visiting order;
@@ -56,6 +62,13 @@ class TCandidates {
     TLoadReport Report() const;
 
   private:
+    // Tests the store's rows from the cursor on in slices, on this thread
+    // and a second one, and keeps those `passing` the slice's rows, in row
+    // order.
+    using TSliceTest = void (*)(const void* test, const TBoardStore& store, uint32_t first,
+                                uint32_t last, std::vector<uint32_t>& kept);
+    void KeepPassingRows(TSliceTest slice, const void* test);
+
     const TBbsCollection* source_ = nullptr;
     TBoardView list_;
     TIssue issue_;
@@ -65,6 +78,25 @@ class TCandidates {
     // Indices into the list, or rows of the store.
     std::vector<uint32_t> kept_;
 };
+
+template <typename BoardTest>
+void TCandidates::KeepEveryPassing(const BoardTest& test) {
+    if (source_ != nullptr || !store_) {
+        while (const TBbsRecord* candidate = NextCandidate(0)) {
+            if (test(*candidate)) KeepCandidate();
+        }
+        return;
+    }
+    KeepPassingRows(
+        [](const void* t, const TBoardStore& store, uint32_t first, uint32_t last,
+           std::vector<uint32_t>& kept) {
+            const BoardTest& boardTest = *static_cast<const BoardTest*>(t);
+            for (uint32_t r = first; r < last; ++r) {
+                if (boardTest(store.Row(r))) kept.push_back(r);
+            }
+        },
+        &test);
+}
 
 // Keeps every candidate the test passes. The result, when the search ends
 // Found, is what inserting copies of them one by one in visiting order would
@@ -76,6 +108,17 @@ TSearchEnd CollectMatches(std::optional<TBbsCollection>& result, TCandidates& ca
     while (const TBbsRecord* candidate = candidates.NextCandidate(columns)) {
         if (test(*candidate)) candidates.KeepCandidate();
     }
+    if (candidates.KeptCount() == 0) return TSearchEnd::NothingFound;
+    result = candidates.TakeMatches();
+    return TSearchEnd::Found;
+}
+
+// CollectMatches for a test that only reads the board (see KeepEveryPassing).
+template <typename BoardTest>
+TSearchEnd CollectPassing(std::optional<TBbsCollection>& result, TCandidates& candidates,
+                          const BoardTest& test) {
+    result.reset();
+    candidates.KeepEveryPassing(test);
     if (candidates.KeptCount() == 0) return TSearchEnd::NothingFound;
     result = candidates.TakeMatches();
     return TSearchEnd::Found;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -492,6 +493,39 @@ TEST_F(BoardStoreTest, PositionListsBehaveAsCopyingListsUnderEveryOperation) {
                                              });
             EXPECT_EQ(got.LowerBound(probe), static_cast<std::size_t>(at - want.boards.begin()));
         }
+    }
+}
+
+// Big enough for the work to be split between two threads, with names of
+// many rows each, rows handed in any order, and names of bytes above 127.
+TEST_F(BoardStoreTest, FirstOfEachNameOfManyRowsIsTheFirstRowOfEachName) {
+    const uint32_t n = 2 * kParallelRows + 123;
+    std::mt19937 rng(7);
+    std::vector<TBbsRecord> records(n);
+    for (TBbsRecord& b : records) {
+        const unsigned k = rng() % 20000;
+        b.NAME = (k % 3 == 0 ? "\x9F" : k % 3 == 1 ? "a" : "A") + std::to_string(k / 3);
+    }
+    const auto store = TBoardStore::FromRecords(records);
+    struct Case {
+        const char* what;
+        std::size_t every;  // one row of so many taken
+    };
+    for (const Case c : {Case{"every row", 1}, Case{"a third", 3}, Case{"one in forty", 40},
+                         Case{"one in four hundred", 400}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> rows;
+        for (uint32_t r = 0; r < n; ++r)
+            if (r % c.every == 0) rows.push_back(r);
+        std::shuffle(rows.begin(), rows.end(), rng);
+        std::map<std::string, uint32_t> first;  // bytes compared unsigned
+        for (const uint32_t r : rows) {
+            auto [at, added] = first.emplace(records[r].NAME.str(), r);
+            if (!added) at->second = std::min(at->second, r);
+        }
+        std::vector<uint32_t> want;
+        for (const auto& [name, r] : first) want.push_back(r);
+        EXPECT_EQ(store->FirstOfEachName(rows), want);
     }
 }
 

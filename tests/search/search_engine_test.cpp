@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -438,6 +439,64 @@ TEST_F(SearchIssue, CriteriaSearchOverTheTable) {
     // The copies are whole boards, not just the field the test read.
     EXPECT_EQ(result->At(0).NUMBER.view(), "(011) 555-0100");
     EXPECT_EQ(result->At(0).HOURS.view(), "24 Hours");
+}
+
+// The search the dialogs run against the board test applied one board at a
+// time, over a table big enough for its rows to be tested on two threads,
+// cut short inside its last record, with deleted rows and repeated names.
+TEST_F(SearchIssue, CriteriaSearchesFindWhatTheirBoardTestFinds) {
+    std::mt19937 rng(11);
+    const auto some = [&rng](std::string_view codes, std::size_t most) {
+        std::string s;
+        for (std::size_t k = rng() % (most + 1); k > 0; --k) s += codes[rng() % codes.size()];
+        return s;
+    };
+    std::vector<DbfRow> rows;
+    for (uint32_t i = 0; i < 70000; ++i) {
+        const std::string bauds[] = {"HS", "DS", "16", "V3", "hs", "HST", ""};
+        Codes c{.baud = bauds[rng() % std::size(bauds)],
+                .special = some("C\x9F*$TNG%x", 3),
+                .nets = some("FI+RW", 3),
+                .mail = some("QROBUz", 2),
+                .sfware = some("PMROXWBUSFYITZEA?", 1)};
+        rows.push_back(BoardRow("Board " + std::to_string(rng() % 60000), "", "0", c,
+                                std::to_string(i), rng() % 20 == 0));
+    }
+    WriteBoards(rows);
+    const auto size = std::filesystem::file_size(dir_ + "bbs.dbf");
+    std::filesystem::resize_file(dir_ + "bbs.dbf", size - 1 - 75);  // end mark, half the last
+    const TBoardList live = LiveRows(issue_);
+    ASSERT_GT(live.size(), 65536u);
+    for (const TSearchKind kind : {TSearchKind::Modem, TSearchKind::Software, TSearchKind::Network,
+                                   TSearchKind::Mail, TSearchKind::Feature}) {
+        const TCriteria* c = CriteriaFor(kind);
+        for (const uint16_t choice : {0x0001, 0x0002, 0x0005, 0x0080, 0x00FF, 0xFFFF}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " choice " +
+                         std::to_string(choice));
+            // The first board of each name in table order, by name.
+            std::map<std::string, const TBbsRecord*> want;
+            for (const auto& b : live)
+                if (c->test(choice, *b)) want.emplace(b->NAME.str(), b.get());
+            TCandidates candidates(nullptr, issue_);
+            ASSERT_TRUE(candidates.Open());
+            std::optional<TBbsCollection> got;
+            const TSearchEnd end = SearchCriteria(*c, choice, candidates, got);
+            EXPECT_TRUE(candidates.Report().CutShort);
+            if (want.empty()) {
+                EXPECT_EQ(end, TSearchEnd::NothingFound);
+                EXPECT_FALSE(got.has_value());
+                continue;
+            }
+            ASSERT_EQ(end, TSearchEnd::Found);
+            ASSERT_EQ(got->Count(), want.size());
+            std::size_t i = 0;
+            for (const auto& [name, board] : want) {
+                ExpectSameBoard(*board, got->At(i), "board " + std::to_string(i));
+                ++i;
+            }
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace
