@@ -1,10 +1,14 @@
 #include "base/pending_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <limits.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -52,6 +56,18 @@ bool Add(const char* path) {
         return true;
     }
     return false;
+}
+
+int MakeRegistered(char* templ, int flags) {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    const int fd = mkostemp(templ, flags);
+    const int made = errno;
+    if (fd >= 0) Add(templ);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = made;
+    return fd;
 }
 
 void Remove(const char* path) {

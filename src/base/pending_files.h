@@ -11,6 +11,11 @@ namespace pending_files {
 // and the folder it names is held open: the file is removed from that folder
 // even when the folder has been renamed or moved since.
 bool Add(const char* path);
+// Makes a file of a unique name from the template, as mkostemp(3) does with
+// the flags, and registers it, with the process's signals held off in
+// between: a fatal signal never finds the file made and not yet registered.
+// The descriptor, or -1 with errno set (no file is left then).
+int MakeRegistered(char* templ, int flags);
 // Forgets a path registered before (after it was renamed or removed).
 void Remove(const char* path);
 // Unlinks every registered file in the folder it was made in.

@@ -180,9 +180,8 @@ std::string WriteStateFile(const TStateEnvironment& env, const std::string& byte
                               std::string_view(folder).substr(WithoutSlash(*env.Home).size()));
     if (made != 0) return Reason(folder, made);
     std::string temp = folder + "/." + std::string(kFileName) + ".XXXXXX";
-    TFd file{::mkostemp(temp.data(), O_CLOEXEC)};  // 0600
+    TFd file{pending_files::MakeRegistered(temp.data(), O_CLOEXEC)};  // 0600
     if (file.fd < 0) return Reason(folder, errno);
-    pending_files::Add(temp.c_str());
     const std::string path = RecentIssuesFile(env);
     int error = 0;
     if (!WriteAll(file.fd, bytes) || ::fsync(file.fd) != 0) error = errno != 0 ? errno : EIO;

@@ -155,9 +155,8 @@ bool TOutputFile::Open(const std::string& path, const TIssue& issue,
 bool TOutputFile::OpenTemporary(const TWriteTarget& target) {
     std::string temp = TemporaryName(target.Dir, target.Name);
     const struct stat* old = target.Exists ? &target.Stat : nullptr;
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int fd = pending_files::MakeRegistered(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    pending_files::Add(temp.c_str());
     // The file the user finds has the owner and mode it had, or those a
     // plain create would give it.
     if (old != nullptr) {
