@@ -1,13 +1,15 @@
 // The benchmarks that show how a cost grows with the list: each step run at
 // 100,000, 1,000,000 and 4,000,000 boards (or the sizes an environment
 // variable lists, comma-separated), registered size by size so that each
-// size's issue is made once.
+// size's issue is made once, with the peak memory each run adds.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -40,3 +42,35 @@ inline void RegisterBySize(const char* variable,
         }
     }
 }
+
+// A field of /proc/self/status, in kB.
+inline long StatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string want = std::string(key) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(want, 0) == 0) return std::stol(line.substr(want.size()));
+    }
+    return 0;
+}
+
+// Peak memory of each iteration above the resident size before it (Linux
+// resets the peak to the present size).
+class TPeak {
+  public:
+    void Start() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        before_ = StatusKb("VmRSS");
+    }
+    void Stop() { added_ = std::max(added_, StatusKb("VmHWM") - before_); }
+    // The most any iteration added, in MB and against the table's size.
+    void Report(benchmark::State& state, double tableBytes) const {
+        state.counters["added_MB"] = static_cast<double>(added_) / 1024;
+        state.counters["table_MB"] = tableBytes / (1024 * 1024);
+        state.counters["added_per_table"] = static_cast<double>(added_) * 1024 / tableBytes;
+    }
+
+  private:
+    long before_ = 0;
+    long added_ = 0;
+};

@@ -72,36 +72,6 @@ void NeedMonths(uint32_t boards) {
     gTableBytes = static_cast<double>(table.tellg());
 }
 
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string want = std::string(key) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(want, 0) == 0) return std::stol(line.substr(want.size()));
-    }
-    return 0;
-}
-
-// Peak memory of each iteration above the resident size before it (Linux
-// resets the peak to the present size).
-class TPeak {
-  public:
-    void Start() {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        before_ = StatusKb("VmRSS");
-    }
-    void Stop() { added_ = std::max(added_, StatusKb("VmHWM") - before_); }
-    void Report(benchmark::State& state) const {
-        state.counters["added_MB"] = static_cast<double>(added_) / 1024;
-        state.counters["table_MB"] = gTableBytes / (1024 * 1024);
-        state.counters["added_per_table"] = static_cast<double>(added_) * 1024 / gTableBytes;
-    }
-
-  private:
-    long before_ = 0;
-    long added_ = 0;
-};
-
 // The model's part of the first Alt-L: the later store read with its order.
 void StoreWithOrder(benchmark::State& state, uint32_t boards) {
     NeedMonths(boards);
@@ -127,7 +97,7 @@ void StoreWithOrder(benchmark::State& state, uint32_t boards) {
     gFirstAltL = total / static_cast<double>(state.iterations());
     gFirstAltLCpu = cpu / static_cast<double>(state.iterations());
     state.counters["cpu_s"] = gFirstAltLCpu;
-    peak.Report(state);
+    peak.Report(state, gTableBytes);
 }
 
 // The comparison; `warm`: the later store read before, as after an Alt-L.
@@ -158,7 +128,7 @@ void Compare(benchmark::State& state, uint32_t boards, bool warm) {
         gMonths->laterIssue.Stores().Forget();
         state.ResumeTiming();
     }
-    peak.Report(state);
+    peak.Report(state, gTableBytes);
     state.counters["listed"] = static_cast<double>(listed);
     const double runs = static_cast<double>(state.iterations());
     state.counters["cpu_s"] = cpu / runs;

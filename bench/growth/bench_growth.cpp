@@ -48,42 +48,13 @@ void NeedIssue(uint32_t boards) {
     gTableBytes = static_cast<double>(table.tellg());
 }
 
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string want = std::string(key) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(want, 0) == 0) return std::stol(line.substr(want.size()));
-    }
-    return 0;
+// The peak memory and the time per board.
+void ReportPeak(benchmark::State& state, const TPeak& peak) {
+    peak.Report(state, gTableBytes);
+    state.counters["ns_per_board"] = benchmark::Counter(
+        static_cast<double>(gBoards),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-
-// The peak resident size from now on: Linux resets it to the present size.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Peak memory of each iteration above the resident size before it.
-class TPeak {
-  public:
-    void Start() {
-        ResetPeak();
-        before_ = StatusKb("VmRSS");
-    }
-    void Stop() { added_ = std::max(added_, StatusKb("VmHWM") - before_); }
-    void Report(benchmark::State& state) const {
-        state.counters["added_MB"] = static_cast<double>(added_) / 1024;
-        state.counters["table_MB"] = gTableBytes / (1024 * 1024);
-        state.counters["added_per_table"] = static_cast<double>(added_) * 1024 / gTableBytes;
-        state.counters["ns_per_board"] = benchmark::Counter(
-            static_cast<double>(gBoards),
-            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    }
-
-  private:
-    long before_ = 0;
-    long added_ = 0;
-};
 
 void Reference(benchmark::State& state, uint32_t boards) {
     NeedIssue(boards);
@@ -97,7 +68,7 @@ void Reference(benchmark::State& state, uint32_t boards) {
         list = {};
         state.ResumeTiming();
     }
-    peak.Report(state);
+    ReportPeak(state, peak);
 }
 
 // The store read with its order built in the same pass, as the first Alt-L
@@ -120,7 +91,7 @@ void StoreWithOrder(benchmark::State& state, uint32_t boards) {
         BenchData().Stores().Forget();
         state.ResumeTiming();
     }
-    peak.Report(state);
+    ReportPeak(state, peak);
     state.counters["read_s"] = steps.read;
     state.counters["merge_s"] = steps.order;
 }
@@ -138,7 +109,7 @@ void Scan(benchmark::State& state, uint32_t boards) {
         benchmark::DoNotOptimize(rows);
         peak.Stop();
     }
-    peak.Report(state);
+    ReportPeak(state, peak);
 }
 
 // A search of the whole table on the store already read, as every search
@@ -164,7 +135,7 @@ void Search(benchmark::State& state, uint32_t boards, uint16_t columns, MakeTest
         result.reset();
         state.ResumeTiming();
     }
-    peak.Report(state);
+    ReportPeak(state, peak);
     state.counters["found"] = static_cast<double>(found);
 }
 
