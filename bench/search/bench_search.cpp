@@ -81,13 +81,13 @@ BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
 
 // ---- the searches ----
 
-// Runs one search as the program does once the dialogs have answered; the
-// result is freed outside the timing.
-// A cold run forgets the board store first, so that the search reads
-// bbs.dbf as the first search of a session does.
-template <typename MakeTest>
-void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t columns,
-               MakeTest makeTest, bool cold = false) {
+// Runs one search as the program does once the dialogs have answered
+// (search(result) gives the count found, or nothing when bbs.dbf cannot be
+// opened); the result is freed outside the timing. A cold run forgets the
+// board store first, so that the search reads bbs.dbf as the first search of
+// a session does.
+template <typename Search>
+void RunTimed(benchmark::State& state, bool cold, Search search) {
     std::size_t found = 0;
     for (auto _ : state) {
         if (cold) {
@@ -95,9 +95,8 @@ void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t c
             BenchData().Stores().Forget();
             state.ResumeTiming();
         }
-        auto test = makeTest();
         std::optional<TBbsCollection> result;
-        const std::optional<std::size_t> got = SearchOnce(source, columns, test, result);
+        const std::optional<std::size_t> got = search(result);
         if (!got) {
             state.SkipWithError("bbs.dbf cannot be opened");
             return;
@@ -108,6 +107,16 @@ void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t c
         state.ResumeTiming();
     }
     state.counters["found"] = static_cast<double>(found);
+}
+
+// A search with the test a function makes for each run.
+template <typename MakeTest>
+void RunSearch(benchmark::State& state, const TBbsCollection* source, uint16_t columns,
+               MakeTest makeTest, bool cold = false) {
+    RunTimed(state, cold, [&](std::optional<TBbsCollection>& result) {
+        auto test = makeTest();
+        return SearchOnce(source, columns, test, result);
+    });
 }
 
 auto Keyword(std::string word) {
@@ -133,25 +142,9 @@ BENCHMARK_CAPTURE(BM_KeywordSearch, empty, std::string())->Unit(benchmark::kMill
 void RunCriteria(benchmark::State& state, TSearchKind kind, uint16_t choice, bool cold) {
     NeedIssue();
     const TCriteria* c = CriteriaFor(kind);
-    std::size_t found = 0;
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            BenchData().Stores().Forget();
-            state.ResumeTiming();
-        }
-        std::optional<TBbsCollection> result;
-        const std::optional<std::size_t> got = SearchCriteriaOnce(nullptr, *c, choice, result);
-        if (!got) {
-            state.SkipWithError("bbs.dbf cannot be opened");
-            return;
-        }
-        found = *got;
-        state.PauseTiming();
-        result.reset();
-        state.ResumeTiming();
-    }
-    state.counters["found"] = static_cast<double>(found);
+    RunTimed(state, cold, [&](std::optional<TBbsCollection>& result) {
+        return SearchCriteriaOnce(nullptr, *c, choice, result);
+    });
 }
 
 void BM_CriteriaSearch(benchmark::State& state, TSearchKind kind, uint16_t choice) {
