@@ -200,6 +200,20 @@ TBbsCollection InRowOrder(TBoardList rows) {
     return TBbsCollection::InOrder(nullptr, std::move(positions), std::move(rows));
 }
 
+// Sorts the list by the column and checks it against std::stable_sort of
+// the same boards by the column's text.
+void ExpectSortedAsStableSortOf(TBbsCollection& c, TSortColumn column, bool descending) {
+    std::vector<const TBbsRecord*> want;
+    for (const TBbsRecord* b : c.Items()) want.push_back(b);
+    std::stable_sort(want.begin(), want.end(), [&](const auto* a, const auto* b) {
+        return descending ? SortText(*a, column) > SortText(*b, column)
+                          : SortText(*a, column) < SortText(*b, column);
+    });
+    c.SortBy(column, descending);
+    ASSERT_EQ(c.Count(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(&c.At(i), want[i]) << "board " << i;
+}
+
 TEST(BbsCollection, SortByIsAStableSortOfTheColumnsText) {
     // Names with long shared prefixes, NUL bytes and repeats; sysops, modems
     // and software mostly tie, so the order of ties shows.
@@ -220,16 +234,7 @@ TEST(BbsCollection, SortByIsAStableSortOfTheColumnsText) {
             // Removed boards are not sorted back in.
             c.AtRemove(7);
             c.AtRemove(0);
-            std::vector<const TBbsRecord*> want;
-            for (const TBbsRecord* b : c.Items()) want.push_back(b);
-            std::stable_sort(want.begin(), want.end(), [&](const auto* a, const auto* b) {
-                return descending ? SortText(*a, column) > SortText(*b, column)
-                                  : SortText(*a, column) < SortText(*b, column);
-            });
-            c.SortBy(column, descending);
-            ASSERT_EQ(c.Count(), want.size());
-            for (std::size_t i = 0; i < want.size(); ++i)
-                ASSERT_EQ(&c.At(i), want[i]) << "board " << i;
+            ExpectSortedAsStableSortOf(c, column, descending);
             EXPECT_EQ(c.ByName(), column == TSortColumn::Name && !descending);
         }
     }
@@ -248,16 +253,7 @@ TEST(BbsCollection, ABigListSortsAsASmallOneDoes) {
         for (const bool descending : {false, true}) {
             SCOPED_TRACE(std::string(SortColumnTitle(column)) + (descending ? " down" : " up"));
             TBbsCollection c = InRowOrder(CopyOf(rows));
-            std::vector<const TBbsRecord*> want;
-            for (const TBbsRecord* b : c.Items()) want.push_back(b);
-            std::stable_sort(want.begin(), want.end(), [&](const auto* a, const auto* b) {
-                return descending ? SortText(*a, column) > SortText(*b, column)
-                                  : SortText(*a, column) < SortText(*b, column);
-            });
-            c.SortBy(column, descending);
-            ASSERT_EQ(c.Count(), want.size());
-            for (std::size_t i = 0; i < want.size(); ++i)
-                ASSERT_EQ(&c.At(i), want[i]) << "board " << i;
+            ExpectSortedAsStableSortOf(c, column, descending);
         }
     }
 }
